@@ -114,6 +114,18 @@ struct SQCallInfo {
   SQInteger _target = -1;
   SQInteger _ncalls = 1;
   bool _root = false;
+  // _closure is borrowed from the caller's register (no count held): see SQVM::EnterPlainCall
+  bool _borrowed = false;
+  // Drops the frame's closure, whether held or borrowed.
+  void DropClosure() {
+    if (_borrowed) {
+      _closure._type = OT_NULL;
+      _closure._unVal.raw = 0;
+      _borrowed = false;
+    } else {
+      _closure.Null();
+    }
+  }
 };
 
 struct SQGenerator : public SQRefCounted {

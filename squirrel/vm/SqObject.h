@@ -147,6 +147,8 @@ struct SQObjectPtr : public SQObject {
     return *this;
   }
   SQObjectPtr& operator=(const SQObject& o) {
+    // the same value again leaves both counts alone (a loop reloading one function)
+    if (_unVal.raw == o._unVal.raw && _type == o._type) return *this;
     SQObjectType t = _type;
     SQObjectValue v = _unVal;
     _type = o._type;

@@ -18,6 +18,8 @@ constexpr SQInteger kMinStackOverhead = 15;
 constexpr SQInteger kSuspendFlag = -666;
 constexpr SQInteger kNoTargetReg = 0xFF;
 }  // namespace
+// The hot frame entry and exit, inlined into the interpreter loop.
+#define SQ_ALWAYS_INLINE inline __attribute__((always_inline))
 
 SQVM::SQVM(SQSharedState* ss) : _sharedstate(ss) {
   _serial = ss->NextSerial();
@@ -38,7 +40,7 @@ void SQVM::Finalize() {
   _errorhandler.Null();
   _debughook.Null();
   temp_reg.Null();
-  for (SQInteger i = 0; i < _callsstacksize; ++i) _callsstack[static_cast<SQUnsignedInteger>(i)]._closure.Null();
+  for (SQInteger i = 0; i < _callsstacksize; ++i) _callsstack[static_cast<SQUnsignedInteger>(i)].DropClosure();
   _callsstacksize = 0;
   ci = nullptr;
   const SQUnsignedInteger n = _stack.size();
@@ -125,6 +127,7 @@ bool SQVM::EnterFrame(SQInteger newbase, SQInteger newtop, bool tailcall) {
     ci->_root = false;
     ci->_generator = nullptr;
     ci->_etraps = 0;
+    ci->_borrowed = false;
   }
   _stackbase = newbase;
   _top = newtop;
@@ -132,11 +135,11 @@ bool SQVM::EnterFrame(SQInteger newbase, SQInteger newtop, bool tailcall) {
   return true;
 }
 
-void SQVM::LeaveFrame() {
+SQ_ALWAYS_INLINE void SQVM::LeaveFrame() {
   SQInteger last_top = _top;
   const SQInteger last_stackbase = _stackbase;
   const SQInteger css = --_callsstacksize;
-  ci->_closure.Null();
+  ci->DropClosure();
   _stackbase = ci->_prevstkbase;
   _top = ci->_prevtop;
   ci = css ? &_callsstack[static_cast<SQUnsignedInteger>(css - 1)] : nullptr;
@@ -148,16 +151,18 @@ void SQVM::LeaveFrame() {
   // stay (every register is written before it is read).
   // (A release hook may use the VM, so the stack is re-read after an object dies.)
   const SQInteger floor = last_stackbase < _top ? last_stackbase : _top;
-  SQObjectPtr* stack = _stack.data();
-  for (; last_top >= floor; --last_top) {
-    SQObjectPtr& o = stack[last_top];
-    if (ISREFCOUNTED(o._type)) {
-      SQRefCounted* r = o._unVal.pRefCounted;
-      o._type = OT_NULL;
-      o._unVal.raw = 0;
+  SQObjectPtr* o = _stack.data() + last_top;
+  SQObjectPtr* end = _stack.data() + floor;
+  for (; o >= end; --o) {
+    if (ISREFCOUNTED(o->_type)) {
+      SQRefCounted* r = o->_unVal.pRefCounted;
+      o->_type = OT_NULL;
+      o->_unVal.raw = 0;
       if (--r->_uiRef == 0) {
+        const SQInteger at = o - _stack.data();
         SqReleaseObject(r);
-        stack = _stack.data();
+        o = _stack.data() + at;
+        end = _stack.data() + floor;
       }
     }
   }
@@ -414,6 +419,36 @@ inline SQInteger IntMul(SQInteger a, SQInteger b) {
 }
 }  // namespace
 
+SQ_ALWAYS_INLINE bool SQVM::EnterPlainCall(SQClosure* closure, SQInteger target, SQInteger nargs,
+                                            SQInteger stackbase) {
+  SQFunctionProto* func = closure->Proto();
+  const SQInteger newtop = stackbase + func->_stacksize;
+  if (func->_varparams || func->NParams() != nargs || type(closure->_env) == OT_WEAKREF ||
+      type(_debughook) != OT_NULL || _callsstacksize == static_cast<SQInteger>(_callsstack.size()) ||
+      newtop + kMinStackOverhead > static_cast<SQInteger>(_stack.size()))
+    return false;
+  SQCallInfo* n = &_callsstack[static_cast<SQUnsignedInteger>(_callsstacksize++)];
+  n->_prevstkbase = _stackbase;
+  n->_prevtop = _top;
+  n->_target = target;
+  n->_ncalls = 1;
+  n->_root = false;
+  n->_generator = nullptr;
+  n->_etraps = 0;
+  // The closure sits in a register of the caller below the new frame, which nothing changes
+  // while this frame runs, so the frame borrows it instead of counting it.
+  n->_closure._type = OT_CLOSURE;
+  n->_closure._unVal.raw = 0;
+  n->_closure._unVal.pClosure = closure;
+  n->_borrowed = true;
+  n->_literals = func->_literals.data();
+  n->_ip = func->_instructions.data();
+  ci = n;
+  _stackbase = stackbase;
+  _top = newtop;
+  return true;
+}
+
 bool SQVM::StartCall(SQClosure* closure, SQInteger target, SQInteger nargs, SQInteger stackbase,
                      bool tailcall) {
   SQFunctionProto* func = closure->Proto();
@@ -454,6 +489,7 @@ bool SQVM::StartCall(SQClosure* closure, SQInteger target, SQInteger nargs, SQIn
     for (SQInteger i = _stackbase + nparams; i < oldtop; ++i) _stack[static_cast<SQUnsignedInteger>(i)].Null();
     EnterFrame(_stackbase, _stackbase + func->_stacksize, true);
     ci->_ncalls++;
+    ci->DropClosure();
     ci->_closure = keep;
   } else {
     EnterFrame(stackbase, newtop, false);
@@ -589,6 +625,8 @@ bool SQVM::Execute(SQObjectPtr& closure, SQInteger nargs, SQInteger stackbase, S
 #define STK(a) stk[a]
 #define TARGET stk[in->_arg0]
 #define RELOAD() (stk = _stack.data() + _stackbase, ip = ci->_ip)
+// Ops whose fast path cannot fail or call out store ip only before their slow path.
+#define SAVE_IP() (ci->_ip = ip)
 // Binary operators take their right operand from a literal when A3 has kLiteralOperand.
 #define RHS ((A3 & kLiteralOperand) ? ci->_literals[A2] : STK(A2))
 #define SUBOP (A3 & ~kLiteralOperand)
@@ -603,6 +641,7 @@ bool SQVM::Execute(SQObjectPtr& closure, SQInteger nargs, SQInteger stackbase, S
       TARGET = tofloat(a) floatop tofloat(b);                       \
     } else {                                                        \
       SQObjectPtr x = a, y = b, r;                                  \
+      SAVE_IP();                                                    \
       ArithOp(opchar, r, x, y);                                     \
       RELOAD();                                                     \
       TARGET = std::move(r);                                        \
@@ -620,6 +659,7 @@ bool SQVM::Execute(SQObjectPtr& closure, SQInteger nargs, SQInteger stackbase, S
     }                                                              \
     {                                                              \
       SQObjectPtr x = a, y = b, r;                                 \
+      SAVE_IP();                                                   \
       CmpOp(A3, x, y, r);                                          \
       RELOAD();                                                    \
       if (SqIsFalse(r)) ip += A1;                                  \
@@ -631,7 +671,8 @@ bool SQVM::Run(SQObjectPtr& outres, SQInteger& traps, bool raiseerror) {
   SQObjectPtr* stk;
   const SQInstruction* ip;
   RELOAD();
-  const SQInstruction* in;
+// The instruction being run is the one before ip (one register less than a separate pointer).
+#define in (ip - 1)
 #ifdef SQ_COMPUTED_GOTO
   static void* const kLabels[] = {
 #define SQ_OP_LABEL(name) &&L_##name,
@@ -648,11 +689,11 @@ bool SQVM::Run(SQObjectPtr& outres, SQInteger& traps, bool raiseerror) {
 #define NEXT() goto dispatch
 #define NEXT_FAST()        \
   do {                     \
-    in = ip++;             \
+    ++ip;                  \
     goto* kLabels[in->op]; \
   } while (0)
 dispatch:
-  in = ip++;
+  ++ip;
   goto* kLabels[in->op];
 #else
 #define OPCODE(name) case _OP_##name: ci->_ip = ip;
@@ -660,7 +701,7 @@ dispatch:
 #define NEXT() continue
 #define NEXT_FAST() continue
   for (;;) {
-    in = ip++;
+    ++ip;
     switch (in->op) {
 #endif
   OPCODE(LINE) {
@@ -683,7 +724,7 @@ dispatch:
   OPCODE_PURE(LOADROOT) TARGET = _roottable; NEXT_FAST();
   OPCODE_PURE(MOVE) TARGET = STK(A1); NEXT_FAST();
   OPCODE_PURE(DMOVE) STK(A0) = STK(A1); STK(A2) = STK(A3); NEXT_FAST();
-  OPCODE(GETK) {
+  OPCODE_PURE(GETK) {
     const SQObjectPtr& self = STK(A2);
     const SQObjectPtr& key = ci->_literals[A1];
     if (type(self) == OT_TABLE) {
@@ -701,13 +742,14 @@ dispatch:
     }
     {
       SQObjectPtr s = self, k = key, tmp;
+      SAVE_IP();
       GetOrThrow(s, k, tmp, A2 == 0);
       RELOAD();
       TARGET = std::move(tmp);
     }
     NEXT();
   }
-  OPCODE(GET) {
+  OPCODE_PURE(GET) {
     const SQObjectPtr& self = STK(A1);
     const SQObjectPtr& key = STK(A2);
     if (type(self) == OT_TABLE) {
@@ -724,12 +766,13 @@ dispatch:
       }
     }
     SQObjectPtr s = self, k = key, tmp;
+    SAVE_IP();
     GetOrThrow(s, k, tmp, A1 == 0);
     RELOAD();
     TARGET = std::move(tmp);
     NEXT();
   }
-  OPCODE(SET) {
+  OPCODE_PURE(SET) {
     const SQObjectPtr& self = STK(A1);
     if (type(self) == OT_TABLE) {
       if (SQObjectPtr* p = _table(self)->GetPtr(STK(A2))) {
@@ -755,6 +798,7 @@ dispatch:
       }
     }
     SQObjectPtr s = self, k = STK(A2), v = STK(A3);
+    SAVE_IP();
     SetOrThrow(s, k, v, A1 == 0);
     RELOAD();
     if (A0 != kNoTargetReg) TARGET = v;
@@ -796,13 +840,18 @@ dispatch:
     TARGET = std::move(res);
     NEXT();
   }
-  OPCODE(PREPCALL)
-  OPCODE(PREPCALLK) {
+  OPCODE_PURE(PREPCALL)
+  OPCODE_PURE(PREPCALLK) {
     const SQObjectPtr& key = in->op == _OP_PREPCALLK ? ci->_literals[A1] : STK(A1);
     const SQObjectPtr& self = STK(A2);
     if (type(self) == OT_TABLE) {
       if (SQObjectPtr* p = _table(self)->GetPtr(key)) {
-        SQObjectPtr fn = SqRealVal(*p);
+        const SQObject& found = SqRealVal(*p);
+        if (found._type == TARGET._type && found._unVal.raw == TARGET._unVal.raw && A0 != A2) {
+          STK(A3) = self;  // the register already holds the function
+          NEXT();
+        }
+        SQObjectPtr fn = found;
         STK(A3) = self;
         TARGET = std::move(fn);
         NEXT();
@@ -828,6 +877,7 @@ dispatch:
       }
     }
     SQObjectPtr s = self, k = key, tmp;
+    SAVE_IP();
     GetOrThrow(s, k, tmp, A2 == 0);
     RELOAD();
     STK(A3) = s;
@@ -838,7 +888,14 @@ dispatch:
   OPCODE(TAILCALL) {
     if (type(STK(A1)) == OT_CLOSURE && in->op == _OP_CALL && !_closure(STK(A1))->Proto()->_bgenerator) {
       // the common case: the closure stays referenced by its register during the call
-      StartCall(_closure(STK(A1)), A0 == kNoTargetReg ? -1 : A0, A3, _stackbase + A2, false);
+      SQClosure* c = _closure(STK(A1));
+      const SQInteger target = A0 == kNoTargetReg ? -1 : A0;
+      if (A1 < A2 && EnterPlainCall(c, target, A3, _stackbase + A2)) {
+        stk = _stack.data() + _stackbase;
+        ip = ci->_ip;
+        NEXT_FAST();
+      }
+      StartCall(c, target, A3, _stackbase + A2, false);
       RELOAD();
       NEXT_FAST();
     }
@@ -919,16 +976,28 @@ dispatch:
     }
   }
   OPCODE(RETURN) {
+    if (!ci->_generator && !ci->_root && type(_debughook) == OT_NULL &&
+        (!_openouters || _openouters->_idx < _stackbase)) {
+      // a plain return into a script caller, no outer open on this frame
+      const SQInteger target = ci->_target;
+      const SQInteger dest = ci->_prevstkbase + target;
+      SQObjectPtr val;
+      if (A0 != kNoTargetReg) val = std::move(STK(A1));
+      LeaveFrame();
+      if (target != -1) _stack[static_cast<SQUnsignedInteger>(dest)] = std::move(val);
+      RELOAD();
+      NEXT();
+    }
     if (ci->_generator) ci->_generator->Kill();
     if (Return(A0, A1, outres)) return true;
     RELOAD();
     NEXT();
   }
-  OPCODE(ADD) ARITH_FAST('+', IntAdd, +)
-  OPCODE(SUB) ARITH_FAST('-', IntSub, -)
-  OPCODE(MUL) ARITH_FAST('*', IntMul, *)
-  OPCODE(DIV)
-  OPCODE(MOD) {
+  OPCODE_PURE(ADD) ARITH_FAST('+', IntAdd, +)
+  OPCODE_PURE(SUB) ARITH_FAST('-', IntSub, -)
+  OPCODE_PURE(MUL) ARITH_FAST('*', IntMul, *)
+  OPCODE_PURE(DIV)
+  OPCODE_PURE(MOD) {
     if ((type(STK(A1)) | type(RHS)) == OT_INTEGER) {
       const SQInteger x = _integer(STK(A1)), y = _integer(RHS);
       if (y != 0 && y != -1) {  // zero and -1 (overflow) take the general path
@@ -937,12 +1006,13 @@ dispatch:
       }
     }
     SQObjectPtr x = STK(A1), y = RHS, r;
+    SAVE_IP();
     ArithOp(in->op == _OP_DIV ? '/' : '%', r, x, y);
     RELOAD();
     TARGET = std::move(r);
     NEXT();
   }
-  OPCODE(BITW) {
+  OPCODE_PURE(BITW) {
     if ((type(STK(A1)) | type(RHS)) == OT_INTEGER) {
       const SQInteger x = _integer(STK(A1)), y = _integer(RHS);
       const SQUnsignedInteger ux = static_cast<SQUnsignedInteger>(x);
@@ -957,6 +1027,7 @@ dispatch:
       NEXT_FAST();
     }
     SQObjectPtr r;
+    SAVE_IP();
     BitwOp(SUBOP, r, STK(A1), RHS);
     TARGET = std::move(r);
     NEXT();
@@ -967,7 +1038,7 @@ dispatch:
     TARGET = in->op == _OP_EQ ? eq : !eq;
     NEXT();
   }
-  OPCODE(CMP) {
+  OPCODE_PURE(CMP) {
     const SQObjectPtr& a = STK(A1);
     const SQObjectPtr& b = RHS;
     if ((type(a) | type(b)) == OT_INTEGER && SUBOP != CMP_3W) {
@@ -975,6 +1046,7 @@ dispatch:
       NEXT();
     }
     SQObjectPtr x = a, y = b, r;
+    SAVE_IP();
     CmpOp(SUBOP, x, y, r);
     RELOAD();
     TARGET = std::move(r);
@@ -982,7 +1054,7 @@ dispatch:
   }
   OPCODE_PURE(JMP) ip += A1; NEXT_FAST();
   OPCODE_PURE(JZ) if (SqIsFalse(STK(A0))) ip += A1; NEXT_FAST();
-  OPCODE(JCMP) JUMP_UNLESS_COMPARE(STK(A2))
+  OPCODE_PURE(JCMP) JUMP_UNLESS_COMPARE(STK(A2))
   OPCODE_PURE(AND) {
     if (SqIsFalse(STK(A2))) {
       TARGET = STK(A2);
@@ -1019,8 +1091,8 @@ dispatch:
     TARGET = std::move(r);
     NEXT();
   }
-  OPCODE(INCL)
-  OPCODE(PINCL) {
+  OPCODE_PURE(INCL)
+  OPCODE_PURE(PINCL) {
     SQObjectPtr& o = STK(A1);
     const SQInteger diff = static_cast<int8_t>(A3);
     if (type(o) == OT_INTEGER) {
@@ -1030,6 +1102,7 @@ dispatch:
       NEXT();
     }
     SQObjectPtr old = o, r;
+    SAVE_IP();
     ArithOp('+', r, old, SQObjectPtr(diff));
     RELOAD();
     STK(A1) = r;
@@ -1220,9 +1293,10 @@ dispatch:
     if (_openouters) CloseOuters(_stackbase + A1);
     NEXT();
   }
-  OPCODE(JCMPK) JUMP_UNLESS_COMPARE(ci->_literals[A2])
+  OPCODE_PURE(JCMPK) JUMP_UNLESS_COMPARE(ci->_literals[A2])
 #ifndef SQ_COMPUTED_GOTO
     }
   }
 #endif
 }
+#undef in

@@ -72,6 +72,9 @@ struct SQVM : public SQRefCounted {
 
   bool StartCall(SQClosure* closure, SQInteger target, SQInteger nargs, SQInteger stackbase,
                  bool tailcall);
+  // Enters a call that needs no argument adjustment, environment, hook or growth; false
+  // (nothing done) otherwise.
+  bool EnterPlainCall(SQClosure* closure, SQInteger target, SQInteger nargs, SQInteger stackbase);
   bool Run(SQObjectPtr& outres, SQInteger& traps, bool raiseerror);
   bool HandleException(SQInteger& traps, bool raiseerror);
   bool Return(SQInteger arg0, SQInteger arg1, SQObjectPtr& retval);
