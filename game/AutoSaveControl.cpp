@@ -51,15 +51,12 @@ int CAutoSaveControl::StartSave(SaveData* image)
 int CAutoSaveControl::StartLoad(SaveData* image)
 {
     g_AutoSaveBusy = true;
-    QZW::IQzFileManager* files = QZW::GetStaticFileManager();
-    const int fileSize = files->GetFileSize(kSaveFileName);
-    if (fileSize > kMaxSaveFileSize) {
-        DebugTrace("Save data too long: %s holds %d bytes\n", kSaveFileName, fileSize);
-        return Finish(-1);
-    }
     int size = 0;
-    void* block = files->LoadFile(kSaveFileName, &size, 8);
+    void* block = QZW::GetStaticFileManager()->LoadFile(kSaveFileName, &size, 8, kMaxSaveFileSize);
     if (block == nullptr) {
+        if (size > kMaxSaveFileSize) {
+            DebugTrace("Save data too long: %s holds %d bytes\n", kSaveFileName, size);
+        }
         return Finish(-1);
     }
     const auto* bytes = static_cast<const std::uint8_t*>(block);

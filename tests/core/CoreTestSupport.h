@@ -7,6 +7,7 @@
 #include <mutex>
 #include <string>
 
+#include "../support/ScratchDir.h"
 #include "mox/DebugTrace.h"
 
 namespace coretest {
@@ -48,19 +49,8 @@ std::string CaseName(const testing::TestParamInfo<Case>& info) {
     return info.param.name;
 }
 
-// A fresh folder under the system's temporary folder, removed with its contents.
-class ScratchDir {
-public:
-    ScratchDir();
-    ~ScratchDir();
-    ScratchDir(const ScratchDir&) = delete;
-    ScratchDir& operator=(const ScratchDir&) = delete;
-
-    const std::filesystem::path& Path() const { return m_path; }
-
-private:
-    std::filesystem::path m_path;
-};
+// The shared scratch folder, under the name these tests use.
+using testsupport::ScratchDir;
 
 std::string ReadWholeFile(const std::filesystem::path& path);
 

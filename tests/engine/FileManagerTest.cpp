@@ -125,6 +125,37 @@ TEST_F(EngineFileManager, WholeFileLoadsAndReads)
     EXPECT_EQ(m_files.GetFileSize("100.bin"), 100);
 }
 
+TEST_F(EngineFileManager, LoadWithALimitReadsNoFileLargerThanIt)
+{
+    Write("USRDIR/empty.bin", "");
+    Write("USRDIR/100.bin", std::string(100, 'x'));
+    struct Case {
+        std::string name;
+        int limit;
+        bool loads;
+        int size;  // as stored; -2 when left alone
+    };
+    const std::vector<Case> cases = {
+        {"100.bin", 100, true, 100},
+        {"100.bin", 99, false, 100},
+        {"100.bin", 0, false, 100},
+        {"empty.bin", 0, true, 0},
+        {"missing.bin", 100, false, -2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name + " at most " + std::to_string(c.limit));
+        int size = -2;
+        auto* block = static_cast<char*>(m_files.LoadFile(c.name, &size, 8, c.limit));
+        EXPECT_EQ(block != nullptr, c.loads);
+        EXPECT_EQ(size, c.size);
+        if (block != nullptr) {
+            EXPECT_EQ(std::string(block, static_cast<std::size_t>(size) + 8),
+                      std::string(static_cast<std::size_t>(size), 'x') + std::string(8, '\0'));
+        }
+        MemManFree(block);
+    }
+}
+
 TEST_F(EngineFileManager, SaveReplacesTheFileWhole)
 {
     ASSERT_TRUE(m_files.SaveFile("save.bin", "first", 5));

@@ -99,6 +99,10 @@ const DamagedCase kDamaged[] = {
     {"type1_32bit", [] { return imagegen::MakeTga(1, 2, 2, 32, 0, imagegen::Bytes(16, 0)); }, "ERROR: t.tga has the unsupported type 1 with 32 bits\n"},
     {"grey_8bit", [] { return imagegen::MakeTga(3, 2, 2, 8, 0, imagegen::Bytes(4, 0)); }, "ERROR: t.tga has the unsupported type 3 with 8 bits\n"},
     {"rle_24bit", [] { return imagegen::MakeTga(10, 2, 2, 24, 0, imagegen::Bytes(12, 0)); }, "ERROR: t.tga has the unsupported type 10 with 24 bits\n"},
+    // Run-length encoded, with enough bytes behind the header to pass for raw pixels.
+    {"rle_32bit", [] { return imagegen::MakeTga(10, 2, 2, 32, 0, kStored2x2); }, "ERROR: t.tga has the unsupported type 10 with 32 bits\n"},
+    {"rle_mapped_32bit", [] { return imagegen::MakeTga(9, 2, 2, 32, 0, kStored2x2); }, "ERROR: t.tga has the unsupported type 9 with 32 bits\n"},
+    {"rle_grey_32bit", [] { return imagegen::MakeTga(11, 2, 2, 32, 0, kStored2x2); }, "ERROR: t.tga has the unsupported type 11 with 32 bits\n"},
 };
 
 class TGADamaged : public testing::TestWithParam<DamagedCase> {};

@@ -1,9 +1,11 @@
 // Auto-save control on real files below a scratch USRDIR/: save and load round trip, refused loads,
 // and saves that fail part-way, each of which must keep the previous save file.
 //
-// Seam: this binary defines rename(). While g_FailRename is set it fails with EIO, which is what the
-// file manager sees when the process dies between writing the new file and renaming it over the old
-// one; otherwise it renames as usual.
+// Seams: this binary defines rename() and open(). While g_FailRename is set, rename fails with EIO,
+// which is what the file manager sees when the process dies between writing the new file and renaming
+// it over the old one. While g_ChangeBeforeReopen is set, it runs once just before the save file is
+// opened a second time, as another process writing the file between two looks of a load would.
+// Otherwise both calls do what they always do.
 #include "AutoSaveControl.h"
 #include "QzMemoryManager.h"
 #include "SaveData.h"
@@ -15,7 +17,9 @@
 #include <atomic>
 #include <cerrno>
 #include <csignal>
+#include <cstdarg>
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
@@ -32,7 +36,12 @@ namespace fs = std::filesystem;
 
 namespace {
 
+const char* const kSaveFolder = "USRDIR/SAVEDATA";
+const char* const kSavePath = "USRDIR/SAVEDATA/SAVE00.BIN";
+
 std::atomic<bool> g_FailRename{false};
+std::function<void()> g_ChangeBeforeReopen;
+int g_SaveFileOpens = 0;
 
 }  // namespace
 
@@ -45,10 +54,24 @@ extern "C" int rename(const char* from, const char* to) noexcept
     return renameat(AT_FDCWD, from, AT_FDCWD, to);
 }
 
-namespace {
+extern "C" int open(const char* path, int flags, ...)
+{
+    mode_t mode = 0;
+    if ((flags & O_CREAT) != 0 || (flags & O_TMPFILE) == O_TMPFILE) {
+        va_list args;
+        va_start(args, flags);
+        mode = va_arg(args, mode_t);
+        va_end(args);
+    }
+    if (g_ChangeBeforeReopen && std::strcmp(path, kSavePath) == 0 && ++g_SaveFileOpens == 2) {
+        const std::function<void()> change = std::move(g_ChangeBeforeReopen);
+        g_ChangeBeforeReopen = nullptr;
+        change();
+    }
+    return openat(AT_FDCWD, path, flags, mode);
+}
 
-const char* const kSaveFolder = "USRDIR/SAVEDATA";
-const char* const kSavePath = "USRDIR/SAVEDATA/SAVE00.BIN";
+namespace {
 
 std::string Bytes(const SaveImage& image, std::size_t size = kSaveDataSize)
 {
@@ -270,6 +293,38 @@ TEST_F(AutoSaveFiles, LoadsIgnoreTheSizeFieldAndBytesBeyondTheImage)
         EXPECT_EQ(m_control.StartLoad(&data), 0);
         EXPECT_FALSE(m_control.IsError());
         EXPECT_EQ(Bytes(data.ToBytes()), bytes.substr(0, kSaveDataSize));
+    }
+}
+
+// The limit holds for the bytes the load takes in, not for an earlier look at the file.
+TEST_F(AutoSaveFiles, AFileOverTheLimitIsNotTakenInWhenItChangesDuringTheLoad)
+{
+    const SaveImage before = SealedImage(SaveData());
+    SaveData other;
+    other.TextSpeed = 2;
+    const SaveImage large = SealedImage(other);  // the valid start of a file over the limit
+    const auto writeLarge = [&] {
+        WriteFile(kSavePath, Bytes(large));
+        fs::resize_file(kSavePath, (1u << 20) + 1);
+    };
+    const std::vector<std::pair<std::string, std::function<void()>>> cases = {
+        {"grows past the limit", [&] { WriteFile(kSavePath, Bytes(before)); }},
+        {"appears past the limit", [] {}},
+    };
+    for (const auto& [name, prepare] : cases) {
+        SCOPED_TRACE(name);
+        std::error_code ignored;
+        fs::remove_all(kSaveFolder, ignored);
+        fs::create_directory(kSaveFolder);
+        prepare();
+        g_SaveFileOpens = 0;
+        g_ChangeBeforeReopen = writeLarge;
+
+        SaveData data = Untouched();
+        const int result = m_control.StartLoad(&data);
+        g_ChangeBeforeReopen = nullptr;
+        EXPECT_FALSE(data.ToBytes() == large) << "the file over the limit was loaded";
+        EXPECT_TRUE(data.ToBytes() == (result == 0 ? before : Untouched().ToBytes())) << result;
     }
 }
 

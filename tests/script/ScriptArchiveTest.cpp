@@ -1,6 +1,7 @@
 // The script archive: key derivation, the packer's output and damaged archives.
 #include "ScriptArchive.h"
 #include "ScriptTestSupport.h"
+#include "../support/ScratchDir.h"
 
 #include <gtest/gtest.h>
 #include <snappy.h>
@@ -110,7 +111,7 @@ class ScriptPackerTest : public ::testing::Test {
   ScriptTest::ProcessResult Pack(const std::string& folder, const std::string& archive) {
     return ScriptTest::RunProcess({QZ_SCRIPTPACK, folder, archive});
   }
-  ScriptTest::TempFolder m_temp;
+  testsupport::ScratchDir m_temp;
 };
 
 // The packer's archive, read back as the engine reads it, is the sources in path order.
@@ -120,9 +121,9 @@ TEST_F(ScriptPackerTest, RoundTripInPathOrder) {
   m_temp.Write("src/a.nut", "// a\n");
   m_temp.Write("src/10_x.nut", "// 10\n");
   m_temp.Write("src/notes.txt", "not a script\n");
-  const std::string archive = m_temp.Path() + "/out/scripts/all.bnut.a";
+  const std::string archive = (m_temp.Path() / "out/scripts/all.bnut.a").string();
 
-  const ScriptTest::ProcessResult run = Pack(m_temp.Path() + "/src", archive);
+  const ScriptTest::ProcessResult run = Pack((m_temp.Path() / "src").string(), archive);
   ASSERT_EQ(run.exitCode, 0) << run.output;
   EXPECT_EQ(run.output, "10_x.nut: lines 1-1\na.nut: lines 2-2\na/z.nut: lines 3-3\nb.nut: lines 4-4\n");
 
@@ -133,8 +134,8 @@ TEST_F(ScriptPackerTest, RoundTripInPathOrder) {
 
 TEST_F(ScriptPackerTest, RefusesFoldersWithoutSources) {
   m_temp.Write("empty/readme.txt", "nothing\n");
-  const std::string archive = m_temp.Path() + "/all.bnut.a";
-  for (const std::string& folder : {m_temp.Path() + "/empty", m_temp.Path() + "/missing"}) {
+  const std::string archive = (m_temp.Path() / "all.bnut.a").string();
+  for (const std::string& folder : {(m_temp.Path() / "empty").string(), (m_temp.Path() / "missing").string()}) {
     SCOPED_TRACE(folder);
     const ScriptTest::ProcessResult run = Pack(folder, archive);
     EXPECT_EQ(run.exitCode, 1);

@@ -2,6 +2,7 @@
 // folder with its own USRDIR/ and reads the debug output.
 #include "ScriptArchive.h"
 #include "ScriptTestSupport.h"
+#include "../support/ScratchDir.h"
 
 #include <gtest/gtest.h>
 
@@ -41,11 +42,11 @@ class ScriptHostTest : public ::testing::Test {
 protected:
     void SetUp() override {
         if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "the engine needs an X display (run_tests.sh starts Xvfb)";
-        mkdir((m_temp.Path() + "/run").c_str(), 0700);
+        mkdir((m_temp.Path() / "run").c_str(), 0700);
         // The engine's own data (shaders, water normal map) from the demo data set; no scripts.
-        std::filesystem::create_directories(m_temp.Path() + "/USRDIR/SAVEDATA");
+        std::filesystem::create_directories(m_temp.Path() / "USRDIR/SAVEDATA");
         for (const char* folder : {"shaders", "images"})
-            std::filesystem::copy(std::string(QZ_DEMO_USRDIR) + "/" + folder, m_temp.Path() + "/USRDIR/" + folder,
+            std::filesystem::copy(std::string(QZ_DEMO_USRDIR) + "/" + folder, m_temp.Path() / "USRDIR" / folder,
                                   std::filesystem::copy_options::recursive);
     }
 
@@ -53,16 +54,16 @@ protected:
     ScriptTest::ProcessResult RunEngine(const Archive& archive) {
         m_temp.Write("USRDIR/scripts/.keep", "");
         if (archive.present) m_temp.Write("USRDIR/scripts/all.bnut.a", archive.bytes);
-        return ScriptTest::RunProcess({QZ_ENGINE_BINARY}, m_temp.Path(),
+        return ScriptTest::RunProcess({QZ_ENGINE_BINARY}, m_temp.Path().string(),
                                       {"QZ_STEAM_SHUTDOWN_AFTER=" + std::string(kFrames),
-                                       "XDG_RUNTIME_DIR=" + m_temp.Path() + "/run", "SDL_AUDIODRIVER=dummy",
+                                       "XDG_RUNTIME_DIR=" + (m_temp.Path() / "run").string(), "SDL_AUDIODRIVER=dummy",
                                        "SDL_VIDEODRIVER=x11", "QZ_DIALOG_SCRIPT=ok",
                                        // The display stack leaves blocks behind at exit; the script
                                        // host's own leaks are checked by the in-process tests.
                                        "ASAN_OPTIONS=detect_leaks=0"});
     }
 
-    ScriptTest::TempFolder m_temp;
+    testsupport::ScratchDir m_temp;
 };
 
 bool Has(const std::string& output, const std::string& what) { return output.find(what) != std::string::npos; }
@@ -101,7 +102,8 @@ TEST_F(ScriptHostTest, ArchivesThatDoNotStartTheScripts) {
 TEST_F(ScriptHostTest, PackedArchiveCallsSQUpdateEveryFrame) {
     m_temp.Write("src/main.nut", kCounter);
     const ScriptTest::ProcessResult pack =
-        ScriptTest::RunProcess({QZ_SCRIPTPACK, m_temp.Path() + "/src", m_temp.Path() + "/USRDIR/scripts/all.bnut.a"});
+        ScriptTest::RunProcess({QZ_SCRIPTPACK, (m_temp.Path() / "src").string(),
+                                (m_temp.Path() / "USRDIR/scripts/all.bnut.a").string()});
     ASSERT_EQ(pack.exitCode, 0) << pack.output;
     const ScriptTest::ProcessResult run = RunEngine(Absent());
     EXPECT_EQ(run.exitCode, 0) << run.output;
@@ -122,7 +124,7 @@ TEST_F(ScriptHostTest, RuntimeErrorInSQUpdateDoesNotStopTheGame) {
 
 // The demo data set as the build makes it runs: its frame counter comes from the included file.
 TEST_F(ScriptHostTest, DemoRuns) {
-    std::filesystem::copy(std::string(QZ_DEMO_USRDIR) + "/scripts", m_temp.Path() + "/USRDIR/scripts",
+    std::filesystem::copy(std::string(QZ_DEMO_USRDIR) + "/scripts", m_temp.Path() / "USRDIR/scripts",
                           std::filesystem::copy_options::recursive);
     const ScriptTest::ProcessResult run = RunEngine(Absent());
     EXPECT_EQ(run.exitCode, 0) << run.output;
@@ -152,5 +154,5 @@ TEST_F(ScriptHostTest, NativesReachTheEngine) {
                              "exists true false\n", "saved true\n", "load error false complete true\n",
                              "SQ_ReleaseTexture images/model/water/normal01.dds\n", "natives done\n"})
         EXPECT_TRUE(Has(run.output, line)) << line << "\n" << run.output;
-    EXPECT_EQ(ScriptTest::ReadFile(m_temp.Path() + "/USRDIR/SAVEDATA/note.txt"), "hello");
+    EXPECT_EQ(ScriptTest::ReadFile((m_temp.Path() / "USRDIR/SAVEDATA/note.txt").string()), "hello");
 }

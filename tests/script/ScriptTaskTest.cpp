@@ -3,6 +3,7 @@
 #include "SquirrelTask.h"
 
 #include "../support/FakeGameManager.h"
+#include "../support/ScratchDir.h"
 #include "ScriptArchive.h"
 #include "ScriptTestSupport.h"
 
@@ -48,7 +49,7 @@ protected:
         m_task = std::make_unique<Sample::CSquirrelTask>(&m_gameManager, nullptr);
     }
 
-    ScriptTest::TempFolder m_temp;
+    testsupport::ScratchDir m_temp;
     ScriptTest::FakeGameManager m_gameManager;
     std::string m_output;
     mox::DebugSinkBinding m_previousSink;

@@ -5,43 +5,16 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
 
-namespace fs = std::filesystem;
-
 namespace ScriptTest {
-
-TempFolder::TempFolder() {
-  std::string pattern = (fs::temp_directory_path() / "qzscript-XXXXXX").string();
-  if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-  m_path = pattern;
-}
-
-TempFolder::~TempFolder() {
-  std::error_code ec;
-  fs::remove_all(m_path, ec);
-}
-
-void TempFolder::Write(const std::string& relative, const std::string& text) const {
-  const fs::path path = fs::path(m_path) / relative;
-  fs::create_directories(path.parent_path());
-  WriteFile(path.string(), text);
-}
 
 std::string ReadFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) throw std::runtime_error("cannot read " + path);
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void WriteFile(const std::string& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  if (!out) throw std::runtime_error("cannot write " + path);
 }
 
 ProcessResult RunProcess(const std::vector<std::string>& argv, const std::string& workDir,

@@ -1,4 +1,4 @@
-// Small helpers for the script tests: a temporary folder per test, file I/O, running a process.
+// Small helpers for the script tests: reading a file, running a process.
 #pragma once
 
 #include <string>
@@ -6,24 +6,7 @@
 
 namespace ScriptTest {
 
-// A fresh folder under the system's temporary folder, removed with everything in it at the end.
-class TempFolder {
- public:
-  TempFolder();
-  ~TempFolder();
-  TempFolder(const TempFolder&) = delete;
-  TempFolder& operator=(const TempFolder&) = delete;
-
-  const std::string& Path() const { return m_path; }
-  // Writes text to Path()/relative, creating the folders in between.
-  void Write(const std::string& relative, const std::string& text) const;
-
- private:
-  std::string m_path;
-};
-
 std::string ReadFile(const std::string& path);
-void WriteFile(const std::string& path, const std::string& bytes);
 
 struct ProcessResult {
   int exitCode = -1;       // exit status, or 128 + signal number when killed by a signal

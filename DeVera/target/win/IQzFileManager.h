@@ -64,6 +64,9 @@ public:
                            void* user) = 0;
     virtual void WaitFileLoad(int steps) = 0;
     virtual bool ExistsFile(const std::string& path) = 0;
+    // LoadFile (path, size, alignment) for a file of at most maxSize bytes. A larger file is not read:
+    // the result is null and *size, when given, holds the file's size.
+    virtual void* LoadFile(const std::string& path, int* size, int alignment, int maxSize) = 0;
 };
 
 }  // namespace QZW

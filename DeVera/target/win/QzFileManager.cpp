@@ -4,6 +4,7 @@
 #include "mox/DebugTrace.h"
 
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
@@ -143,12 +144,19 @@ bool CQzFileManager::MakePath(const std::string& name, std::string& path)
     return true;
 }
 
-void* CQzFileManager::Load(const std::string& path, int* size, int alignment, int padding, const char* trace)
+void* CQzFileManager::Load(const std::string& path, int* size, int alignment, int padding, int maxSize,
+                           const char* trace)
 {
     DebugTrace(trace, path.c_str());
     InputFile file(path);
     if (!file.IsOpen()) {
         DebugTrace("Failed File %s Open.\n", path.c_str());
+        return nullptr;
+    }
+    if (file.GetSize() > maxSize) {
+        if (size != nullptr) {
+            *size = file.GetSize();
+        }
         return nullptr;
     }
     const size_t fileBytes = static_cast<size_t>(file.GetSize());
@@ -168,7 +176,12 @@ void* CQzFileManager::Load(const std::string& path, int* size, int alignment, in
 
 void* CQzFileManager::LoadFile(const std::string& path, int* size, int alignment)
 {
-    return Load(path, size, alignment, 8, "LoadFile %s\n");
+    return LoadFile(path, size, alignment, INT_MAX);
+}
+
+void* CQzFileManager::LoadFile(const std::string& path, int* size, int alignment, int maxSize)
+{
+    return Load(path, size, alignment, 8, maxSize, "LoadFile %s\n");
 }
 
 void* CQzFileManager::LoadFile(const std::string& path)
@@ -179,7 +192,7 @@ void* CQzFileManager::LoadFile(const std::string& path)
 void* CQzFileManager::LoadFileFromResource(const std::string& path, int* size, int alignment)
 {
     int loaded = 0;
-    void* block = Load(path, &loaded, alignment, 0, "LoadFileFromResource %s\n");
+    void* block = Load(path, &loaded, alignment, 0, INT_MAX, "LoadFileFromResource %s\n");
     if (size != nullptr) {
         *size = loaded;
     }

@@ -36,13 +36,14 @@ public:
                    void* user) override;
     void WaitFileLoad(int steps) override;
     bool ExistsFile(const std::string& path) override;
+    void* LoadFile(const std::string& path, int* size, int alignment, int maxSize) override;
 
     // "USRDIR/" + name with "\" turned into "/"; false for a name that could leave the data folder
     // (empty, absolute, with a ".." component or a NUL byte).
     static bool MakePath(const std::string& name, std::string& path);
 
 private:
-    void* Load(const std::string& path, int* size, int alignment, int padding, const char* trace);
+    void* Load(const std::string& path, int* size, int alignment, int padding, int maxSize, const char* trace);
     FileRequest* Find(int id);
     FileRequest* FirstPending();
     int Queue(FileRequest request);

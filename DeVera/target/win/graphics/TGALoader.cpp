@@ -10,6 +10,9 @@ namespace {
 
 constexpr std::uint8_t kRightToLeft = 0x10;
 constexpr std::uint8_t kTopToBottom = 0x20;
+// Run-length encoded colour-mapped, true-colour and grey images.
+constexpr int kFirstRunLengthType = 9;
+constexpr int kLastRunLengthType = 11;
 constexpr int kMaxSide = 32768;
 
 struct TgaHeader {
@@ -36,8 +39,12 @@ TgaHeader ReadHeader(const std::uint8_t* b) {
     return h;
 }
 
-// Pixel and texture formats for the type and depth; false for a combination not read.
+// Pixel and texture formats for the type and depth; false for a combination not read. Run-length
+// encoded pixels are never taken as raw ones.
 bool ChooseFormat(const TgaHeader& h, QzPixelImage& out) {
+    if (h.type >= kFirstRunLengthType && h.type <= kLastRunLengthType) {
+        return false;
+    }
     if (h.type == 1 && h.bytesPerPixel == 1) {
         out.format = GL_ALPHA;
         out.internalFormat = GL_ALPHA8;
