@@ -101,6 +101,7 @@ void SQVM::RelocateOuters(SQObjectPtr* oldbase) {
 
 void SQVM::GrowCallStack() {
   SQUnsignedInteger newsize = _callsstack.size() * 2;
+  if (newsize > static_cast<SQUnsignedInteger>(kMaxCallDepth)) newsize = kMaxCallDepth;
   if (_callsstacksize >= kMaxCallDepth) {
     // the error handler may still report an overflow from a full call stack
     if (!_handlerdepth || _callsstacksize >= _handlerdepth + kHandlerFrames) RaiseError("stack overflow");
