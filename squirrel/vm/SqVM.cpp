@@ -144,7 +144,7 @@ SQ_ALWAYS_INLINE void SQVM::LeaveFrame() {
   _stackbase = ci->_prevstkbase;
   _top = ci->_prevtop;
   ci = css ? &_callsstack[static_cast<SQUnsignedInteger>(css - 1)] : nullptr;
-  if (_openouters) CloseOuters(last_stackbase);
+  if (HasOpenOuters(last_stackbase)) CloseOuters(last_stackbase);
   const SQInteger limit = static_cast<SQInteger>(_stack.size()) - 1;
   if (last_top > limit) last_top = limit;
   // The whole frame releases what it holds, its arguments included (they are dead
@@ -482,7 +482,7 @@ bool SQVM::StartCall(SQClosure* closure, SQInteger target, SQInteger nargs, SQIn
   if (tailcall) {
     SQObjectPtr keep(closure);
     // the callee's parameters move down to the current base and the frame is reused
-    if (_openouters) CloseOuters(_stackbase);
+    if (HasOpenOuters(_stackbase)) CloseOuters(_stackbase);
     const SQInteger nparams = func->NParams();
     for (SQInteger i = 0; i < nparams; ++i)
       _stack[static_cast<SQUnsignedInteger>(_stackbase + i)] = std::move(_stack[static_cast<SQUnsignedInteger>(stackbase + i)]);
@@ -551,7 +551,7 @@ bool SQVM::HandleException(SQInteger& traps, bool raiseerror) {
       ci->_ip = et._ip;
       _top = et._stacksize;
       _stackbase = et._stackbase;
-      if (_openouters) CloseOuters(_top);
+      if (HasOpenOuters(_top)) CloseOuters(_top);
       while (last_top >= _top) _stack[static_cast<SQUnsignedInteger>(last_top--)].Null();
       _stack[static_cast<SQUnsignedInteger>(_stackbase + et._extarget)] = currerror;
       _errorreported = false;
@@ -978,7 +978,7 @@ dispatch:
   }
   OPCODE(RETURN) {
     if (!ci->_generator && !ci->_root && type(_debughook) == OT_NULL &&
-        (!_openouters || _openouters->_idx < _stackbase)) {
+        !HasOpenOuters(_stackbase)) {
       // a plain return into a script caller, no outer open on this frame
       const SQInteger target = ci->_target;
       const SQInteger dest = ci->_prevstkbase + target;
@@ -1291,7 +1291,7 @@ dispatch:
     NEXT();
   }
   OPCODE(CLOSE) {
-    if (_openouters) CloseOuters(_stackbase + A1);
+    if (HasOpenOuters(_stackbase + A1)) CloseOuters(_stackbase + A1);
     NEXT();
   }
   OPCODE_PURE(JCMPK) JUMP_UNLESS_COMPARE(ci->_literals[A2])

@@ -100,6 +100,8 @@ struct SQVM : public SQRefCounted {
   void LeaveFrame();
   void FindOuter(SQObjectPtr& target, SQInteger stackidx);
   void CloseOuters(SQInteger stackidx);
+  // True when an outer is open on a stack slot at or above stackidx.
+  bool HasOpenOuters(SQInteger stackidx) const { return _openouters && _openouters->_idx >= stackidx; }
   void RelocateOuters(SQObjectPtr* oldbase);
 
   SQObjectPtrVec _stack;
