@@ -7,7 +7,11 @@ namespace {
 
 // Number of leading chars the hash of a text of length len reads: long texts are sampled by
 // their length and a prefix only.
-size_t HashedPrefix(size_t len) { return len / ((len >> 5) | 1); }
+size_t HashedPrefix(size_t len) {
+  if (len < 32) return len;
+  const auto n = static_cast<uint32_t>(len);  // texts are shorter than 2^31; 32-bit divide
+  return n / ((n >> 5) | 1);
+}
 
 SQHash HashChars(SQHash h, const SQChar* s, size_t n) {
   for (size_t i = 0; i < n; ++i) {
