@@ -1,6 +1,8 @@
 // String objects and the interning table.
 #include "SqString.h"
 
+#include <cstdint>
+
 #include "SqState.h"
 
 namespace {
@@ -18,7 +20,9 @@ SQHash HashChars(SQHash h, const SQChar* s, size_t n) {
     SQHash t = (h >> 2) + static_cast<unsigned short>(static_cast<signed char>(s[i]));
     // Keeps the char added to h >> 2 first, in parallel with h << 5: one step less per char
     // on the chain through h (compilers otherwise add the two shifts first).
+#if defined(__GNUC__)
     asm("" : "+r"(t));
+#endif
     h ^= (h << 5) + t;
   }
   return h;
