@@ -1,10 +1,9 @@
 // Default delegates of numbers, bools, strings and weak references, and the members every
 // delegate shares.
-#include <cctype>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <string>
+#include <string_view>
 
 #include "SqDelegates.h"
 
@@ -104,21 +103,20 @@ SQInteger StringFind(HSQUIRRELVM v) {
 }
 
 // ASCII case mapping; other bytes stay as they are.
-template <int (*Map)(int)>
+template <bool kUpper>
 SQInteger StringMapCase(HSQUIRRELVM v) {
   const SQChar* s = "";
   sq_getstring(v, 1, &s);
-  std::string out(s, static_cast<size_t>(sq_getsize(v, 1)));
-  for (char& c : out) {
-    const auto u = static_cast<unsigned char>(c);
-    if (u < 0x80) c = static_cast<char>(Map(u));
+  const SQInteger len = sq_getsize(v, 1);
+  SQChar* out = sq_getscratchpad(v, len);
+  const char from = kUpper ? 'a' : 'A';
+  for (SQInteger i = 0; i < len; ++i) {
+    const char c = s[i];
+    out[i] = (c >= from && c <= from + 25) ? static_cast<char>(c ^ 0x20) : c;
   }
-  sq_pushstring(v, out.data(), static_cast<SQInteger>(out.size()));
+  sq_pushstring(v, out, len);
   return 1;
 }
-
-int Lower(int c) { return std::tolower(c); }
-int Upper(int c) { return std::toupper(c); }
 
 SQInteger WeakRefRef(HSQUIRRELVM v) {
   return SQ_SUCCEEDED(sq_getweakrefval(v, 1)) ? 1 : SQ_ERROR;
@@ -139,8 +137,8 @@ const SqFunctionEntry kStringDelegate[] = {
     {"tostring", sqlib_delegate_tostring, 1, "."},
     {"slice", StringSlice, -1, "snn"},
     {"find", StringFind, -2, "ssn"},
-    {"tolower", StringMapCase<Lower>, 1, "s"},
-    {"toupper", StringMapCase<Upper>, 1, "s"},
+    {"tolower", StringMapCase<false>, 1, "s"},
+    {"toupper", StringMapCase<true>, 1, "s"},
     {"weakref", sqlib_delegate_weakref, 1, nullptr},
     {nullptr, nullptr, 0, nullptr}};
 

@@ -11,6 +11,9 @@ struct SQString : public SQRefCounted {
   SQChar _val[1];
 
   static SQString* Create(SQSharedState* ss, const SQChar* s, SQInteger len = -1);
+  // The string of text a followed by text b, built without an intermediate copy.
+  static SQString* Concat(SQSharedState* ss, const SQChar* a, SQInteger alen, const SQChar* b,
+                          SQInteger blen);
   void Release() override;
   SQObjectType GetType() override { return OT_STRING; }
 };
@@ -18,11 +21,17 @@ struct SQString : public SQRefCounted {
 // The 32-bit string hash the table layout depends on.
 SQHash SqHashString(const SQChar* s, size_t len);
 
+// Writes i in decimal (as "%d" prints it) to buf, which holds at least 12 chars; returns the
+// length, buf is NUL-terminated.
+SQInteger SqFormatInteger(SQInteger i, SQChar* buf);
+
 class SQStringTable {
  public:
   explicit SQStringTable(SQSharedState* ss);
   ~SQStringTable();
-  SQString* Add(const SQChar* s, SQInteger len);
+  SQString* Add(const SQChar* s, SQInteger len) { return Add(s, len, nullptr, 0); }
+  // Interns the text a followed by b.
+  SQString* Add(const SQChar* a, SQInteger alen, const SQChar* b, SQInteger blen);
   void Remove(SQString* s);
 
  private:

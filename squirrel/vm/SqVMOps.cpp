@@ -286,43 +286,72 @@ SQString* SQVM::PrintObjVal(const SQObject& o) {
   return _sharedstate->Str(buf);
 }
 
+namespace {
+
+// Text of a string, number or bool: points at the string's own chars or writes into buf (at
+// least kMaxStr chars). False for other types.
+bool ScalarText(const SQObject& o, SQChar* buf, const SQChar** text, SQInteger* len) {
+  switch (type(o)) {
+    case OT_STRING:
+      *text = _string(o)->_val;
+      *len = _string(o)->_len;
+      return true;
+    case OT_INTEGER:
+      *text = buf;
+      *len = SqFormatInteger(_integer(o), buf);
+      return true;
+    case OT_FLOAT:
+      *text = buf;
+      *len = snprintf(buf, kMaxStr, "%g", static_cast<double>(_float(o)));
+      return true;
+    case OT_BOOL:
+      *text = _integer(o) ? "true" : "false";
+      *len = _integer(o) ? 4 : 5;
+      return true;
+    default: return false;
+  }
+}
+
+}  // namespace
+
 void SQVM::ToString(const SQObjectPtr& o, SQObjectPtr& res) {
   char buf[kMaxStr];
-  switch (type(o)) {
-    case OT_STRING: res = o; return;
-    case OT_FLOAT: snprintf(buf, sizeof buf, "%g", static_cast<double>(_float(o))); break;
-    case OT_INTEGER: snprintf(buf, sizeof buf, "%d", static_cast<int>(_integer(o))); break;
-    case OT_BOOL: snprintf(buf, sizeof buf, "%s", _integer(o) ? "true" : "false"); break;
-    case OT_TABLE:
-    case OT_USERDATA:
-    case OT_INSTANCE: {
-      SQObjectPtr closure;
-      if (GetMM(o, MT_TOSTRING, closure)) {
-        EnsureStack(1);
-        Push(o);
-        if (CallMetaMethod(closure, 1, res)) {
-          if (type(res) == OT_STRING) return;
-        } else {
-          throw SQVMError();
-        }
-      }
-      res = SQObjectPtr(PrintObjVal(o));
-      return;
-    }
-    default: res = SQObjectPtr(PrintObjVal(o)); return;
+  const SQChar* text = nullptr;
+  SQInteger len = 0;
+  if (type(o) == OT_STRING) {
+    res = o;
+    return;
   }
-  res = SQObjectPtr(_sharedstate->Str(buf));
+  if (ScalarText(o, buf, &text, &len)) {
+    res = SQObjectPtr(SQString::Create(_sharedstate, text, len));
+    return;
+  }
+  if (type(o) == OT_TABLE || type(o) == OT_USERDATA || type(o) == OT_INSTANCE) {
+    SQObjectPtr closure;
+    if (GetMM(o, MT_TOSTRING, closure)) {
+      EnsureStack(1);
+      Push(o);
+      if (!CallMetaMethod(closure, 1, res)) throw SQVMError();
+      if (type(res) == OT_STRING) return;
+    }
+  }
+  res = SQObjectPtr(PrintObjVal(o));
 }
 
 void SQVM::StringCat(const SQObjectPtr& str, const SQObjectPtr& obj, SQObjectPtr& dest) {
-  SQObjectPtr a, b;
-  ToString(str, a);
-  ToString(obj, b);
-  const SQInteger l = _string(a)->_len, ol = _string(b)->_len;
-  SQChar* s = _sharedstate->GetScratchPad(l + ol + 1);
-  memcpy(s, _string(a)->_val, static_cast<size_t>(l));
-  memcpy(s + l, _string(b)->_val, static_cast<size_t>(ol));
-  dest = SQObjectPtr(SQString::Create(_sharedstate, s, l + ol));
+  char bufa[kMaxStr], bufb[kMaxStr];
+  const SQChar *ta = nullptr, *tb = nullptr;
+  SQInteger la = 0, lb = 0;
+  SQObjectPtr a, b;  // hold what ToString made of values that are not plain text
+  if (!ScalarText(str, bufa, &ta, &la)) {
+    ToString(str, a);
+    ScalarText(a, bufa, &ta, &la);
+  }
+  if (!ScalarText(obj, bufb, &tb, &lb)) {
+    ToString(obj, b);
+    ScalarText(b, bufb, &tb, &lb);
+  }
+  dest = SQObjectPtr(SQString::Concat(_sharedstate, ta, la, tb, lb));
 }
 
 void SQVM::TypeOf(const SQObjectPtr& obj1, SQObjectPtr& dest) {

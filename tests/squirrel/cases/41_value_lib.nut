@@ -32,6 +32,21 @@ show("slice empty", "abc".slice(1, 1).len());
 try { "abc".slice(-5); } catch (e) { show("slice neg oob", e); }
 show("case of non-letters", "Ab1_Z!".tolower() + " " + "Ab1_z!".toupper());
 show("len with nul", ("a\x00" + "b").len());
+show("case at letter edges", "@AZ[`az{".tolower() + " " + "@AZ[`az{".toupper());
+show("case leaves high bytes", "\xc9\xe9x".toupper() == "\xc9\xe9X");
+show("integer text extremes", (-2147483647 - 1) + " " + 2147483647 + " " + -0 + " " + -9);
+
+// keys of many lengths, joined at varied points, keep their iteration order
+local keyed = {};
+local long = "";
+for (local i = 0; i < 40; i++) {
+  long += "k" + i;
+  keyed[long] <- i;
+  keyed[long.len() + long] <- -i;
+}
+local order = "";
+foreach (k, v in keyed) order += v + ",";
+show("long key order", order);
 
 // weak references
 local t = { a = 1 };
