@@ -420,14 +420,14 @@ inline SQInteger IntMul(SQInteger a, SQInteger b) {
 }
 }  // namespace
 
-SQ_ALWAYS_INLINE bool SQVM::EnterPlainCall(SQClosure* closure, SQInteger target, SQInteger nargs,
-                                            SQInteger stackbase) {
+SQ_ALWAYS_INLINE const SQInstruction* SQVM::EnterPlainCall(SQClosure* closure, SQInteger target,
+                                                            SQInteger nargs, SQInteger stackbase) {
   SQFunctionProto* func = closure->Proto();
   const SQInteger newtop = stackbase + func->_stacksize;
-  if (func->_varparams || func->NParams() != nargs || type(closure->_env) == OT_WEAKREF ||
+  if (func->_plainargs != nargs || type(closure->_env) == OT_WEAKREF ||
       type(_debughook) != OT_NULL || _callsstacksize == static_cast<SQInteger>(_callsstack.size()) ||
       newtop + kMinStackOverhead > static_cast<SQInteger>(_stack.size()))
-    return false;
+    return nullptr;
   SQCallInfo* n = &_callsstack[static_cast<SQUnsignedInteger>(_callsstacksize++)];
   n->_prevstkbase = _stackbase;
   n->_prevtop = _top;
@@ -443,11 +443,12 @@ SQ_ALWAYS_INLINE bool SQVM::EnterPlainCall(SQClosure* closure, SQInteger target,
   n->_closure._unVal.pClosure = closure;
   n->_borrowed = true;
   n->_literals = func->_literals.data();
-  n->_ip = func->_instructions.data();
+  const SQInstruction* start = func->_instructions.data();
+  n->_ip = start;
   ci = n;
   _stackbase = stackbase;
   _top = newtop;
-  return true;
+  return start;
 }
 
 bool SQVM::StartCall(SQClosure* closure, SQInteger target, SQInteger nargs, SQInteger stackbase,
@@ -891,10 +892,13 @@ dispatch:
       // the common case: the closure stays referenced by its register during the call
       SQClosure* c = _closure(STK(A1));
       const SQInteger target = A0 == kNoTargetReg ? -1 : A0;
-      if (A1 < A2 && EnterPlainCall(c, target, A3, _stackbase + A2)) {
-        stk = _stack.data() + _stackbase;
-        ip = ci->_ip;
-        NEXT_FAST();
+      const SQInteger newbase = _stackbase + A2;
+      if (A1 < A2) {
+        if (const SQInstruction* start = EnterPlainCall(c, target, A3, newbase)) {
+          stk = _stack.data() + newbase;
+          ip = start;
+          NEXT_FAST();
+        }
       }
       StartCall(c, target, A3, _stackbase + A2, false);
       RELOAD();
@@ -976,7 +980,7 @@ dispatch:
       default: RaiseError("attempt to call '%s'", SqTypeName(type(clo)));
     }
   }
-  OPCODE(RETURN) {
+  OPCODE_PURE(RETURN) {
     if (!ci->_generator && !ci->_root && type(_debughook) == OT_NULL &&
         !HasOpenOuters(_stackbase)) {
       // a plain return into a script caller, no outer open on this frame
@@ -989,6 +993,7 @@ dispatch:
       RELOAD();
       NEXT();
     }
+    SAVE_IP();
     if (ci->_generator) ci->_generator->Kill();
     if (Return(A0, A1, outres)) return true;
     RELOAD();

@@ -72,9 +72,10 @@ struct SQVM : public SQRefCounted {
 
   bool StartCall(SQClosure* closure, SQInteger target, SQInteger nargs, SQInteger stackbase,
                  bool tailcall);
-  // Enters a call that needs no argument adjustment, environment, hook or growth; false
-  // (nothing done) otherwise.
-  bool EnterPlainCall(SQClosure* closure, SQInteger target, SQInteger nargs, SQInteger stackbase);
+  // Enters a call that needs no argument adjustment, environment, hook or growth and returns
+  // the callee's first instruction; null (nothing done) otherwise.
+  const SQInstruction* EnterPlainCall(SQClosure* closure, SQInteger target, SQInteger nargs,
+                                      SQInteger stackbase);
   bool Run(SQObjectPtr& outres, SQInteger& traps, bool raiseerror);
   bool HandleException(SQInteger& traps, bool raiseerror);
   bool Return(SQInteger arg0, SQInteger arg1, SQObjectPtr& retval);
