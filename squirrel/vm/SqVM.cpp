@@ -983,13 +983,23 @@ dispatch:
   OPCODE_PURE(RETURN) {
     if (!ci->_generator && !ci->_root && type(_debughook) == OT_NULL &&
         !HasOpenOuters(_stackbase)) {
-      // a plain return into a script caller, no outer open on this frame
+      // a plain return into a script caller, no outer open on this frame: a value for a
+      // caller's register below this frame goes there first, then the frame is released
       const SQInteger target = ci->_target;
       const SQInteger dest = ci->_prevstkbase + target;
-      SQObjectPtr val;
-      if (A0 != kNoTargetReg) val = std::move(STK(A1));
-      LeaveFrame();
-      if (target != -1) _stack[static_cast<SQUnsignedInteger>(dest)] = std::move(val);
+      if (target != -1 && dest < _stackbase) {
+        SQObjectPtr& slot = _stack[static_cast<SQUnsignedInteger>(dest)];
+        if (A0 != kNoTargetReg)
+          slot = std::move(STK(A1));
+        else
+          slot.Null();
+        LeaveFrame();
+      } else {
+        SQObjectPtr val;
+        if (A0 != kNoTargetReg) val = std::move(STK(A1));
+        LeaveFrame();
+        if (target != -1) _stack[static_cast<SQUnsignedInteger>(dest)] = std::move(val);
+      }
       RELOAD();
       NEXT();
     }
