@@ -481,7 +481,7 @@ bool SQVM::StartCall(SQClosure* closure, SQInteger target, SQInteger nargs, SQIn
   if (type(closure->_env) == OT_WEAKREF)
     _stack[static_cast<SQUnsignedInteger>(stackbase)] = _weakref(closure->_env)->_obj;
   if (tailcall) {
-    SQObjectPtr keep(closure);
+    SQObjectPtr keep(OT_CLOSURE, closure);
     // the callee's parameters move down to the current base and the frame is reused
     if (HasOpenOuters(_stackbase)) CloseOuters(_stackbase);
     const SQInteger nparams = func->NParams();
@@ -496,7 +496,7 @@ bool SQVM::StartCall(SQClosure* closure, SQInteger target, SQInteger nargs, SQIn
   } else {
     EnterFrame(stackbase, newtop, false);
     ci->_target = target;
-    ci->_closure = SQObjectPtr(closure);
+    ci->_closure = SQObjectPtr(OT_CLOSURE, closure);
   }
   ci->_literals = func->_literals.data();
   ci->_ip = func->_instructions.data();
