@@ -373,6 +373,37 @@ bool SQVM::Call(SQObjectPtr& closure, SQInteger nparams, SQInteger stackbase, SQ
   }
 }
 
+bool SQVM::CallWithTwoArgs(SQObjectPtr& closure, const SQObject& a, const SQObject& b,
+                           SQObjectPtr& outres) {
+  if (_top + 3 + kMinStackOverhead > static_cast<SQInteger>(_stack.size())) EnsureStack(3);
+  const SQInteger base = _top;
+  SQObjectPtr* args = &_stack[static_cast<SQUnsignedInteger>(base)];
+  args[0] = _roottable;
+  args[1] = a;
+  args[2] = b;
+  _top = base + 3;
+  if (type(closure) == OT_CLOSURE && !_closure(closure)->Proto()->_bgenerator &&
+      _nnativecalls + 1 <= kMaxNativeCalls) {
+    // what Execute does for such a call, minus its generic set-up
+    NativeCallCount count(_nnativecalls);
+    SQInteger traps = 0;
+    temp_reg = closure;
+    try {
+      StartCall(_closure(closure), 3, 3, base, false);
+    } catch (SQVMError&) {
+      Pop(3);
+      return false;
+    }
+    ci->_root = true;
+    const bool ok = RunRoot(outres, traps, false);
+    _top = base;  // the frame released its arguments when it left
+    return ok;
+  }
+  const bool ok = Call(closure, 3, base, outres, false);
+  Pop(3);
+  return ok;
+}
+
 void SQVM::CallOrThrow(SQObjectPtr& closure, SQInteger nparams, SQInteger stackbase,
                        SQObjectPtr& outres) {
   if (!Call(closure, nparams, stackbase, outres, false)) throw SQVMError();
@@ -573,6 +604,10 @@ bool SQVM::Execute(SQObjectPtr& closure, SQInteger nargs, SQInteger stackbase, S
     if (et != ET_RESUME_THROW_VM) return false;
     if (!HandleException(traps, raiseerror)) return false;
   }
+  return RunRoot(outres, traps, raiseerror);
+}
+
+bool SQVM::RunRoot(SQObjectPtr& outres, SQInteger& traps, bool raiseerror) {
   for (;;) {
     try {
       return Run(outres, traps, raiseerror);
@@ -970,8 +1005,12 @@ dispatch:
   OPCODE(CMP) {
     const SQObjectPtr& a = STK(A1);
     const SQObjectPtr& b = RHS;
-    if ((type(a) | type(b)) == OT_INTEGER && SUBOP != CMP_3W) {
-      TARGET = CompareInts(SUBOP, _integer(a), _integer(b));
+    if ((type(a) | type(b)) == OT_INTEGER) {
+      const SQInteger x = _integer(a), y = _integer(b);
+      if (SUBOP == CMP_3W)
+        TARGET = static_cast<SQInteger>((x > y) - (x < y));
+      else
+        TARGET = CompareInts(SUBOP, x, y);
       NEXT();
     }
     SQObjectPtr x = a, y = b, r;
