@@ -23,22 +23,31 @@ SqArraySorter::SqArraySorter(HSQUIRRELVM v, SQInteger array, SQInteger comparato
 
 SqArraySorter::~SqArraySorter() { v_->Pop(); }  // the items array, left on top by every call
 
-// Ordering of two items: the comparator's integer result, or the VM's comparison, whose
-// failure (values that cannot be compared) it reports as the last error.
-SQRESULT SqArraySorter::Compare(SQInteger a, SQInteger b, SQInteger* result) {
-  if (type(comparator_) == OT_NULL) {
-    v_->_lasterror.Null();
-    try {
-      *result = v_->ObjCmp(Item(a), Item(b));
-    } catch (SQVMError&) {
-      *result = 0;
-    }
-    return type(v_->_lasterror) != OT_NULL ? SQ_ERROR : SQ_OK;
+// The VM's ordering of two items; a failed comparison (values that cannot be compared) is
+// reported as the last error.
+SQRESULT SqArraySorter::CompareByVM(SQInteger a, SQInteger b, SQInteger* result) {
+  v_->_lasterror.Null();
+  try {
+    *result = v_->ObjCmp(Item(a), Item(b));
+  } catch (SQVMError&) {
+    *result = 0;
   }
-  if (!v_->CallWithTwoArgs(comparator_, Item(a), Item(b), result_))
-    return type(v_->_lasterror) == OT_STRING ? SQ_ERROR : sq_throwerror(v_, "compare func failed");
-  if (!sq_isnumeric(result_))
-    return sq_throwerror(v_, "numeric value expected as return value of the compare function");
+  return type(v_->_lasterror) != OT_NULL ? SQ_ERROR : SQ_OK;
+}
+
+SQRESULT SqArraySorter::ComparatorFailed() {
+  return type(v_->_lasterror) == OT_STRING ? SQ_ERROR : sq_throwerror(v_, "compare func failed");
+}
+
+SQRESULT SqArraySorter::NotNumeric() {
+  return sq_throwerror(v_, "numeric value expected as return value of the compare function");
+}
+
+// Ordering of two items: the comparator's integer result, or the VM's comparison.
+inline SQRESULT SqArraySorter::Compare(SQInteger a, SQInteger b, SQInteger* result) {
+  if (type(comparator_) == OT_NULL) return CompareByVM(a, b, result);
+  if (!v_->CallWithTwoArgs(comparator_, Item(a), Item(b), result_)) return ComparatorFailed();
+  if (!sq_isnumeric(result_)) return NotNumeric();
   *result = tointeger(result_);
   return SQ_OK;
 }

@@ -16,6 +16,9 @@ public:
 
 private:
   SQRESULT Compare(SQInteger a, SQInteger b, SQInteger* result);
+  SQRESULT CompareByVM(SQInteger a, SQInteger b, SQInteger* result);
+  SQRESULT ComparatorFailed();
+  SQRESULT NotNumeric();
   SQRESULT SiftDown(SQInteger root, SQInteger bottom);
   void Swap(SQInteger a, SQInteger b);
   void WriteBack();

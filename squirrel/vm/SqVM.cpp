@@ -382,25 +382,25 @@ bool SQVM::CallWithTwoArgs(SQObjectPtr& closure, const SQObject& a, const SQObje
   args[1] = a;
   args[2] = b;
   _top = base + 3;
-  if (type(closure) == OT_CLOSURE && !_closure(closure)->Proto()->_bgenerator &&
-      _nnativecalls + 1 <= kMaxNativeCalls) {
-    // what Execute does for such a call, minus its generic set-up
-    NativeCallCount count(_nnativecalls);
-    SQInteger traps = 0;
-    temp_reg = closure;
-    try {
-      StartCall(_closure(closure), 3, 3, base, false);
-    } catch (SQVMError&) {
-      Pop(3);
-      return false;
-    }
-    ci->_root = true;
-    const bool ok = RunRoot(outres, traps, false);
-    _top = base;  // the frame released its arguments when it left
+  if (type(closure) != OT_CLOSURE || _closure(closure)->Proto()->_bgenerator ||
+      _nnativecalls + 1 > kMaxNativeCalls) {
+    const bool ok = Call(closure, 3, base, outres, false);
+    Pop(3);
     return ok;
   }
-  const bool ok = Call(closure, 3, base, outres, false);
-  Pop(3);
+  // what Execute does for such a call, minus its generic set-up
+  NativeCallCount count(_nnativecalls);
+  SQInteger traps = 0;
+  if (type(temp_reg) != OT_CLOSURE || _closure(temp_reg) != _closure(closure)) temp_reg = closure;
+  try {
+    StartCall(_closure(closure), 3, 3, base, false);
+  } catch (SQVMError&) {
+    Pop(3);
+    return false;
+  }
+  ci->_root = true;
+  const bool ok = RunRoot(outres, traps, false);
+  _top = base;  // the frame released its arguments when it left
   return ok;
 }
 
@@ -1011,7 +1011,7 @@ dispatch:
         TARGET = static_cast<SQInteger>((x > y) - (x < y));
       else
         TARGET = CompareInts(SUBOP, x, y);
-      NEXT();
+      NEXT_FAST();
     }
     SQObjectPtr x = a, y = b, r;
     CmpOp(SUBOP, x, y, r);
