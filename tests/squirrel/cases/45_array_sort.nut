@@ -42,6 +42,8 @@ trysort("wrong arity", [2, 1], @(a) 0);
 trysort("default arg", [3, 1, 2], function(a, b, c = 10) { return (a - b) * c; });
 trysort("varargs", [3, 1, 2], function(...) { return vargv[0] <=> vargv[1]; });
 trysort("generator", [2, 1], function(a, b) { yield 1; });
+local env = { dir = -1 };
+trysort("bound environment", [3, 1, 2], (function(a, b) { return dir * (a <=> b); }).bindenv(env));
 trysort("caught inside", [3, 1, 2], function(a, b) {
   try { throw "inner"; } catch (e) {}
   return a <=> b;
