@@ -140,7 +140,8 @@ void SQVM::LeaveFrame() {
   _stackbase = ci->_prevstkbase;
   _top = ci->_prevtop;
   ci = css ? &_callsstack[static_cast<SQUnsignedInteger>(css - 1)] : nullptr;
-  if (_openouters) CloseOuters(last_stackbase);
+  // open outers are listed from the highest slot down
+  if (_openouters && _openouters->_idx >= last_stackbase) CloseOuters(last_stackbase);
   const SQInteger limit = static_cast<SQInteger>(_stack.size()) - 1;
   if (last_top > limit) last_top = limit;
   // The whole frame releases what it holds, its arguments included (they are dead
