@@ -172,3 +172,17 @@ local wc = cf.weakref();
 [2, 1].sort(cf);
 cf = null;
 show("comparator after sort", typeof wc.ref());
+
+// the debug hook sees each comparator call and return
+local events = [];
+function hook(type, src, line, fname) {
+  if (type != 'l') events.push(type.tochar() + (fname == null ? "-" : fname));
+}
+enabledebuginfo(true);
+local hooked = compilestring("local a = [3, 1, 2]; a.sort(@(x, y) x <=> y); return a;");
+setdebughook(hook);
+local hr = hooked();
+setdebughook(null);
+local es = "";
+foreach (e in events) es += e + " ";
+show("hooked sort", join(hr) + " " + es);
