@@ -393,8 +393,20 @@ bool SQVM::CallWithTwoArgs(SQObjectPtr& closure, const SQObject& a, const SQObje
   NativeCallCount count(_nnativecalls);
   SQInteger traps = 0;
   if (type(temp_reg) != OT_CLOSURE || _closure(temp_reg) != _closure(closure)) temp_reg = closure;
+  SQClosure* clo = _closure(closure);
+  SQFunctionProto* func = clo->Proto();
   try {
-    StartCall(_closure(closure), 3, 3, base, false);
+    if (!func->_varparams && func->NParams() == 3 && type(clo->_env) != OT_WEAKREF &&
+        type(_debughook) == OT_NULL) {
+      // StartCall's frame set-up for a plain call, which needs none of its checks
+      EnterFrame(base, base + func->_stacksize, false);
+      ci->_target = 3;
+      ci->_closure = closure;
+      ci->_literals = func->_literals.data();
+      ci->_ip = func->_instructions.data();
+    } else {
+      StartCall(clo, 3, 3, base, false);
+    }
   } catch (SQVMError&) {
     Pop(3);
     return false;
