@@ -1,67 +1,60 @@
 #include "SqArraySorter.h"
 
-#include <cstddef>
 #include <utility>
 
+namespace {
+SQObjectPtr StackObject(HSQUIRRELVM v, SQInteger idx) {
+  HSQOBJECT o;
+  sq_getstackobj(v, idx, &o);
+  return SQObjectPtr(o);
+}
+}  // namespace
+
 SqArraySorter::SqArraySorter(HSQUIRRELVM v, SQInteger array, SQInteger comparator)
-    : v_(v), array_(array), comparator_(comparator) {
-  const SQInteger size = sq_getsize(v_, array_);
-  items_.reserve(static_cast<std::size_t>(size));
-  for (SQInteger i = 0; i < size; ++i) {
-    HSQOBJECT o;
-    sq_resetobject(&o);
-    sq_pushinteger(v_, i);
-    if (SQ_SUCCEEDED(sq_rawget(v_, array_))) {
-      sq_getstackobj(v_, -1, &o);
-      sq_addref(v_, &o);
-      sq_pop(v_, 1);
-    }
-    items_.push_back(o);
-  }
+    : v_(v), array_(_array(StackObject(v, array))) {
+  if (comparator != 0) comparator_ = StackObject(v, comparator);
+  size_ = array_->Size();
+  copy_ = SQArray::CreateHidden(v_->_sharedstate, size_);
+  items_ = copy_->_values.data();
+  for (SQInteger i = 0; i < size_; ++i) array_->Get(i, Item(i));
+  v_->EnsureStack(1);
+  v_->Push(SQObjectPtr(copy_));
 }
 
-SqArraySorter::~SqArraySorter() {
-  for (HSQOBJECT& o : items_) sq_release(v_, &o);
+SqArraySorter::~SqArraySorter() { v_->Pop(); }  // the items array, left on top by every call
+
+// The VM's ordering of two items; a failed comparison (values that cannot be compared) is
+// reported as the last error.
+SQRESULT SqArraySorter::CompareByVM(SQInteger a, SQInteger b, SQInteger* result) {
+  v_->_lasterror.Null();
+  try {
+    *result = v_->ObjCmp(Item(a), Item(b));
+  } catch (SQVMError&) {
+    *result = 0;
+  }
+  return type(v_->_lasterror) != OT_NULL ? SQ_ERROR : SQ_OK;
 }
 
-// Ordering of two items: the comparator's integer result, or the VM's comparison, whose
-// failure (values that cannot be compared) it reports as the last error.
-SQRESULT SqArraySorter::Compare(SQInteger a, SQInteger b, SQInteger* result) {
-  const SQInteger top = sq_gettop(v_);
-  if (comparator_ == 0) {
-    sq_reseterror(v_);
-    sq_pushobject(v_, Item(b));
-    sq_pushobject(v_, Item(a));
-    *result = sq_cmp(v_);  // orders the top against the value below it
-    sq_settop(v_, top);
-    sq_getlasterror(v_);
-    const bool failed = sq_gettype(v_, -1) != OT_NULL;
-    sq_pop(v_, 1);
-    return failed ? SQ_ERROR : SQ_OK;
-  }
-  sq_push(v_, comparator_);
-  sq_pushroottable(v_);
-  sq_pushobject(v_, Item(a));
-  sq_pushobject(v_, Item(b));
-  if (SQ_FAILED(sq_call(v_, 3, SQTrue, SQFalse))) {
-    sq_settop(v_, top);
-    sq_getlasterror(v_);
-    const bool isString = sq_gettype(v_, -1) == OT_STRING;
-    sq_pop(v_, 1);
-    return isString ? SQ_ERROR : sq_throwerror(v_, "compare func failed");
-  }
-  const SQObjectType type = sq_gettype(v_, -1);
-  if (type != OT_INTEGER && type != OT_FLOAT) {
-    sq_settop(v_, top);
-    return sq_throwerror(v_, "numeric value expected as return value of the compare function");
-  }
-  sq_getinteger(v_, -1, result);
-  sq_settop(v_, top);
+SQRESULT SqArraySorter::ComparatorFailed() {
+  return type(v_->_lasterror) == OT_STRING ? SQ_ERROR : sq_throwerror(v_, "compare func failed");
+}
+
+SQRESULT SqArraySorter::NotNumeric() {
+  return sq_throwerror(v_, "numeric value expected as return value of the compare function");
+}
+
+// Ordering of two items: the comparator's integer result, or the VM's comparison.
+inline SQRESULT SqArraySorter::Compare(SQInteger a, SQInteger b, SQInteger* result) {
+  if (type(comparator_) == OT_NULL) return CompareByVM(a, b, result);
+  if (!v_->CallWithTwoArgs(comparator_, Item(a), Item(b), result_)) return ComparatorFailed();
+  if (!sq_isnumeric(result_)) return NotNumeric();
+  *result = tointeger(result_);
   return SQ_OK;
 }
 
+// Exchanges two items without touching their reference counts.
 void SqArraySorter::Swap(SQInteger a, SQInteger b) {
-  std::swap(Item(a), Item(b));
+  std::swap(static_cast<SQObject&>(Item(a)), static_cast<SQObject&>(Item(b)));
 }
 
 // Moves items_[root] down its heap: the children of node n are 2n and 2n + 1.
@@ -83,11 +76,10 @@ SQRESULT SqArraySorter::SiftDown(SQInteger root, SQInteger bottom) {
 }
 
 SQRESULT SqArraySorter::Sort() {
-  const auto size = static_cast<SQInteger>(items_.size());
   SQRESULT result = SQ_OK;
-  for (SQInteger i = size / 2; i >= 0 && SQ_SUCCEEDED(result); --i)
-    result = SiftDown(i, size - 1);
-  for (SQInteger i = size - 1; i >= 1 && SQ_SUCCEEDED(result); --i) {
+  for (SQInteger i = size_ / 2; i >= 0 && SQ_SUCCEEDED(result); --i)
+    result = SiftDown(i, size_ - 1);
+  for (SQInteger i = size_ - 1; i >= 1 && SQ_SUCCEEDED(result); --i) {
     Swap(0, i);
     result = SiftDown(0, i - 1);
   }
@@ -97,10 +89,6 @@ SQRESULT SqArraySorter::Sort() {
 
 // Stores the items back; a comparator may have shrunk the array meanwhile.
 void SqArraySorter::WriteBack() {
-  const SQInteger size = sq_getsize(v_, array_);
-  for (SQInteger i = 0; i < size && i < static_cast<SQInteger>(items_.size()); ++i) {
-    sq_pushinteger(v_, i);
-    sq_pushobject(v_, Item(i));
-    sq_rawset(v_, array_);
-  }
+  const SQInteger size = array_->Size() < size_ ? array_->Size() : size_;
+  for (SQInteger i = 0; i < size; ++i) array_->Set(i, Item(i));
 }

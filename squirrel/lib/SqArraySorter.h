@@ -1,9 +1,6 @@
 // In-place heap sort of a script array, with the VM's ordering or a script comparator.
 #pragma once
-#include <cstddef>
-#include <vector>
-
-#include "squirrel.h"
+#include "SqVM.h"
 
 class SqArraySorter {
 public:
@@ -19,13 +16,21 @@ public:
 
 private:
   SQRESULT Compare(SQInteger a, SQInteger b, SQInteger* result);
+  SQRESULT CompareByVM(SQInteger a, SQInteger b, SQInteger* result);
+  SQRESULT ComparatorFailed();
+  SQRESULT NotNumeric();
   SQRESULT SiftDown(SQInteger root, SQInteger bottom);
   void Swap(SQInteger a, SQInteger b);
   void WriteBack();
-  HSQOBJECT& Item(SQInteger i) { return items_[static_cast<std::size_t>(i)]; }
+  SQObjectPtr& Item(SQInteger i) { return items_[i]; }
 
-  HSQUIRRELVM v_;
-  SQInteger array_;
-  SQInteger comparator_;
-  std::vector<HSQOBJECT> items_;  // each holds a reference
+  SQVM* v_;
+  SQArray* array_;
+  SQObjectPtr comparator_;  // null for the VM's ordering
+  SQObjectPtr result_;      // the comparator's last result
+  // The items being sorted, in an array kept on the VM stack while sorting so that the
+  // collector sees them; the script array is written only at the end.
+  SQArray* copy_;
+  SQObjectPtr* items_;  // copy_'s values, which no script can resize
+  SQInteger size_;
 };

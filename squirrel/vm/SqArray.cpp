@@ -10,6 +10,13 @@ SQArray* SQArray::Create(SQSharedState* ss, SQInteger size) {
   return a;
 }
 
+SQArray* SQArray::CreateHidden(SQSharedState* ss, SQInteger size) {
+  SQArray* a = Create(ss, size);
+  --ss->_serial;  // the one Create took
+  a->_serial = 0;
+  return a;
+}
+
 SQArray::~SQArray() { RemoveFromChain(); }
 
 void SQArray::Release() { SqDelete(this); }

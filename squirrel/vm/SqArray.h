@@ -6,6 +6,9 @@ struct SQArray : public SQRefCounted {
   SQObjectPtrVec _values;
 
   static SQArray* Create(SQSharedState* ss, SQInteger size);
+  // An array the VM uses for itself and never gives to a script: it takes no creation
+  // serial, so script objects get the serials (hashes, texts) they would get without it.
+  static SQArray* CreateHidden(SQSharedState* ss, SQInteger size);
   ~SQArray() override;
   void Release() override;
   void Finalize() override { _values.resize(0); }

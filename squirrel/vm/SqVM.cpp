@@ -379,6 +379,38 @@ bool SQVM::Call(SQObjectPtr& closure, SQInteger nparams, SQInteger stackbase, SQ
   }
 }
 
+bool SQVM::CallWithTwoArgs(SQObjectPtr& closure, const SQObject& a, const SQObject& b,
+                           SQObjectPtr& outres) {
+  if (_top + 3 + kMinStackOverhead > static_cast<SQInteger>(_stack.size())) EnsureStack(3);
+  const SQInteger base = _top;
+  SQObjectPtr* args = &_stack[static_cast<SQUnsignedInteger>(base)];
+  args[0] = _roottable;
+  args[1] = a;
+  args[2] = b;
+  _top = base + 3;
+  if (type(closure) != OT_CLOSURE || _closure(closure)->Proto()->_bgenerator ||
+      _nnativecalls + 1 > kMaxNativeCalls) {
+    const bool ok = Call(closure, 3, base, outres, false);
+    Pop(3);
+    return ok;
+  }
+  // what Execute does for such a call, minus its generic set-up
+  NativeCallCount count(_nnativecalls);
+  SQInteger traps = 0;
+  temp_reg = closure;
+  SQClosure* clo = _closure(closure);
+  try {
+    if (!EnterPlainCall(clo, 3, 3, base)) StartCall(clo, 3, 3, base, false);
+  } catch (SQVMError&) {
+    Pop(3);
+    return false;
+  }
+  ci->_root = true;
+  const bool ok = RunRoot(outres, traps, false);
+  _top = base;  // the frame released its arguments when it left
+  return ok;
+}
+
 void SQVM::CallOrThrow(SQObjectPtr& closure, SQInteger nparams, SQInteger stackbase,
                        SQObjectPtr& outres) {
   if (!Call(closure, nparams, stackbase, outres, false)) throw SQVMError();
@@ -611,6 +643,10 @@ bool SQVM::Execute(SQObjectPtr& closure, SQInteger nargs, SQInteger stackbase, S
     if (et != ET_RESUME_THROW_VM) return false;
     if (!HandleException(traps, raiseerror)) return false;
   }
+  return RunRoot(outres, traps, raiseerror);
+}
+
+bool SQVM::RunRoot(SQObjectPtr& outres, SQInteger& traps, bool raiseerror) {
   for (;;) {
     try {
       return Run(outres, traps, raiseerror);
@@ -1057,9 +1093,13 @@ dispatch:
   OPCODE_PURE(CMP) {
     const SQObjectPtr& a = STK(A1);
     const SQObjectPtr& b = RHS;
-    if ((type(a) | type(b)) == OT_INTEGER && SUBOP != CMP_3W) {
-      TARGET = CompareInts(SUBOP, _integer(a), _integer(b));
-      NEXT();
+    if ((type(a) | type(b)) == OT_INTEGER) {
+      const SQInteger x = _integer(a), y = _integer(b);
+      if (SUBOP == CMP_3W)
+        TARGET = static_cast<SQInteger>((x > y) - (x < y));
+      else
+        TARGET = CompareInts(SUBOP, x, y);
+      NEXT_FAST();
     }
     SQObjectPtr x = a, y = b, r;
     SAVE_IP();

@@ -19,6 +19,11 @@ struct SQVM : public SQRefCounted {
   // Calls closure with nparams values at stackbase (this first). False on error.
   bool Call(SQObjectPtr& closure, SQInteger nparams, SQInteger stackbase, SQObjectPtr& outres,
             bool raiseerror);
+  // Calls closure with the root table as this and a, b as arguments, without the error
+  // handler; for natives that call a script function many times. The caller keeps closure
+  // referenced during the call. False on error.
+  bool CallWithTwoArgs(SQObjectPtr& closure, const SQObject& a, const SQObject& b,
+                       SQObjectPtr& outres);
   bool Execute(SQObjectPtr& closure, SQInteger nargs, SQInteger stackbase, SQObjectPtr& outres,
                bool raiseerror, ExecutionType et = ET_CALL);
   bool CallNative(SQNativeClosure* nclosure, SQInteger nargs, SQInteger newbase,
@@ -77,6 +82,8 @@ struct SQVM : public SQRefCounted {
   const SQInstruction* EnterPlainCall(SQClosure* closure, SQInteger target, SQInteger nargs,
                                       SQInteger stackbase);
   bool Run(SQObjectPtr& outres, SQInteger& traps, bool raiseerror);
+  // Runs the root frame just started until it returns, handling errors raised meanwhile.
+  bool RunRoot(SQObjectPtr& outres, SQInteger& traps, bool raiseerror);
   bool HandleException(SQInteger& traps, bool raiseerror);
   bool Return(SQInteger arg0, SQInteger arg1, SQObjectPtr& retval);
   bool ResumeGenerator(SQGenerator* gen, SQObjectPtr& dest, bool raiseerror);
