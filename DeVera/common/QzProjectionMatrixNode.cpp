@@ -19,9 +19,10 @@ void CQzProjectionMatrixNode::SetOrthoMatrix() {
 }
 
 void CQzProjectionMatrixNode::SetPerspectiveMatrix() {
-    // The view matrices look along +z (eye to target) with up (0, -1, 0) mapped to view -y, so
-    // clip w is +z and x, y are negated: the target's side of the eye shows, +x right and the up
-    // vector upward. Depth runs from -1 at z = 1 to 1 at z = 200.
+    // The look-at views put the forward axis (eye to target) in z, the up axis in y and
+    // up x forward, the viewer's left, in x. So clip w is +z and x is negated: what lies on the
+    // target's side of the eye shows, the right way round with the up vector upward. Depth runs
+    // from -1 at z = 1 to 1 at z = 200.
     const float f = 1.0f / std::tan(0.18151408f);
     const float aspect = static_cast<float>(m_width) / static_cast<float>(m_height);
     Matrix& p = m_matrices[kProjection];

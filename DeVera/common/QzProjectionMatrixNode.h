@@ -21,8 +21,8 @@ public:
 
     // Rows (2/W, 0, 0, 0), (0, -2/H, 0, 0), (0, 0, -1, 0), (-1, 1, 0, 1).
     void SetOrthoMatrix();
-    // A vertical half-angle of 0.18151408 rad, near 1, far 200, for the engine's view matrices
-    // (looking along +z, world +y downward on the screen when up is (0, -1, 0)).
+    // A vertical half-angle of 0.18151408 rad, near 1, far 200, for the look-at view matrices:
+    // it shows the target's side of the eye with the camera's up vector upward.
     void SetPerspectiveMatrix();
 
     int GetMode() const { return m_mode; }

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -214,13 +215,13 @@ void AppendTriangle(Sample::CGameDrawTask& game, const Vector3& centre, float si
                     material);
 }
 
-// The 3D layer's camera at (0, 0, -10) looks at the origin with up (0, -1, 0): what lies in front
-// of the eye up to the far plane is drawn where the world-to-screen conversion puts it, with +x to
-// the right and the up vector upward; what lies behind the eye or beyond the far plane is not.
+// The 3D layer's camera at (0, 0, -10) looks at the origin with up (0, -1, 0), set from a target or
+// from angles: what lies in front of the eye up to the far plane is drawn where the world-to-screen
+// conversion puts it, with +x to the right and the up vector upward; what lies behind the eye or
+// beyond the far plane is not.
 TEST_F(SceneGL, PerspectiveLayerDrawsWhatLiesInFrontOfItsCamera) {
-    Sample::CGameDrawTask game(&manager, nullptr);
-    Sample::SQ_SetCamera({0, 0, -10}, {0, 0, 0}, {0, -1, 0}, Sample::CGameDrawTask::kWorldLayer);
-    game.Update();  // the layer's screen takes the camera
+    using Sample::CGameDrawTask;
+    CGameDrawTask game(&manager, nullptr);
     struct Case {
         const char* where;
         Vector3 centre;
@@ -234,22 +235,32 @@ TEST_F(SceneGL, PerspectiveLayerDrawsWhatLiesInFrontOfItsCamera) {
         {"behind the eye", {2, 0.5f, -20}, 0.5f, {0, 0, 255, 255}, false},
         {"beyond the far plane", {0, 0, 240}, 20, {255, 255, 0, 255}, false},
     };
-    for (const Case& c : cases) AppendTriangle(game, c.centre, c.size, c.colour);
-    RenderFrame(*game.GetLayer(Sample::CGameDrawTask::kWorldLayer));
-    for (const Case& c : cases) {
-        if (c.drawn) {
-            EXPECT_TRUE(Near(Pixel(Sample::SQ_World2ScreenPos(c.centre)), c.colour)) << c.where;
+    const Vector3 eye(0, 0, -10);
+    const std::function<void()> cameras[] = {
+        [&] { Sample::SQ_SetCamera(eye, {0, 0, 0}, {0, -1, 0}, CGameDrawTask::kWorldLayer); },
+        [&] { Sample::SQ_SetCameraRot(eye, {0, 0, 0}, CGameDrawTask::kWorldLayer); },
+    };
+    for (const auto& setCamera : cameras) {
+        SCOPED_TRACE(&setCamera == &cameras[0] ? "from a target" : "from angles");
+        setCamera();
+        game.Update();  // empties the layers; the layer's screen takes the camera
+        for (const Case& c : cases) AppendTriangle(game, c.centre, c.size, c.colour);
+        RenderFrame(*game.GetLayer(CGameDrawTask::kWorldLayer));
+        for (const Case& c : cases) {
+            if (c.drawn) {
+                EXPECT_TRUE(Near(Pixel(Sample::SQ_World2ScreenPos(c.centre)), c.colour)) << c.where;
+            }
+            EXPECT_EQ(CountPixels(c.colour) > 0, c.drawn) << c.where;
         }
-        EXPECT_EQ(CountPixels(c.colour) > 0, c.drawn) << c.where;
+        // The band (0, 60, 1280, 580) centres the target at (640, 350).
+        const Vector3 nearer = Sample::SQ_World2ScreenPos(cases[0].centre);
+        const Vector3 farther = Sample::SQ_World2ScreenPos(cases[1].centre);
+        EXPECT_LT(nearer.x, 640.0f);
+        EXPECT_LT(nearer.y, 350.0f);
+        EXPECT_GT(farther.x, 640.0f);
+        EXPECT_GT(farther.y, 350.0f);
+        task.PostUpdate();
     }
-    // The band (0, 60, 1280, 580) centres the target at (640, 350).
-    const Vector3 nearer = Sample::SQ_World2ScreenPos(cases[0].centre);
-    const Vector3 farther = Sample::SQ_World2ScreenPos(cases[1].centre);
-    EXPECT_LT(nearer.x, 640.0f);
-    EXPECT_LT(nearer.y, 350.0f);
-    EXPECT_GT(farther.x, 640.0f);
-    EXPECT_GT(farther.y, 350.0f);
-    task.PostUpdate();
 }
 
 // With the depth test on, a nearer triangle drawn first keeps its pixels against a farther one.
