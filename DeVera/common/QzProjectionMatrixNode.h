@@ -21,7 +21,8 @@ public:
 
     // Rows (2/W, 0, 0, 0), (0, -2/H, 0, 0), (0, 0, -1, 0), (-1, 1, 0, 1).
     void SetOrthoMatrix();
-    // A vertical half-angle of 0.18151408 rad, near 1, far 200, y turned downward.
+    // A vertical half-angle of 0.18151408 rad, near 1, far 200, for the look-at view matrices:
+    // it shows the target's side of the eye with the camera's up vector upward.
     void SetPerspectiveMatrix();
 
     int GetMode() const { return m_mode; }

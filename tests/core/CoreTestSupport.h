@@ -1,4 +1,4 @@
-// Helpers shared by the engine-core tests: a capture of the debug output and a scratch folder.
+// Helpers shared by the engine-core tests: a capture of the debug output, case names and file reading.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -7,7 +7,6 @@
 #include <mutex>
 #include <string>
 
-#include "../support/ScratchDir.h"
 #include "mox/DebugTrace.h"
 
 namespace coretest {
@@ -48,9 +47,6 @@ template <class Case>
 std::string CaseName(const testing::TestParamInfo<Case>& info) {
     return info.param.name;
 }
-
-// The shared scratch folder, under the name these tests use.
-using testsupport::ScratchDir;
 
 std::string ReadWholeFile(const std::filesystem::path& path);
 

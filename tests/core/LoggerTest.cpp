@@ -8,12 +8,13 @@
 #include <vector>
 
 #include "CoreTestSupport.h"
+#include "../support/ScratchDir.h"
 
 namespace {
 
 using coretest::DebugCapture;
 using coretest::ReadWholeFile;
-using coretest::ScratchDir;
+using testsupport::ScratchDir;
 
 constexpr std::size_t kStampLength = 23;  // "YYYY/MM/DD hh:mm:ss.mmm"
 

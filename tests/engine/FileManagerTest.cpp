@@ -4,6 +4,7 @@
 #include "QzMemoryManager.h"
 
 #include "CoreTestSupport.h"
+#include "../support/ScratchDir.h"
 
 #include <gtest/gtest.h>
 
@@ -41,7 +42,7 @@ protected:
         std::ofstream(path, std::ios::binary) << bytes;
     }
 
-    coretest::ScratchDir m_scratch;
+    testsupport::ScratchDir m_scratch;
     CQzFileManager m_files;
     char m_previous[PATH_MAX] = {};
 };

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "CoreTestSupport.h"
+#include "../support/ScratchDir.h"
 #include "graphics/QzImageFileDecoder.h"
 
 using QZW::Win::QzImageFileDecoder;
@@ -20,7 +21,7 @@ const unsigned char kRgba[16] = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255,
 const std::vector<std::uint8_t> kDecoded = {0, 0, 255, 255, 0, 255, 0, 255, 255, 0, 0, 255, 255, 255, 255, 128};
 
 TEST(ImageFileDecoder, PngAndBmp) {
-    coretest::ScratchDir dir;
+    testsupport::ScratchDir dir;
     const std::string png = (dir.Path() / "a.png").string();
     const std::string bmp = (dir.Path() / "a.bmp").string();
     ASSERT_NE(stbi_write_png(png.c_str(), 2, 2, 4, kRgba, 8), 0);
@@ -37,7 +38,7 @@ TEST(ImageFileDecoder, PngAndBmp) {
 }
 
 TEST(ImageFileDecoder, MissingOrDamagedFilesFail) {
-    coretest::ScratchDir dir;
+    testsupport::ScratchDir dir;
     const std::string png = (dir.Path() / "a.png").string();
     ASSERT_NE(stbi_write_png(png.c_str(), 2, 2, 4, kRgba, 8), 0);
     std::string bytes = coretest::ReadWholeFile(png);

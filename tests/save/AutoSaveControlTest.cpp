@@ -11,6 +11,7 @@
 #include "SaveData.h"
 
 #include "CoreTestSupport.h"
+#include "../support/ScratchDir.h"
 
 #include <gtest/gtest.h>
 
@@ -184,7 +185,7 @@ protected:
     }
 
     CAutoSaveControl m_control;
-    coretest::ScratchDir m_scratch;
+    testsupport::ScratchDir m_scratch;
     fs::path m_previous;
 };
 

@@ -67,8 +67,8 @@ TEST_F(DrawFunctions, PrimitivesUseThePrimitiveMaterialAndSpritesNeedOne) {
 
 TEST_F(DrawFunctions, ProjectionOfAPerspectiveLayer) {
     const Matrix p = Sample::SQ_GetScreenProjMatrix(3);
-    EXPECT_NEAR(p.m[0], 5.4486 * 580 / 1280, 1e-3);
-    EXPECT_FLOAT_EQ(p.m[11], -1.0f);
+    EXPECT_NEAR(p.m[0], -5.4486 * 580 / 1280, 1e-3);
+    EXPECT_FLOAT_EQ(p.m[11], 1.0f);
     EXPECT_FLOAT_EQ(Sample::SQ_GetScreenProjMatrix(0).m[0], 2.0f / 1280);
 }
 
@@ -85,10 +85,13 @@ TEST_F(DrawFunctions, WorldAndScreenRoundTripOnTheGround) {
         EXPECT_NEAR(back.y, 0.0f, 0.01) << ground.x;
         EXPECT_NEAR(back.z, ground.z, 0.01) << ground.x;
     }
-    // The view position is the point in camera space; the scale is its clip w.
+    // The view position is the point in camera space; the scale is its clip w, the distance in
+    // front of the eye.
     const Sample::ResultViewPosScScale r = Sample::SQ_ViewPosScScale(0, 0, 0);
     EXPECT_NEAR(r.z, Vector3(0, -20, -40).Length(), 1e-3);
-    EXPECT_NEAR(r.scale, -r.z, 1e-3);
+    EXPECT_NEAR(r.scale, r.z, 1e-3);
+    EXPECT_GT(centre.z, -1.0f);  // inside the depth range
+    EXPECT_LT(centre.z, 1.0f);
     EXPECT_FLOAT_EQ(Sample::SQ_World2ScreenScale2(0, 0, 0), r.scale);
 }
 

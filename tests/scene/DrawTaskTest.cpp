@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "CoreTestSupport.h"
+#include "../support/ScratchDir.h"
 #include "SceneGameManager.h"
 #include "QzCommandNode.h"
 #include "QzFileManager.h"
@@ -40,7 +41,7 @@ public:
     }
 
 private:
-    coretest::ScratchDir m_dir;
+    testsupport::ScratchDir m_dir;
     std::filesystem::path m_previous;
 };
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "CoreTestSupport.h"
+#include "../support/ScratchDir.h"
 #include "SceneGameManager.h"
 #include "GameDrawTask.h"
 #include "QzCommandNode.h"
@@ -45,7 +46,7 @@ public:
     ~FontFolder() { std::filesystem::current_path(m_previous); }
 
 private:
-    coretest::ScratchDir m_dir;
+    testsupport::ScratchDir m_dir;
     std::filesystem::path m_previous;
 };
 

@@ -2,8 +2,12 @@
 // with a sprite, a primitive, a line and debug text, read back from frame buffer 0.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstdlib>
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "DebugFont.h"
 #include "GameDrawTask.h"
@@ -14,6 +18,7 @@
 #include "QzSprite.h"
 #include "QzSpriteList.h"
 #include "RenderTestSupport.h"
+#include "bind/SqDrawFunctions.h"
 #include "graphics/IQzTexture.h"
 #include "scene/QzDrawTask.h"
 #include "scene/QzScreen.h"
@@ -22,6 +27,7 @@ using QZW::Color;
 using QZW::CQzMaterial;
 using QZW::CQzScreen;
 using QZW::Matrix;
+using QZW::Vector3;
 using rendertest::Near;
 using rendertest::Rgba;
 
@@ -70,6 +76,20 @@ protected:
         task.Update();
     }
     static Rgba Pixel(int x, int y) { return rendertest::ReadFrameBufferPixel(G(), 0, x, 719 - y); }
+    static Rgba Pixel(const Vector3& at) { return Pixel(int(at.x), int(at.y)); }
+    // How many pixels of frame buffer 0 have the colour.
+    static int CountPixels(const Rgba& colour) {
+        rendertest::ReadFrameBufferPixel(G(), 0, 0, 0);
+        std::vector<unsigned char> p(1280 * 720 * 4);
+        glReadPixels(0, 0, 1280, 720, GL_RGBA, GL_UNSIGNED_BYTE, p.data());
+        int count = 0;
+        for (std::size_t i = 0; i < p.size(); i += 4) {
+            bool same = true;
+            for (std::size_t c = 0; c < 4; ++c) same = same && std::abs(int(p[i + c]) - colour[c]) <= 2;
+            count += same ? 1 : 0;
+        }
+        return count;
+    }
     void EndFrame() {
         task.PostUpdate();
         screen.Clear();
@@ -184,6 +204,80 @@ TEST_F(SceneGL, CompositeKeepsThePictureWhenNothingDistortsIt) {
     EXPECT_TRUE(Near(Pixel(20, 700), {0, 160, 0, 255}));
     EXPECT_TRUE(Near(Pixel(1260, 10), {0, 160, 0, 255}));
     EndFrame();
+}
+
+// A triangle of one colour around its centroid, upright in its z plane.
+void AppendTriangle(Sample::CGameDrawTask& game, const Vector3& centre, float size, const Rgba& colour,
+                    QZW::CQzMaterial* material = nullptr) {
+    const Color c{std::uint8_t(colour[0]), std::uint8_t(colour[1]), std::uint8_t(colour[2]), 255};
+    game.AppendPrim(Matrix(), Vector3(centre).Add({-size, size, 0}), Vector3(centre).Add({size, size, 0}),
+                    Vector3(centre).Add({0, -2 * size, 0}), c, c, c, Sample::CGameDrawTask::kWorldLayer,
+                    material);
+}
+
+// The 3D layer's camera at (0, 0, -10) looks at the origin with up (0, -1, 0), set from a target or
+// from angles: what lies in front of the eye up to the far plane is drawn where the world-to-screen
+// conversion puts it, with +x to the right and the up vector upward; what lies behind the eye or
+// beyond the far plane is not.
+TEST_F(SceneGL, PerspectiveLayerDrawsWhatLiesInFrontOfItsCamera) {
+    using Sample::CGameDrawTask;
+    CGameDrawTask game(&manager, nullptr);
+    struct Case {
+        const char* where;
+        Vector3 centre;
+        float size;
+        Rgba colour;
+        bool drawn;
+    };
+    const Case cases[] = {
+        {"between the eye and the target", {-1.0f, -0.4f, -5}, 0.2f, {255, 0, 0, 255}, true},
+        {"beyond the target", {3, 1, 10}, 0.5f, {0, 255, 0, 255}, true},
+        {"behind the eye", {2, 0.5f, -20}, 0.5f, {0, 0, 255, 255}, false},
+        {"beyond the far plane", {0, 0, 240}, 20, {255, 255, 0, 255}, false},
+    };
+    const Vector3 eye(0, 0, -10);
+    const std::function<void()> cameras[] = {
+        [&] { Sample::SQ_SetCamera(eye, {0, 0, 0}, {0, -1, 0}, CGameDrawTask::kWorldLayer); },
+        [&] { Sample::SQ_SetCameraRot(eye, {0, 0, 0}, CGameDrawTask::kWorldLayer); },
+    };
+    for (const auto& setCamera : cameras) {
+        SCOPED_TRACE(&setCamera == &cameras[0] ? "from a target" : "from angles");
+        setCamera();
+        game.Update();  // empties the layers; the layer's screen takes the camera
+        for (const Case& c : cases) AppendTriangle(game, c.centre, c.size, c.colour);
+        RenderFrame(*game.GetLayer(CGameDrawTask::kWorldLayer));
+        for (const Case& c : cases) {
+            if (c.drawn) {
+                EXPECT_TRUE(Near(Pixel(Sample::SQ_World2ScreenPos(c.centre)), c.colour)) << c.where;
+            }
+            EXPECT_EQ(CountPixels(c.colour) > 0, c.drawn) << c.where;
+        }
+        // The band (0, 60, 1280, 580) centres the target at (640, 350).
+        const Vector3 nearer = Sample::SQ_World2ScreenPos(cases[0].centre);
+        const Vector3 farther = Sample::SQ_World2ScreenPos(cases[1].centre);
+        EXPECT_LT(nearer.x, 640.0f);
+        EXPECT_LT(nearer.y, 350.0f);
+        EXPECT_GT(farther.x, 640.0f);
+        EXPECT_GT(farther.y, 350.0f);
+        task.PostUpdate();
+    }
+}
+
+// With the depth test on, a nearer triangle drawn first keeps its pixels against a farther one.
+TEST_F(SceneGL, PerspectiveDepthKeepsTheNearerSurface) {
+    Sample::CGameDrawTask game(&manager, nullptr);
+    Sample::SQ_SetCamera({0, -2, -10}, {0, 0, 0}, {0, -1, 0}, Sample::CGameDrawTask::kWorldLayer);
+    game.Update();
+    CQzMaterial depth(5);
+    depth.depthTest = 1;
+    depth.depthMask = 1;
+    const Rgba cyan = {0, 255, 255, 255}, magenta = {255, 0, 255, 255};
+    AppendTriangle(game, {0, 0, -2}, 0.3f, cyan, &depth);
+    AppendTriangle(game, {0, 0, 20}, 3.0f, magenta, &depth);
+    RenderFrame(*game.GetLayer(Sample::CGameDrawTask::kWorldLayer));
+    EXPECT_TRUE(Near(Pixel(Sample::SQ_World2ScreenPos({0, 0, -2})), cyan));
+    EXPECT_GT(CountPixels(magenta), 0);
+    task.PostUpdate();
 }
 
 }  // namespace

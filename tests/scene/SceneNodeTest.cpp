@@ -143,12 +143,16 @@ TEST(ProjectionNode, PerspectiveEntriesAndTheViewMatrix) {
     RecordingGraphics g;
     node.Render(&g);
     const Matrix p = g.GetProjectionMatrix();
-    EXPECT_NEAR(p.m[0], 3.065, 0.001);
-    EXPECT_NEAR(p.m[5], -5.449, 0.001);
-    EXPECT_FLOAT_EQ(p.m[10], -1.0100503f);
-    EXPECT_FLOAT_EQ(p.m[11], -1.0f);
+    EXPECT_NEAR(p.m[0], -3.065, 0.001);
+    EXPECT_NEAR(p.m[5], 5.449, 0.001);
+    EXPECT_FLOAT_EQ(p.m[10], 1.0100503f);
+    EXPECT_FLOAT_EQ(p.m[11], 1.0f);
     EXPECT_FLOAT_EQ(p.m[14], -2.0100503f);
     EXPECT_FLOAT_EQ(p.m[15], 0.0f);
+    // Depth -1 at the near plane (z = 1) and 1 at the far plane (z = 200).
+    for (float z : {1.0f, 200.0f}) {
+        EXPECT_NEAR((z * p.m[10] + p.m[14]) / (z * p.m[11]), z == 1.0f ? -1.0f : 1.0f, 1e-5) << z;
+    }
     const std::vector<std::string> order = g.Only({"SetProjectionMatrix", "LoadIdentity", "SetViewMatrix"});
     ASSERT_EQ(order.size(), 3u);
     EXPECT_EQ(order[1], "LoadIdentity()");

@@ -10,9 +10,8 @@ class SceneDemo {
 
   constructor() {
     identity = Matrix();
-    // The perspective layers show what lies on the far side of the eye from the target: the
-    // camera at (0, -6, -12) faces away from the grid to see it.
-    SQ_SetCamera(V(0.0, -6.0, -12.0), V(0.0, -12.0, -24.0), V(0.0, -1.0, 0.0), 3);
+    // Layer 3's camera looks down at the grid's centre from above and in front of it.
+    SQ_SetCamera(V(0.0, -6.0, -12.0), V(0.0, 0.0, 0.0), V(0.0, -1.0, 0.0), 3);
   }
 
   function Quad(m, x, y, w, h, top, bottom, layer) {
