@@ -63,6 +63,15 @@ show("nexti string keys", function(o) {
     function _get(k) { return k + k; } }
   foreach (k, v in S()) o.push(k + "=" + v);
 });
+show("foreign iterator", function(o) {
+  // a negative position left by _nexti ends the loop over whatever container follows
+  class N { function _nexti(p) { return p == null ? -5 : null; } function _get(k) { return k; } }
+  foreach (next in [{a = 1}, "abc", [1, 2], class { x = 1; }]) {
+    local c = N();
+    local n = 0;
+    foreach (k, v in c) { o.push(k); c = next; if (++n > 3) break; }
+  }
+});
 show("weak values", function(o) {
   local t = {}, keep = {};
   local a = [t.weakref(), keep.weakref(), 5];
