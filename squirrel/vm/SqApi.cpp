@@ -763,8 +763,8 @@ SQRESULT sq_rawdeleteslot(HSQUIRRELVM v, SQInteger idx, SQBool pushval) {
 SQRESULT sq_arrayappend(HSQUIRRELVM v, SQInteger idx) {
   SQObjectPtr& a = StackAt(v, idx);
   if (type(a) != OT_ARRAY) return InvalidType(v, type(a));
-  _array(a)->Append(v->GetUp(-1));
-  v->Pop();
+  _array(a)->_values.push_back(std::move(v->GetUp(-1)));  // the popped slot is left null
+  --v->_top;
   return SQ_OK;
 }
 SQRESULT sq_arraypop(HSQUIRRELVM v, SQInteger idx, SQBool pushval) {

@@ -167,6 +167,7 @@ void SQTable::Remove(const SQObjectPtr& key) {
 }
 
 SQInteger SQTable::Next(SQInteger refpos, SQObjectPtr& outkey, SQObjectPtr& outval) {
+  if (refpos < 0) return -1;  // a position from another container's iterator
   for (SQInteger idx = refpos; idx < _numofnodes; ++idx) {
     if (type(_nodes[idx].key) != OT_NULL) {
       outkey = _nodes[idx].key;

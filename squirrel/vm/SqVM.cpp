@@ -14,7 +14,7 @@ namespace {
 constexpr SQInteger kMaxNativeCalls = 200;
 constexpr SQInteger kMaxCallDepth = 20000;
 constexpr SQInteger kHandlerFrames = 64;  // frames the error handler may add beyond the limit
-constexpr SQInteger kMinStackOverhead = 15;
+constexpr SQInteger kMinStackOverhead = SQVM::kStackReserve;
 constexpr SQInteger kSuspendFlag = -666;
 constexpr SQInteger kNoTargetReg = 0xFF;
 }  // namespace
@@ -83,15 +83,14 @@ void SQVM::Remove(SQInteger n) {
   _top--;
 }
 
-bool SQVM::EnsureStack(SQInteger needed) {
+void SQVM::GrowStack(SQInteger needed) {
   const SQInteger want = _top + needed + kMinStackOverhead;
-  if (want <= static_cast<SQInteger>(_stack.size())) return true;
+  if (want <= static_cast<SQInteger>(_stack.size())) return;
   SQObjectPtr* oldbase = _stack.data();
   SQUnsignedInteger newsize = _stack.size() * 2;
   while (static_cast<SQInteger>(newsize) < want) newsize *= 2;
   _stack.resize(newsize);
   RelocateOuters(oldbase);
-  return true;
 }
 
 void SQVM::RelocateOuters(SQObjectPtr* oldbase) {
@@ -305,26 +304,33 @@ struct NativeCallCount {
 };
 }  // namespace
 
+// The native's frame holds a count on the closure, so a caller need not keep it referenced.
 bool SQVM::CallNative(SQNativeClosure* nclosure, SQInteger nargs, SQInteger newbase,
                       SQObjectPtr& retval, bool& suspend) {
-  const SQInteger nparamscheck = nclosure->_nparamscheck;
-  const SQInteger nouters = static_cast<SQInteger>(nclosure->_outervalues.size());
-  const SQInteger newtop = newbase + nargs + nouters;
   if (_nnativecalls + 1 > kMaxNativeCalls) RaiseError("Native stack overflow");
+  const SQInteger nparamscheck = nclosure->_nparamscheck;
   if (nparamscheck && ((nparamscheck > 0 && nparamscheck != nargs) ||
                        (nparamscheck < 0 && nargs < -nparamscheck)))
     RaiseError("wrong number of parameters");
   const SQInteger tcs = static_cast<SQInteger>(nclosure->_typecheck.size());
-  for (SQInteger i = 0; i < nargs && i < tcs; ++i) {
-    const SQInteger mask = nclosure->_typecheck[static_cast<SQUnsignedInteger>(i)];
-    const SQObjectType t = type(_stack[static_cast<SQUnsignedInteger>(newbase + i)]);
-    if (mask != -1 && !(t & mask)) RaiseParamTypeError(i, mask, t);
+  const SQInteger nchecks = nargs < tcs ? nargs : tcs;
+  const SQInteger* masks = nclosure->_typecheck.data();
+  const SQObjectPtr* args = _stack.data() + newbase;
+  for (SQInteger i = 0; i < nchecks; ++i) {
+    const SQObjectType t = type(args[i]);
+    if (masks[i] != -1 && !(t & masks[i])) RaiseParamTypeError(i, masks[i], t);
   }
-  SQObjectPtr keepalive(nclosure);
-  EnterFrame(newbase, newtop, false);
-  ci->_closure = keepalive;
-  for (SQInteger i = 0; i < nouters; ++i)
-    _stack[static_cast<SQUnsignedInteger>(newbase + nargs + i)] = nclosure->_outervalues[static_cast<SQUnsignedInteger>(i)];
+  const SQInteger nouters = static_cast<SQInteger>(nclosure->_outervalues.size());
+  EnterFrame(newbase, newbase + nargs + nouters, false);
+  SQObjectPtr& held = ci->_closure;  // null: a leaving frame drops its closure
+  held._type = OT_NATIVECLOSURE;
+  held._unVal.pNativeClosure = nclosure;
+  ++nclosure->_uiRef;
+  if (nouters) {
+    SQObjectPtr* outers = _stack.data() + newbase + nargs;
+    for (SQInteger i = 0; i < nouters; ++i)
+      outers[i] = nclosure->_outervalues[static_cast<SQUnsignedInteger>(i)];
+  }
   if (type(nclosure->_env) == OT_WEAKREF)
     _stack[static_cast<SQUnsignedInteger>(newbase)] = _weakref(nclosure->_env)->_obj;
   SQInteger ret;
@@ -332,17 +338,21 @@ bool SQVM::CallNative(SQNativeClosure* nclosure, SQInteger nargs, SQInteger newb
     NativeCallCount count(_nnativecalls);
     ret = nclosure->_function(this);
   }
-  suspend = false;
-  if (ret == kSuspendFlag) {
-    suspend = true;
-  } else if (ret < 0) {
+  suspend = ret == kSuspendFlag;
+  if (ret < 0 && !suspend) {
     LeaveFrame();
     throw SQVMError();
   }
-  if (ret)
-    retval = Top();
-  else
+  if (ret) {
+    // a value inside the frame moves out (the frame drops it anyway)
+    SQObjectPtr& top = Top();
+    if (_top > _stackbase)
+      retval = std::move(top);
+    else
+      retval = top;
+  } else {
     retval.Null();
+  }
   LeaveFrame();
   return true;
 }
@@ -354,8 +364,7 @@ bool SQVM::Call(SQObjectPtr& closure, SQInteger nparams, SQInteger stackbase, SQ
     case OT_NATIVECLOSURE: {
       bool suspend;
       try {
-        SQObjectPtr nc = closure;
-        return CallNative(_nativeclosure(nc), nparams, stackbase, outres, suspend);
+        return CallNative(_nativeclosure(closure), nparams, stackbase, outres, suspend);
       } catch (SQVMError&) {
         return false;
       }
@@ -905,11 +914,11 @@ dispatch:
       }
     } else if ((type(self) == OT_ARRAY || type(self) == OT_STRING) && type(key) == OT_STRING) {
       // methods of arrays and strings come from their default delegate
-      if (SQTable* dd = GetDefaultDelegate(self)) {
-        if (SQObjectPtr* p = dd->GetPtr(key)) {
-          SQObjectPtr fn = *p;
+      const SQObjectPtr& dd = _sharedstate->_delegates[SqTypeIndex(type(self))];
+      if (type(dd) == OT_TABLE) {
+        if (SQObjectPtr* p = _table(dd)->GetPtr(key)) {
           STK(A3) = self;
-          TARGET = std::move(fn);
+          TARGET = *p;
           NEXT();
         }
       }
@@ -940,6 +949,24 @@ dispatch:
       RELOAD();
       NEXT_FAST();
     }
+    if (type(STK(A1)) == OT_NATIVECLOSURE) {
+      // natives take tail calls as plain calls; the native's frame holds the closure
+      const SQInteger target = A0 == kNoTargetReg ? -1 : A0;
+      bool suspend;
+      SQObjectPtr ret;
+      CallNative(_nativeclosure(STK(A1)), A3, _stackbase + A2, ret, suspend);
+      RELOAD();
+      if (suspend) {
+        _suspended = true;
+        _suspended_target = target;
+        _suspended_root = ci->_root;
+        _suspended_traps = traps;
+        outres = std::move(ret);
+        return true;
+      }
+      if (target != -1) STK(target) = std::move(ret);
+      NEXT();
+    }
     SQObjectPtr clo = STK(A1);
     const SQInteger target = A0 == kNoTargetReg ? -1 : A0;
     switch (type(clo)) {
@@ -962,22 +989,6 @@ dispatch:
         }
         StartCall(c, target, A3, _stackbase + A2, false);
         RELOAD();
-        NEXT();
-      }
-      case OT_NATIVECLOSURE: {
-        bool suspend;
-        SQObjectPtr ret;
-        CallNative(_nativeclosure(clo), A3, _stackbase + A2, ret, suspend);
-        RELOAD();
-        if (suspend) {
-          _suspended = true;
-          _suspended_target = target;
-          _suspended_root = ci->_root;
-          _suspended_traps = traps;
-          outres = ret;
-          return true;
-        }
-        if (target != -1) STK(target) = std::move(ret);
         NEXT();
       }
       case OT_CLASS: {
@@ -1252,6 +1263,42 @@ dispatch:
     NEXT();
   }
   OPCODE(FOREACH) {
+    {
+      // arrays and tables step inline while the iterator holds a position (null: the start)
+      const SQObjectPtr& cont = STK(A0);
+      SQObjectPtr* slots = &STK(A2);  // key, value, iterator
+      const SQObjectType itype = type(slots[2]);
+      if (itype == OT_INTEGER || itype == OT_NULL) {
+        const SQInteger pos = itype == OT_NULL ? 0 : _integer(slots[2]);
+        if (type(cont) == OT_ARRAY && pos >= 0) {
+          SQArray* a = _array(cont);
+          if (pos >= a->Size()) {
+            ip += A1;
+            NEXT();
+          }
+          slots[2] = pos + 1;
+          slots[1] = SqRealVal(a->_values[static_cast<SQUnsignedInteger>(pos)]);
+          slots[0] = pos;
+          ++ip;  // over POSTFOREACH
+          NEXT();
+        }
+        if (type(cont) == OT_TABLE && pos >= 0) {
+          SQTable* t = _table(cont);
+          SQInteger i = pos;
+          while (i < t->_numofnodes && type(t->_nodes[i].key) == OT_NULL) ++i;
+          if (i >= t->_numofnodes) {
+            ip += A1;
+            NEXT();
+          }
+          const SQTable::Node& n = t->_nodes[i];
+          slots[2] = i + 1;
+          slots[1] = SqRealVal(n.val);
+          slots[0] = n.key;
+          ++ip;
+          NEXT();
+        }
+      }
+    }
     int jump = 1;
     const bool more = ForEach(_stackbase + A0, _stackbase + A2, jump, raiseerror && traps == 0);
     RELOAD();

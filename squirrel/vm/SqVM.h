@@ -99,7 +99,14 @@ struct SQVM : public SQRefCounted {
   SQObjectPtr& PopGet() { return _stack[static_cast<SQUnsignedInteger>(--_top)]; }
   SQObjectPtr& GetUp(SQInteger n) { return _stack[static_cast<SQUnsignedInteger>(_top + n)]; }
   SQObjectPtr& GetAt(SQInteger n) { return _stack[static_cast<SQUnsignedInteger>(n)]; }
-  bool EnsureStack(SQInteger needed);  // grows the stack so that _top + needed fits
+  // Grows the stack so that _top + needed (and the VM's reserve) fits.
+  bool EnsureStack(SQInteger needed) {
+    if (__builtin_expect(_top + needed + kStackReserve > static_cast<SQInteger>(_stack.size()), 0))
+      GrowStack(needed);
+    return true;
+  }
+  void GrowStack(SQInteger needed);
+  static constexpr SQInteger kStackReserve = 15;  // slots kept free above _top
 
   // frames
   bool EnterFrame(SQInteger newbase, SQInteger newtop, bool tailcall);

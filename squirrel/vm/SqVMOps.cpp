@@ -478,7 +478,7 @@ bool SQVM::ForEach(SQInteger o1, SQInteger base, int& jump, bool raiseerror) {
     case OT_ARRAY: next = _array(cont)->Next(pos, k, v); break;
     case OT_CLASS: next = _class(cont)->Next(pos, k, v); break;
     case OT_STRING:
-      if (pos >= _string(cont)->_len) return false;
+      if (pos < 0 || pos >= _string(cont)->_len) return false;
       k = pos;
       v = static_cast<SQInteger>(_string(cont)->_val[pos]);
       next = pos + 1;
