@@ -929,7 +929,8 @@ dispatch:
       SQClosure* c = _closure(STK(A1));
       const SQInteger target = A0 == kNoTargetReg ? -1 : A0;
       const SQInteger newbase = _stackbase + A2;
-      if (A1 < A2) {
+      // (an outer open on the closure's register would let the callee overwrite it)
+      if (A1 < A2 && !HasOpenOuters(_stackbase + A1)) {
         if (const SQInstruction* start = EnterPlainCall(c, target, A3, newbase)) {
           stk = _stack.data() + newbase;
           ip = start;
@@ -1025,10 +1026,9 @@ dispatch:
       const SQInteger dest = ci->_prevstkbase + target;
       if (target != -1 && dest < _stackbase) {
         SQObjectPtr& slot = _stack[static_cast<SQUnsignedInteger>(dest)];
-        if (A0 != kNoTargetReg)
-          slot = std::move(STK(A1));
-        else
-          slot.Null();
+        // the old value may be the closure this frame borrows: it goes once the frame is left
+        SQObjectPtr old(std::move(slot));
+        if (A0 != kNoTargetReg) slot = std::move(STK(A1));
         LeaveFrame();
       } else {
         SQObjectPtr val;
