@@ -269,6 +269,9 @@ void SQVM::CallErrorHandler(SQObjectPtr& error) {
   if (!_handlerdepth) _handlerdepth = _callsstacksize;
   Call(handler, 2, _top - 2, out, false);
   _handlerdepth = saveddepth;
+  // the frames a handler took beyond the depth limit are not left to later calls
+  if (!saveddepth && _callsstack.size() > static_cast<SQUnsignedInteger>(kMaxCallDepth))
+    _callsstack.resize(kMaxCallDepth);
   Pop(2);
 }
 
