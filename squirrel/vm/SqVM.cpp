@@ -933,7 +933,7 @@ dispatch:
       const SQInteger target = A0 == kNoTargetReg ? -1 : A0;
       const SQInteger newbase = _stackbase + A2;
       // (an outer open on the closure's register would let the callee overwrite it)
-      if (A1 < A2 && !HasOpenOuters(_stackbase + A1)) {
+      if (A1 < A2 && !HasOpenOuterAt(_stackbase + A1)) {
         if (const SQInstruction* start = EnterPlainCall(c, target, A3, newbase)) {
           stk = _stack.data() + newbase;
           ip = start;
@@ -1030,9 +1030,18 @@ dispatch:
       if (target != -1 && dest < _stackbase) {
         SQObjectPtr& slot = _stack[static_cast<SQUnsignedInteger>(dest)];
         // the old value may be the closure this frame borrows: it goes once the frame is left
-        SQObjectPtr old(std::move(slot));
-        if (A0 != kNoTargetReg) slot = std::move(STK(A1));
+        const SQObject old = slot;
+        if (A0 != kNoTargetReg) {
+          SQObjectPtr& val = STK(A1);
+          static_cast<SQObject&>(slot) = val;
+          val._type = OT_NULL;
+          val._unVal.raw = 0;
+        } else {
+          slot._type = OT_NULL;
+          slot._unVal.raw = 0;
+        }
         LeaveFrame();
+        SqReleaseRaw(old._type, old._unVal);
       } else {
         SQObjectPtr val;
         if (A0 != kNoTargetReg) val = std::move(STK(A1));
