@@ -472,7 +472,8 @@ SQ_ALWAYS_INLINE const SQInstruction* SQVM::EnterPlainCall(SQClosure* closure, S
   n->_generator = nullptr;
   n->_etraps = 0;
   // The closure sits in a register of the caller below the new frame, which nothing changes
-  // while this frame runs, so the frame borrows it instead of counting it.
+  // while this frame runs (the call site sees that no outer is open on it), so the frame
+  // borrows it instead of counting it.
   n->_closure._type = OT_CLOSURE;
   n->_closure._unVal.raw = 0;
   n->_closure._unVal.pClosure = closure;
