@@ -268,6 +268,9 @@ void SQVM::CallErrorHandler(SQObjectPtr& error) {
   if (!_handlerdepth) _handlerdepth = _callsstacksize;
   Call(handler, 2, _top - 2, out, false);
   _handlerdepth = saveddepth;
+  // the frames a handler took beyond the depth limit are not left to later calls
+  if (!saveddepth && _callsstack.size() > static_cast<SQUnsignedInteger>(kMaxCallDepth))
+    _callsstack.resize(kMaxCallDepth);
   Pop(2);
 }
 
@@ -478,7 +481,8 @@ SQ_ALWAYS_INLINE const SQInstruction* SQVM::EnterPlainCall(SQClosure* closure, S
   n->_generator = nullptr;
   n->_etraps = 0;
   // The closure sits in a register of the caller below the new frame, which nothing changes
-  // while this frame runs, so the frame borrows it instead of counting it.
+  // while this frame runs (the call site sees that no outer is open on it), so the frame
+  // borrows it instead of counting it.
   n->_closure._type = OT_CLOSURE;
   n->_closure._unVal.raw = 0;
   n->_closure._unVal.pClosure = closure;
@@ -938,7 +942,8 @@ dispatch:
       SQClosure* c = _closure(STK(A1));
       const SQInteger target = A0 == kNoTargetReg ? -1 : A0;
       const SQInteger newbase = _stackbase + A2;
-      if (A1 < A2) {
+      // (an outer open on the closure's register would let the callee overwrite it)
+      if (A1 < A2 && !HasOpenOuterAt(_stackbase + A1)) {
         if (const SQInstruction* start = EnterPlainCall(c, target, A3, newbase)) {
           stk = _stack.data() + newbase;
           ip = start;
@@ -1036,11 +1041,19 @@ dispatch:
       const SQInteger dest = ci->_prevstkbase + target;
       if (target != -1 && dest < _stackbase) {
         SQObjectPtr& slot = _stack[static_cast<SQUnsignedInteger>(dest)];
-        if (A0 != kNoTargetReg)
-          slot = std::move(STK(A1));
-        else
-          slot.Null();
+        // the old value may be the closure this frame borrows: it goes once the frame is left
+        const SQObject old = slot;
+        if (A0 != kNoTargetReg) {
+          SQObjectPtr& val = STK(A1);
+          static_cast<SQObject&>(slot) = val;
+          val._type = OT_NULL;
+          val._unVal.raw = 0;
+        } else {
+          slot._type = OT_NULL;
+          slot._unVal.raw = 0;
+        }
         LeaveFrame();
+        SqReleaseRaw(old._type, old._unVal);
       } else {
         SQObjectPtr val;
         if (A0 != kNoTargetReg) val = std::move(STK(A1));

@@ -117,6 +117,12 @@ struct SQVM : public SQRefCounted {
   void CloseOuters(SQInteger stackidx);
   // True when an outer is open on a stack slot at or above stackidx.
   bool HasOpenOuters(SQInteger stackidx) const { return _openouters && _openouters->_idx >= stackidx; }
+  // True when an outer is open on the stack slot stackidx.
+  bool HasOpenOuterAt(SQInteger stackidx) const {
+    for (const SQOuter* p = _openouters; p && p->_idx >= stackidx; p = p->_next)
+      if (p->_idx == stackidx) return true;
+    return false;
+  }
   void RelocateOuters(SQObjectPtr* oldbase);
 
   SQObjectPtrVec _stack;

@@ -73,6 +73,15 @@ class SquirrelApi : public ::testing::Test {
     sq_newslot(v, -3, SQFalse);
     sq_pop(v, 1);
   }
+  // Root table slot name gets a new user data whose release calls hook.
+  void SetHookedUserData(const char* name, SQRELEASEHOOK hook) {
+    sq_pushroottable(v);
+    sq_pushstring(v, name, -1);
+    sq_newuserdata(v, 4);
+    sq_setreleasehook(v, -1, hook);
+    sq_newslot(v, -3, SQFalse);
+    sq_pop(v, 1);
+  }
   HSQUIRRELVM v = nullptr;
   long long startBytes_ = 0;
 };
@@ -102,12 +111,7 @@ TEST_F(SquirrelApi, ReleaseHookRunsOnceAtTheLastReference) {
 
 TEST_F(SquirrelApi, CollectorReleasesCyclesAndKeepsTheRootTable) {
   g_released = 0;
-  sq_pushroottable(v);
-  sq_pushstring(v, "hooked", -1);
-  sq_newuserdata(v, 4);
-  sq_setreleasehook(v, -1, CountRelease);
-  sq_newslot(v, -3, SQFalse);
-  sq_pop(v, 1);
+  SetHookedUserData("hooked", CountRelease);
   // a cycle holding the user data, then dropped
   ASSERT_EQ(Run("local t = {}; t.self <- t; t.ud <- hooked; delete getroottable().hooked; t = null;"), SQ_OK);
   sq_pop(v, 1);
@@ -123,14 +127,7 @@ TEST_F(SquirrelApi, CollectorReleasesCyclesAndKeepsTheRootTable) {
 
 TEST_F(SquirrelApi, CollectorReleasesCyclesThroughClosuresClassesAndGenerators) {
   g_released = 0;
-  sq_pushroottable(v);
-  for (const char* name : {"u1", "u2", "u3"}) {
-    sq_pushstring(v, name, -1);
-    sq_newuserdata(v, 4);
-    sq_setreleasehook(v, -1, CountRelease);
-    sq_newslot(v, -3, SQFalse);
-  }
-  sq_pop(v, 1);
+  for (const char* name : {"u1", "u2", "u3"}) SetHookedUserData(name, CountRelease);
   ASSERT_EQ(Run("function make() { local keep = u1; local f; f = function() { return [f, keep]; }; return f; }\n"
                 "local f = make();\n"
                 "class C { me = null; ud = null; } local c = C(); c.me = c; c.ud = u2;\n"
@@ -155,6 +152,36 @@ TEST_F(SquirrelApi, CloseRunsTheHooksOfLiveInstances) {
   sq_close(v);
   v = nullptr;
   EXPECT_EQ(g_released, 1);
+}
+
+// A hook that looks at the running calls, as a host logging where an object died would.
+HSQUIRRELVM g_hookVm = nullptr;
+std::string g_hookFrames;
+SQInteger RecordFrames(SQUserPointer, SQInteger) {
+  SQStackInfos si;
+  for (SQInteger level = 0; SQ_SUCCEEDED(sq_stackinfos(g_hookVm, level, &si)); ++level)
+    g_hookFrames += std::string(si.funcname ? si.funcname : "?") + ":" + std::to_string(si.line) + " ";
+  return 1;
+}
+
+TEST_F(SquirrelApi, ReleaseHookOfAReturningClosuresValueSeesOnlyLiveFrames) {
+  // The closure alone holds the user data, and the only reference to the closure is the
+  // register its own result goes to.
+  g_hookVm = v;
+  g_hookFrames.clear();
+  SetHookedUserData("ud", RecordFrames);
+  ASSERT_EQ(Run("function make() {\n"
+                "  local u = ud; delete getroottable().ud;\n"
+                "  return function() { return u ? 2 : 1; };\n"
+                "}\n"
+                "local r = make()();\n"
+                "return r;"),
+            SQ_OK);
+  SQInteger r = 0;
+  sq_getinteger(v, -1, &r);
+  sq_pop(v, 1);
+  EXPECT_EQ(r, 2);
+  EXPECT_EQ(g_hookFrames, "main:5 ");
 }
 
 // ---- native closures ----
