@@ -1033,8 +1033,15 @@ dispatch:
     }
   }
   OPCODE_PURE(RETURN) {
-    if (!ci->_generator && !ci->_root && type(_debughook) == OT_NULL &&
-        !HasOpenOuters(_stackbase)) {
+    if (!ci->_generator && type(_debughook) == OT_NULL && !HasOpenOuters(_stackbase)) {
+      if (ci->_root) {
+        // the end of a call from native code: the value goes to the caller's result
+        SQObjectPtr val;
+        if (A0 != kNoTargetReg) val = std::move(STK(A1));
+        LeaveFrame();
+        outres = std::move(val);
+        return true;
+      }
       // a plain return into a script caller, no outer open on this frame: a value for a
       // caller's register below this frame goes there first, then the frame is released
       const SQInteger target = ci->_target;
