@@ -3,6 +3,15 @@
 
 #include "SqState.h"
 
+namespace {
+// Bytes of a string object of len characters: the object is only as large as its text needs.
+size_t StringBytes(SQInteger len) {
+  const size_t text = static_cast<size_t>(len) + 1;
+  const size_t inline_text = sizeof(SQString::_val);
+  return sizeof(SQString) + (text > inline_text ? text - inline_text : 0);
+}
+}  // namespace
+
 SQHash SqHashString(const SQChar* s, size_t len) {
   SQHash h = static_cast<SQHash>(len);
   const size_t step = (len >> 5) | 1;
@@ -33,7 +42,7 @@ SQString* SQStringTable::Add(const SQChar* s, SQInteger len) {
   for (SQString* str = _buckets[slot]; str; str = str->_next) {
     if (str->_len == len && memcmp(s, str->_val, static_cast<size_t>(len)) == 0) return str;
   }
-  const size_t bytes = sizeof(SQString) + static_cast<size_t>(len);
+  const size_t bytes = StringBytes(len);
   void* mem = sq_vm_malloc(static_cast<SQUnsignedInteger>(bytes));
   SQString* t = new (mem) SQString;
   t->_sharedstate = _ss;
@@ -77,9 +86,9 @@ void SQStringTable::Remove(SQString* s) {
     else
       _buckets[slot] = p->_next;
     --_slotused;
-    const size_t bytes = sizeof(SQString) + static_cast<size_t>(s->_len);
+    const SQInteger len = s->_len;
     s->~SQString();
-    sq_vm_free(s, static_cast<SQUnsignedInteger>(bytes));
+    sq_vm_free(s, static_cast<SQUnsignedInteger>(StringBytes(len)));
     return;
   }
 }

@@ -3,7 +3,7 @@
 #pragma once
 #include "SqString.h"
 
-struct SQDelegable : public SQRefCounted {
+struct SQDelegable : public SQCollectable {
   SQTable* _delegate = nullptr;
   bool SetDelegate(SQTable* t);
   bool GetMetaMethod(SQVM* v, SQInteger mm, SQObjectPtr& res);
