@@ -3,15 +3,6 @@
 
 #include "SqState.h"
 
-namespace {
-// Bytes of a string object of len characters: the object is only as large as its text needs.
-size_t StringBytes(SQInteger len) {
-  const size_t text = static_cast<size_t>(len) + 1;
-  const size_t inline_text = sizeof(SQString::_val);
-  return sizeof(SQString) + (text > inline_text ? text - inline_text : 0);
-}
-}  // namespace
-
 SQHash SqHashString(const SQChar* s, size_t len) {
   SQHash h = static_cast<SQHash>(len);
   const size_t step = (len >> 5) | 1;
@@ -29,6 +20,15 @@ SQString* SQString::Create(SQSharedState* ss, const SQChar* s, SQInteger len) {
 }
 
 void SQString::Release() { _sharedstate->_stringtable->Remove(this); }
+
+namespace {
+// Bytes of a string object of len characters: the object is only as large as its text needs.
+size_t StringBytes(SQInteger len) {
+  const size_t text = static_cast<size_t>(len) + 1;
+  const size_t inline_text = sizeof(SQString::_val);
+  return sizeof(SQString) + (text > inline_text ? text - inline_text : 0);
+}
+}  // namespace
 
 SQStringTable::SQStringTable(SQSharedState* ss) : _ss(ss) { Resize(256); }
 
