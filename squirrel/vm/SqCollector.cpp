@@ -10,7 +10,7 @@
 void SQCollector::MarkTable(SQTable* t) {
   MarkRaw(t->_delegate);
   for (SQInteger i = 0; i < t->_numofnodes; ++i) {
-    Mark(t->_nodes[i].key);
+    Mark(t->_nodes[i].Key());
     Mark(t->_nodes[i].val);
   }
 }

@@ -88,7 +88,7 @@ void SQTable::Rehash(bool force) {
   _usednodes = 0;
   for (SQInteger i = 0; i < oldcount; ++i) {
     Node* o = &old[i];
-    if (type(o->key) != OT_NULL) NewSlot(o->key, o->val);
+    if (o->HasKey()) Insert(o->Key(), o->val);
   }
   FreeNodes(old, oldcount);
 }
@@ -96,7 +96,7 @@ void SQTable::Rehash(bool force) {
 SQTable* SQTable::Clone() {
   SQTable* nt = Create(_ss, _numofnodes);
   for (SQInteger i = 0; i < _numofnodes; ++i) {
-    if (type(_nodes[i].key) != OT_NULL) nt->NewSlot(_nodes[i].key, _nodes[i].val);
+    if (_nodes[i].HasKey()) nt->Insert(_nodes[i].Key(), _nodes[i].val);
   }
   nt->SetDelegate(_delegate);
   return nt;
@@ -117,35 +117,40 @@ bool SQTable::Set(const SQObjectPtr& key, const SQObjectPtr& val) {
   return true;
 }
 
-bool SQTable::NewSlot(const SQObjectPtr& key, const SQObjectPtr& val) {
+bool SQTable::NewSlot(const SQObjectPtr& key, const SQObjectPtr& val) { return Insert(key, val); }
+
+bool SQTable::Insert(const SQObject& key, const SQObjectPtr& val) {
   const SQHash h = SqHashKey(key);
   if (Node* n = Find(key, h)) {
     n->val = val;
     return false;
   }
   Node* mp = &_nodes[h & static_cast<SQHash>(_numofnodes - 1)];
-  if (type(mp->key) != OT_NULL) {
+  if (mp->HasKey()) {
     Node* n = _firstfree;
-    Node* othern = &_nodes[SqHashKey(mp->key) & static_cast<SQHash>(_numofnodes - 1)];
+    const SQInteger free = n - _nodes;
+    Node* othern = MainPosition(mp->Key());
     if (othern != mp) {
       // the node in the way is not in its main position: move it to the free node
-      while (othern->next != mp) othern = othern->next;
-      othern->next = n;
-      n->key = mp->key;
-      n->val = mp->val;
+      const SQInteger mpidx = mp - _nodes;
+      while (othern->next != mpidx) othern = &_nodes[othern->next];
+      othern->next = free;
+      n->keytype = mp->keytype;
+      n->keyval = mp->keyval;
+      n->val = std::move(mp->val);
       n->next = mp->next;
-      mp->key.Null();
-      mp->val.Null();
-      mp->next = nullptr;
+      mp->keytype = OT_NULL;
+      mp->keyval.raw = 0;
+      mp->next = -1;
     } else {
       n->next = mp->next;
-      mp->next = n;
+      mp->next = free;
       mp = n;
     }
   }
-  mp->key = key;
+  mp->SetKey(key);
   for (;;) {
-    if (type(_firstfree->key) == OT_NULL && _firstfree->next == nullptr) {
+    if (!_firstfree->HasKey() && _firstfree->next < 0) {
       mp->val = val;
       ++_usednodes;
       return true;
@@ -154,22 +159,22 @@ bool SQTable::NewSlot(const SQObjectPtr& key, const SQObjectPtr& val) {
     --_firstfree;
   }
   Rehash(true);
-  return NewSlot(key, val);
+  return Insert(key, val);
 }
 
 void SQTable::Remove(const SQObjectPtr& key) {
   Node* n = Find(key, SqHashKey(key));
   if (!n) return;
   n->val.Null();
-  n->key.Null();
+  n->ClearKey();
   --_usednodes;
   Rehash(false);
 }
 
 SQInteger SQTable::Next(SQInteger refpos, SQObjectPtr& outkey, SQObjectPtr& outval) {
   for (SQInteger idx = refpos; idx < _numofnodes; ++idx) {
-    if (type(_nodes[idx].key) != OT_NULL) {
-      outkey = _nodes[idx].key;
+    if (_nodes[idx].HasKey()) {
+      outkey = _nodes[idx].Key();
       outval = SqRealVal(_nodes[idx].val);
       return idx + 1;
     }
@@ -179,9 +184,9 @@ SQInteger SQTable::Next(SQInteger refpos, SQObjectPtr& outkey, SQObjectPtr& outv
 
 void SQTable::Clear() {
   for (SQInteger i = 0; i < _numofnodes; ++i) {
-    _nodes[i].key.Null();
+    _nodes[i].ClearKey();
     _nodes[i].val.Null();
-    _nodes[i].next = nullptr;
+    _nodes[i].next = -1;
   }
   _usednodes = 0;
   _firstfree = &_nodes[_numofnodes - 1];
