@@ -8,7 +8,20 @@
 
 namespace {
 constexpr SQInteger kMinNodes = 4;
+
+// A live entry held outside the nodes while a rehash rebuilds them; owns its references.
+struct MovedEntry {
+  SQObjectValue key, val;
+  SQObjectType keytype, valtype;
+};
+
+MovedEntry* GrowMoved(MovedEntry* moved, SQInteger& cap) {
+  const size_t bytes = sizeof(MovedEntry) * static_cast<size_t>(cap);
+  cap *= 2;
+  return static_cast<MovedEntry*>(sq_vm_realloc(moved, static_cast<SQUnsignedInteger>(bytes),
+                                                static_cast<SQUnsignedInteger>(bytes * 2)));
 }
+}  // namespace
 
 SQHash SqHashKeySlow(const SQObject& key) {
   switch (key._type) {
@@ -74,23 +87,41 @@ void SQTable::AllocNodes(SQInteger size) {
 void SQTable::Rehash(bool force) {
   SQInteger oldsize = _numofnodes;
   if (oldsize < kMinNodes) oldsize = kMinNodes;
-  Node* old = _nodes;
-  const SQInteger oldcount = _numofnodes;
   const SQInteger n = _usednodes;
+  SQInteger newsize = oldsize;
   if (n >= oldsize - oldsize / 4)
-    AllocNodes(oldsize * 2);
+    newsize = oldsize * 2;
   else if (n <= oldsize / 4 && oldsize > kMinNodes)
-    AllocNodes(oldsize / 2);
-  else if (force)
-    AllocNodes(oldsize);
-  else
+    newsize = oldsize / 2;
+  else if (!force)
     return;
-  _usednodes = 0;
-  for (SQInteger i = 0; i < oldcount; ++i) {
-    Node* o = &old[i];
-    if (o->HasKey()) Insert(o->Key(), o->val);
+  // The live entries leave the nodes in index order, so the old nodes go before the new come.
+  // There is at most one more than counted: a key whose insertion ran out of free nodes.
+  SQInteger cap = n + 1;
+  auto* moved = static_cast<MovedEntry*>(
+      sq_vm_malloc(static_cast<SQUnsignedInteger>(sizeof(MovedEntry) * static_cast<size_t>(cap))));
+  SQInteger live = 0;
+  for (SQInteger i = 0; i < _numofnodes; ++i) {
+    const Node& o = _nodes[i];
+    if (!o.HasKey()) continue;
+    if (live == cap) moved = GrowMoved(moved, cap);
+    moved[live++] = MovedEntry{o.keyval, o.val._unVal, o.keytype, o.val._type};
   }
-  FreeNodes(old, oldcount);
+  // Every reference moved out (a node without key holds no value): the storage goes as it is.
+  sq_vm_free(_nodes, static_cast<SQUnsignedInteger>(sizeof(Node) * static_cast<size_t>(_numofnodes)));
+  AllocNodes(newsize);
+  _usednodes = 0;
+  for (SQInteger k = 0; k < live; ++k) {
+    SQObject key;
+    key._type = moved[k].keytype;
+    key._unVal = moved[k].key;
+    bool isnew = false;
+    Node* node = Place(key, isnew);
+    SqReleaseRaw(key._type, key._unVal);  // the node holds the key now
+    node->val._type = moved[k].valtype;  // a new node: its null value takes the moved one
+    node->val._unVal = moved[k].val;
+  }
+  sq_vm_free(moved, static_cast<SQUnsignedInteger>(sizeof(MovedEntry) * static_cast<size_t>(cap)));
 }
 
 SQTable* SQTable::Clone() {
@@ -120,10 +151,16 @@ bool SQTable::Set(const SQObjectPtr& key, const SQObjectPtr& val) {
 bool SQTable::NewSlot(const SQObjectPtr& key, const SQObjectPtr& val) { return Insert(key, val); }
 
 bool SQTable::Insert(const SQObject& key, const SQObjectPtr& val) {
+  bool isnew = false;
+  Place(key, isnew)->val = val;
+  return isnew;
+}
+
+SQTable::Node* SQTable::Place(const SQObject& key, bool& isnew) {
   const SQHash h = SqHashKey(key);
   if (Node* n = Find(key, h)) {
-    n->val = val;
-    return false;
+    isnew = false;
+    return n;
   }
   Node* mp = &_nodes[h & static_cast<SQHash>(_numofnodes - 1)];
   if (mp->HasKey()) {
@@ -151,15 +188,15 @@ bool SQTable::Insert(const SQObject& key, const SQObjectPtr& val) {
   mp->SetKey(key);
   for (;;) {
     if (!_firstfree->HasKey() && _firstfree->next < 0) {
-      mp->val = val;
       ++_usednodes;
-      return true;
+      isnew = true;
+      return mp;
     }
     if (_firstfree == _nodes) break;
     --_firstfree;
   }
   Rehash(true);
-  return Insert(key, val);
+  return Place(key, isnew);
 }
 
 void SQTable::Remove(const SQObjectPtr& key) {

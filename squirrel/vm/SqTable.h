@@ -95,6 +95,8 @@ struct SQTable : public SQDelegable {
     return &_nodes[SqHashKey(key) & static_cast<SQHash>(_numofnodes - 1)];
   }
   bool Insert(const SQObject& key, const SQObjectPtr& val);
+  // The node holding key, created with a null value when missing (isnew tells which).
+  Node* Place(const SQObject& key, bool& isnew);
   void AllocNodes(SQInteger size);
   void Rehash(bool force);
   static void FreeNodes(Node* nodes, SQInteger n);
