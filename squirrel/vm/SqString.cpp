@@ -23,10 +23,14 @@ void SQString::Release() { _sharedstate->_stringtable->Remove(this); }
 
 namespace {
 // Bytes of a string object of len characters: the object is only as large as its text needs.
+// (offsetof is supported for this single, non-virtual inheritance.)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Winvalid-offsetof"
+constexpr size_t kTextOffset = offsetof(SQString, _val);
+#pragma GCC diagnostic pop
 size_t StringBytes(SQInteger len) {
-  const size_t text = static_cast<size_t>(len) + 1;
-  const size_t inline_text = sizeof(SQString::_val);
-  return sizeof(SQString) + (text > inline_text ? text - inline_text : 0);
+  const size_t bytes = kTextOffset + static_cast<size_t>(len) + 1;
+  return bytes > sizeof(SQString) ? bytes : sizeof(SQString);
 }
 }  // namespace
 

@@ -8,7 +8,7 @@ struct SQString : public SQRefCounted {
   SQSharedState* _sharedstate = nullptr;
   SQInteger _len = 0;
   SQHash _hash = 0;
-  SQChar _val[sizeof(void*)];  // the text and its terminator, running past the end when longer
+  SQChar _val[1];
 
   static SQString* Create(SQSharedState* ss, const SQChar* s, SQInteger len = -1);
   void Release() override;
