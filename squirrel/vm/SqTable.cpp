@@ -116,7 +116,7 @@ void SQTable::Rehash(bool force) {
     key._type = moved[k].keytype;
     key._unVal = moved[k].key;
     bool isnew = false;
-    Node* node = Place(key, isnew);
+    Node* node = PlaceNew(key, SqHashKey(key), isnew);  // keys of a table are distinct
     SqReleaseRaw(key._type, key._unVal);  // the node holds the key now
     node->val._type = moved[k].valtype;  // a new node: its null value takes the moved one
     node->val._unVal = moved[k].val;
@@ -162,6 +162,10 @@ SQTable::Node* SQTable::Place(const SQObject& key, bool& isnew) {
     isnew = false;
     return n;
   }
+  return PlaceNew(key, h, isnew);
+}
+
+SQTable::Node* SQTable::PlaceNew(const SQObject& key, SQHash h, bool& isnew) {
   Node* mp = &_nodes[h & static_cast<SQHash>(_numofnodes - 1)];
   if (mp->HasKey()) {
     Node* n = _firstfree;

@@ -97,6 +97,7 @@ struct SQTable : public SQDelegable {
   bool Insert(const SQObject& key, const SQObjectPtr& val);
   // The node holding key, created with a null value when missing (isnew tells which).
   Node* Place(const SQObject& key, bool& isnew);
+  Node* PlaceNew(const SQObject& key, SQHash hash, bool& isnew);  // key known to be missing
   void AllocNodes(SQInteger size);
   void Rehash(bool force);
   static void FreeNodes(Node* nodes, SQInteger n);
