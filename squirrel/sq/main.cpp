@@ -3,8 +3,6 @@
 // arguments reach the script as strings in vargv.
 #include <cstdarg>
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <string>
 
 #include "sqstdaux.h"
@@ -29,12 +27,17 @@ void PrintToStderr(HSQUIRRELVM, const SQChar* format, ...) {
   va_end(args);
 }
 
+// Reads the whole file (without a UTF-8 byte order mark); false when it cannot be opened or read.
 bool ReadFile(const char* path, std::string& text) {
-  std::ifstream in(path, std::ios::binary);
+  std::FILE* in = std::fopen(path, "rb");
   if (!in) return false;
-  text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  char chunk[4096];
+  size_t n = 0;
+  while ((n = std::fread(chunk, 1, sizeof chunk, in)) > 0) text.append(chunk, n);
+  const bool ok = !std::ferror(in);
+  std::fclose(in);
   if (text.compare(0, 3, "\xEF\xBB\xBF") == 0) text.erase(0, 3);  // UTF-8 byte order mark
-  return true;
+  return ok;
 }
 
 // Compiles and calls the script with the root table as this; false when either fails.

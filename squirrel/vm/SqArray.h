@@ -2,7 +2,7 @@
 #pragma once
 #include "SqUserData.h"
 
-struct SQArray : public SQRefCounted {
+struct SQArray : public SQCollectable {
   SQObjectPtrVec _values;
 
   static SQArray* Create(SQSharedState* ss, SQInteger size);

@@ -22,7 +22,7 @@ constexpr SQInteger kMemberField = 0x02000000;
 inline bool SqIsField(const SQObject& o) { return (o._unVal.nInteger & kMemberField) != 0; }
 inline SQInteger SqMemberIdx(const SQObject& o) { return o._unVal.nInteger & 0x00FFFFFF; }
 
-struct SQClass : public SQRefCounted {
+struct SQClass : public SQCollectable {
   SQTable* _members = nullptr;
   SQClass* _base = nullptr;
   SqVec<SQClassMember> _defaultvalues;

@@ -10,7 +10,7 @@
 void SQCollector::MarkTable(SQTable* t) {
   MarkRaw(t->_delegate);
   for (SQInteger i = 0; i < t->_numofnodes; ++i) {
-    Mark(t->_nodes[i].key);
+    Mark(t->_nodes[i].Key());
     Mark(t->_nodes[i].val);
   }
 }
@@ -18,7 +18,7 @@ void SQCollector::MarkTable(SQTable* t) {
 SQInteger SQSharedState::CollectGarbage(SQVM* vm) {
   if (_collecting || _releasing) return 0;
   _collecting = true;
-  for (SQRefCounted* p = _gcchain; p; p = p->_gcnext) p->_marked = false;
+  for (SQCollectable* p = _gcchain; p; p = p->_gcnext) p->_marked = false;
   SQCollector c;
   c.MarkRaw(_root_vm);
   c.MarkRaw(vm);
@@ -28,8 +28,8 @@ SQInteger SQSharedState::CollectGarbage(SQVM* vm) {
   c.Mark(_metamethodsmap);
   for (SQObjectPtr& d : _delegates) c.Mark(d);
   c.Drain();
-  SqVec<SQRefCounted*> dead;
-  for (SQRefCounted* p = _gcchain; p; p = p->_gcnext) {
+  SqVec<SQCollectable*> dead;
+  for (SQCollectable* p = _gcchain; p; p = p->_gcnext) {
     if (!p->_marked) dead.push_back(p);
   }
   for (SQUnsignedInteger i = 0; i < dead.size(); ++i) ++dead[i]->_uiRef;

@@ -4,15 +4,15 @@
 #include "SqObject.h"
 
 struct SQCollector {
-  SqVec<SQRefCounted*> _gray;
+  SqVec<SQCollectable*> _gray;
+  // Strings, weak references and prototypes reference nothing the collector follows.
   void Mark(const SQObject& o) {
-    if (!ISREFCOUNTED(o._type) || o._type == OT_STRING) return;
-    SQRefCounted* r = o._unVal.pRefCounted;
-    if (r->_marked) return;
-    r->_marked = true;
-    _gray.push_back(r);
+    if (!ISREFCOUNTED(o._type) || o._type == OT_STRING || o._type == OT_WEAKREF ||
+        o._type == OT_FUNCPROTO)
+      return;
+    MarkRaw(static_cast<SQCollectable*>(o._unVal.pRefCounted));
   }
-  void MarkRaw(SQRefCounted* r) {
+  void MarkRaw(SQCollectable* r) {
     if (!r || r->_marked) return;
     r->_marked = true;
     _gray.push_back(r);
@@ -20,7 +20,7 @@ struct SQCollector {
   void MarkTable(SQTable* t);
   void Drain() {
     while (!_gray.empty()) {
-      SQRefCounted* r = _gray.back();
+      SQCollectable* r = _gray.back();
       _gray.pop_back();
       r->Mark(*this);
     }

@@ -48,7 +48,7 @@ struct SQFunctionProto : public SQRefCounted {
   SQInteger NParams() const { return static_cast<SQInteger>(_parameters.size()); }
 };
 
-struct SQOuter : public SQRefCounted {
+struct SQOuter : public SQCollectable {
   SQObjectPtr* _valptr = nullptr;  // the stack slot while open, &_value once closed
   SQInteger _idx = 0;              // absolute stack index while open
   SQObjectPtr _value;
@@ -63,7 +63,7 @@ struct SQOuter : public SQRefCounted {
   SQObjectType GetType() override { return OT_OUTER; }
 };
 
-struct SQClosure : public SQRefCounted {
+struct SQClosure : public SQCollectable {
   SQObjectPtr _function;  // SQFunctionProto
   SQObjectPtrVec _outervalues;
   SQObjectPtrVec _defaultparams;
@@ -80,7 +80,7 @@ struct SQClosure : public SQRefCounted {
   SQFunctionProto* Proto() { return _funcproto(_function); }
 };
 
-struct SQNativeClosure : public SQRefCounted {
+struct SQNativeClosure : public SQCollectable {
   SQFUNCTION _function = nullptr;
   SQObjectPtrVec _outervalues;
   SqVec<SQInteger> _typecheck;
@@ -129,7 +129,7 @@ struct SQCallInfo {
   }
 };
 
-struct SQGenerator : public SQRefCounted {
+struct SQGenerator : public SQCollectable {
   enum State { eRunning, eSuspended, eDead };
   SQObjectPtr _closure;
   SQObjectPtrVec _stack;

@@ -7,7 +7,7 @@
 SQRefCounted::SQRefCounted() = default;
 
 void SqReleaseObject(SQRefCounted* p) {
-  SQSharedState* ss = p->_gcstate;
+  SQSharedState* ss = p->ReleaseState();
   if (!ss) {
     p->Release();
     return;
@@ -44,7 +44,7 @@ SQWeakRef* SQRefCounted::GetWeakRef(SQObjectType t) {
   return _weakref;
 }
 
-void SQRefCounted::AddToChain(SQSharedState* ss) {
+void SQCollectable::AddToChain(SQSharedState* ss) {
   _gcstate = ss;
   _serial = static_cast<SQUnsignedInteger>(ss->NextSerial());
   _gcnext = ss->_gcchain;
@@ -53,7 +53,7 @@ void SQRefCounted::AddToChain(SQSharedState* ss) {
   ss->_gcchain = this;
 }
 
-void SQRefCounted::RemoveFromChain() {
+void SQCollectable::RemoveFromChain() {
   if (!_gcstate) return;
   if (_gcprev) _gcprev->_gcnext = _gcnext;
   else _gcstate->_gcchain = _gcnext;

@@ -23,25 +23,33 @@ void SqDelete(T* p) {
   sq_vm_free(p, sizeof(T));
 }
 
+// Base of every heap object: strings, weak references and prototypes are only this.
 struct SQRefCounted {
   SQUnsignedInteger _uiRef = 0;
   SQUnsignedInteger _serial = 0;  // creation order: hashes object keys
   SQWeakRef* _weakref = nullptr;
-  // collector chain (only for objects that can hold references)
-  SQRefCounted* _gcnext = nullptr;
-  SQRefCounted* _gcprev = nullptr;
-  SQSharedState* _gcstate = nullptr;
-  bool _marked = false;
 
   SQRefCounted();
   virtual ~SQRefCounted();
   virtual void Release() = 0;
+  virtual SQObjectType GetType() = 0;
+  // The state whose release queue this object's release goes through (none: released at once).
+  virtual SQSharedState* ReleaseState() { return nullptr; }
+  SQWeakRef* GetWeakRef(SQObjectType type);
+};
+
+// An object that can hold references: on the collector's chain while it lives.
+struct SQCollectable : public SQRefCounted {
+  SQCollectable* _gcnext = nullptr;
+  SQCollectable* _gcprev = nullptr;
+  SQSharedState* _gcstate = nullptr;
+  bool _marked = false;
+
+  SQSharedState* ReleaseState() override { return _gcstate; }
   // Drops every reference the object holds (breaks cycles before a collected object dies).
   virtual void Finalize() {}
   // Marks what the object references.
   virtual void Mark(SQCollector&) {}
-  virtual SQObjectType GetType() = 0;
-  SQWeakRef* GetWeakRef(SQObjectType type);
   void AddToChain(SQSharedState* ss);
   void RemoveFromChain();
 };

@@ -28,7 +28,7 @@ struct SQSharedState {
   SQObjectPtr _delegates[18];  // by raw type bit index
   SQObjectPtr _constructoridx;
   SQObjectPtr _thisname, _vargvname, _mainname;
-  SQRefCounted* _gcchain = nullptr;
+  SQCollectable* _gcchain = nullptr;
   SQVM* _root_vm = nullptr;
   SQUnsignedInteger _serial = 0;
   SQPRINTFUNCTION _printfunc = nullptr;

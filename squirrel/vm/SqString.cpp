@@ -68,6 +68,19 @@ SQString* SQString::Concat(SQSharedState* ss, const SQChar* a, SQInteger alen, c
 
 void SQString::Release() { _sharedstate->_stringtable->Remove(this); }
 
+namespace {
+// Bytes of a string object of len characters: the object is only as large as its text needs.
+// (offsetof is supported for this single, non-virtual inheritance.)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Winvalid-offsetof"
+constexpr size_t kTextOffset = offsetof(SQString, _val);
+#pragma GCC diagnostic pop
+size_t StringBytes(SQInteger len) {
+  const size_t bytes = kTextOffset + static_cast<size_t>(len) + 1;
+  return bytes > sizeof(SQString) ? bytes : sizeof(SQString);
+}
+}  // namespace
+
 SQStringTable::SQStringTable(SQSharedState* ss) : _ss(ss) { Resize(256); }
 
 SQStringTable::~SQStringTable() {
@@ -84,7 +97,7 @@ SQString* SQStringTable::Add(const SQChar* a, SQInteger alen, const SQChar* b, S
         (lb == 0 || memcmp(b, str->_val + la, lb) == 0))
       return str;
   }
-  const size_t bytes = sizeof(SQString) + static_cast<size_t>(len);
+  const size_t bytes = StringBytes(len);
   void* mem = sq_vm_malloc(static_cast<SQUnsignedInteger>(bytes));
   SQString* t = new (mem) SQString;
   t->_sharedstate = _ss;
@@ -129,9 +142,9 @@ void SQStringTable::Remove(SQString* s) {
     else
       _buckets[slot] = p->_next;
     --_slotused;
-    const size_t bytes = sizeof(SQString) + static_cast<size_t>(s->_len);
+    const SQInteger len = s->_len;
     s->~SQString();
-    sq_vm_free(s, static_cast<SQUnsignedInteger>(bytes));
+    sq_vm_free(s, static_cast<SQUnsignedInteger>(StringBytes(len)));
     return;
   }
 }

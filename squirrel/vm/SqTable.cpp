@@ -8,7 +8,20 @@
 
 namespace {
 constexpr SQInteger kMinNodes = 4;
+
+// A live entry held outside the nodes while a rehash rebuilds them; owns its references.
+struct MovedEntry {
+  SQObjectValue key, val;
+  SQObjectType keytype, valtype;
+};
+
+MovedEntry* GrowMoved(MovedEntry* moved, SQInteger& cap) {
+  const size_t bytes = sizeof(MovedEntry) * static_cast<size_t>(cap);
+  cap *= 2;
+  return static_cast<MovedEntry*>(sq_vm_realloc(moved, static_cast<SQUnsignedInteger>(bytes),
+                                                static_cast<SQUnsignedInteger>(bytes * 2)));
 }
+}  // namespace
 
 SQHash SqHashKeySlow(const SQObject& key) {
   switch (key._type) {
@@ -74,29 +87,47 @@ void SQTable::AllocNodes(SQInteger size) {
 void SQTable::Rehash(bool force) {
   SQInteger oldsize = _numofnodes;
   if (oldsize < kMinNodes) oldsize = kMinNodes;
-  Node* old = _nodes;
-  const SQInteger oldcount = _numofnodes;
   const SQInteger n = _usednodes;
+  SQInteger newsize = oldsize;
   if (n >= oldsize - oldsize / 4)
-    AllocNodes(oldsize * 2);
+    newsize = oldsize * 2;
   else if (n <= oldsize / 4 && oldsize > kMinNodes)
-    AllocNodes(oldsize / 2);
-  else if (force)
-    AllocNodes(oldsize);
-  else
+    newsize = oldsize / 2;
+  else if (!force)
     return;
-  _usednodes = 0;
-  for (SQInteger i = 0; i < oldcount; ++i) {
-    Node* o = &old[i];
-    if (type(o->key) != OT_NULL) NewSlot(o->key, o->val);
+  // The live entries leave the nodes in index order, so the old nodes go before the new come.
+  // There is at most one more than counted: a key whose insertion ran out of free nodes.
+  SQInteger cap = n + 1;
+  auto* moved = static_cast<MovedEntry*>(
+      sq_vm_malloc(static_cast<SQUnsignedInteger>(sizeof(MovedEntry) * static_cast<size_t>(cap))));
+  SQInteger live = 0;
+  for (SQInteger i = 0; i < _numofnodes; ++i) {
+    const Node& o = _nodes[i];
+    if (!o.HasKey()) continue;
+    if (live == cap) moved = GrowMoved(moved, cap);
+    moved[live++] = MovedEntry{o.keyval, o.val._unVal, o.keytype, o.val._type};
   }
-  FreeNodes(old, oldcount);
+  // Every reference moved out (a node without key holds no value): the storage goes as it is.
+  sq_vm_free(_nodes, static_cast<SQUnsignedInteger>(sizeof(Node) * static_cast<size_t>(_numofnodes)));
+  AllocNodes(newsize);
+  _usednodes = 0;
+  for (SQInteger k = 0; k < live; ++k) {
+    SQObject key;
+    key._type = moved[k].keytype;
+    key._unVal = moved[k].key;
+    bool isnew = false;
+    Node* node = PlaceNew(key, SqHashKey(key), isnew);  // keys of a table are distinct
+    SqReleaseRaw(key._type, key._unVal);  // the node holds the key now
+    node->val._type = moved[k].valtype;  // a new node: its null value takes the moved one
+    node->val._unVal = moved[k].val;
+  }
+  sq_vm_free(moved, static_cast<SQUnsignedInteger>(sizeof(MovedEntry) * static_cast<size_t>(cap)));
 }
 
 SQTable* SQTable::Clone() {
   SQTable* nt = Create(_ss, _numofnodes);
   for (SQInteger i = 0; i < _numofnodes; ++i) {
-    if (type(_nodes[i].key) != OT_NULL) nt->NewSlot(_nodes[i].key, _nodes[i].val);
+    if (_nodes[i].HasKey()) nt->Insert(_nodes[i].Key(), _nodes[i].val);
   }
   nt->SetDelegate(_delegate);
   return nt;
@@ -117,51 +148,66 @@ bool SQTable::Set(const SQObjectPtr& key, const SQObjectPtr& val) {
   return true;
 }
 
-bool SQTable::NewSlot(const SQObjectPtr& key, const SQObjectPtr& val) {
+bool SQTable::NewSlot(const SQObjectPtr& key, const SQObjectPtr& val) { return Insert(key, val); }
+
+bool SQTable::Insert(const SQObject& key, const SQObjectPtr& val) {
+  bool isnew = false;
+  Place(key, isnew)->val = val;
+  return isnew;
+}
+
+SQTable::Node* SQTable::Place(const SQObject& key, bool& isnew) {
   const SQHash h = SqHashKey(key);
   if (Node* n = Find(key, h)) {
-    n->val = val;
-    return false;
+    isnew = false;
+    return n;
   }
+  return PlaceNew(key, h, isnew);
+}
+
+SQTable::Node* SQTable::PlaceNew(const SQObject& key, SQHash h, bool& isnew) {
   Node* mp = &_nodes[h & static_cast<SQHash>(_numofnodes - 1)];
-  if (type(mp->key) != OT_NULL) {
+  if (mp->HasKey()) {
     Node* n = _firstfree;
-    Node* othern = &_nodes[SqHashKey(mp->key) & static_cast<SQHash>(_numofnodes - 1)];
+    const SQInteger free = n - _nodes;
+    Node* othern = MainPosition(mp->Key());
     if (othern != mp) {
       // the node in the way is not in its main position: move it to the free node
-      while (othern->next != mp) othern = othern->next;
-      othern->next = n;
-      n->key = mp->key;
-      n->val = mp->val;
+      const SQInteger mpidx = mp - _nodes;
+      while (othern->next != mpidx) othern = &_nodes[othern->next];
+      othern->next = free;
+      n->keytype = mp->keytype;
+      n->keyval = mp->keyval;
+      n->val = std::move(mp->val);
       n->next = mp->next;
-      mp->key.Null();
-      mp->val.Null();
-      mp->next = nullptr;
+      mp->keytype = OT_NULL;
+      mp->keyval.raw = 0;
+      mp->next = -1;
     } else {
       n->next = mp->next;
-      mp->next = n;
+      mp->next = free;
       mp = n;
     }
   }
-  mp->key = key;
+  mp->SetKey(key);
   for (;;) {
-    if (type(_firstfree->key) == OT_NULL && _firstfree->next == nullptr) {
-      mp->val = val;
+    if (!_firstfree->HasKey() && _firstfree->next < 0) {
       ++_usednodes;
-      return true;
+      isnew = true;
+      return mp;
     }
     if (_firstfree == _nodes) break;
     --_firstfree;
   }
   Rehash(true);
-  return NewSlot(key, val);
+  return Place(key, isnew);
 }
 
 void SQTable::Remove(const SQObjectPtr& key) {
   Node* n = Find(key, SqHashKey(key));
   if (!n) return;
   n->val.Null();
-  n->key.Null();
+  n->ClearKey();
   --_usednodes;
   Rehash(false);
 }
@@ -169,8 +215,8 @@ void SQTable::Remove(const SQObjectPtr& key) {
 SQInteger SQTable::Next(SQInteger refpos, SQObjectPtr& outkey, SQObjectPtr& outval) {
   if (refpos < 0) return -1;  // a position from another container's iterator
   for (SQInteger idx = refpos; idx < _numofnodes; ++idx) {
-    if (type(_nodes[idx].key) != OT_NULL) {
-      outkey = _nodes[idx].key;
+    if (_nodes[idx].HasKey()) {
+      outkey = _nodes[idx].Key();
       outval = SqRealVal(_nodes[idx].val);
       return idx + 1;
     }
@@ -180,9 +226,9 @@ SQInteger SQTable::Next(SQInteger refpos, SQObjectPtr& outkey, SQObjectPtr& outv
 
 void SQTable::Clear() {
   for (SQInteger i = 0; i < _numofnodes; ++i) {
-    _nodes[i].key.Null();
+    _nodes[i].ClearKey();
     _nodes[i].val.Null();
-    _nodes[i].next = nullptr;
+    _nodes[i].next = -1;
   }
   _usednodes = 0;
   _firstfree = &_nodes[_numofnodes - 1];

@@ -3,7 +3,7 @@
 #pragma once
 #include "SqString.h"
 
-struct SQDelegable : public SQRefCounted {
+struct SQDelegable : public SQCollectable {
   SQTable* _delegate = nullptr;
   bool SetDelegate(SQTable* t);
   bool GetMetaMethod(SQVM* v, SQInteger mm, SQObjectPtr& res);
@@ -19,10 +19,40 @@ inline SQHash SqHashKey(const SQObject& key) {
 }
 
 struct SQTable : public SQDelegable {
+  // 32 bytes: the key is stored as its type and value (counted), the chain link as an index.
   struct Node {
     SQObjectPtr val;
-    SQObjectPtr key;
-    Node* next = nullptr;
+    SQObjectValue keyval;
+    SQObjectType keytype = OT_NULL;
+    SQInteger next = -1;  // next node of the chain, -1 at its end
+
+    Node() { keyval.raw = 0; }
+    Node(const Node&) = delete;
+    Node& operator=(const Node&) = delete;
+    ~Node() { SqReleaseRaw(keytype, keyval); }
+    SQObject Key() const {
+      SQObject k;
+      k._type = keytype;
+      k._unVal = keyval;
+      return k;
+    }
+    bool HasKey() const { return keytype != OT_NULL; }
+    bool IsKey(const SQObject& k) const { return keytype == k._type && keyval.raw == k._unVal.raw; }
+    void SetKey(const SQObject& k) {
+      SqAddRefRaw(k._type, k._unVal);
+      const SQObjectType ot = keytype;
+      const SQObjectValue ov = keyval;
+      keytype = k._type;
+      keyval = k._unVal;
+      SqReleaseRaw(ot, ov);
+    }
+    void ClearKey() {
+      const SQObjectType ot = keytype;
+      const SQObjectValue ov = keyval;
+      keytype = OT_NULL;
+      keyval.raw = 0;
+      SqReleaseRaw(ot, ov);
+    }
   };
 
   static SQTable* Create(SQSharedState* ss, SQInteger ninitialsize);
@@ -55,11 +85,19 @@ struct SQTable : public SQDelegable {
   Node* Find(const SQObject& key, SQHash hash) {
     if (key._type == OT_NULL) return nullptr;
     Node* n = &_nodes[hash & static_cast<SQHash>(_numofnodes - 1)];
-    do {
-      if (SqRawEqual(n->key, key)) return n;
-    } while ((n = n->next));
-    return nullptr;
+    for (;;) {
+      if (n->IsKey(key)) return n;
+      if (n->next < 0) return nullptr;
+      n = &_nodes[n->next];
+    }
   }
+  Node* MainPosition(const SQObject& key) {
+    return &_nodes[SqHashKey(key) & static_cast<SQHash>(_numofnodes - 1)];
+  }
+  bool Insert(const SQObject& key, const SQObjectPtr& val);
+  // The node holding key, created with a null value when missing (isnew tells which).
+  Node* Place(const SQObject& key, bool& isnew);
+  Node* PlaceNew(const SQObject& key, SQHash hash, bool& isnew);  // key known to be missing
   void AllocNodes(SQInteger size);
   void Rehash(bool force);
   static void FreeNodes(Node* nodes, SQInteger n);

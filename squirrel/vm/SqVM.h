@@ -5,7 +5,7 @@
 // Thrown inside the VM when a script error is raised; the error value is in _lasterror.
 struct SQVMError {};
 
-struct SQVM : public SQRefCounted {
+struct SQVM : public SQCollectable {
   enum ExecutionType { ET_CALL, ET_RESUME_GENERATOR, ET_RESUME_VM, ET_RESUME_THROW_VM };
 
   SQVM(SQSharedState* ss);
