@@ -1305,7 +1305,7 @@ dispatch:
         if (type(cont) == OT_TABLE && pos >= 0) {
           SQTable* t = _table(cont);
           SQInteger i = pos;
-          while (i < t->_numofnodes && type(t->_nodes[i].key) == OT_NULL) ++i;
+          while (i < t->_numofnodes && !t->_nodes[i].HasKey()) ++i;
           if (i >= t->_numofnodes) {
             ip += A1;
             NEXT();
@@ -1313,7 +1313,7 @@ dispatch:
           const SQTable::Node& n = t->_nodes[i];
           slots[2] = i + 1;
           slots[1] = SqRealVal(n.val);
-          slots[0] = n.key;
+          slots[0] = n.Key();
           ++ip;
           NEXT();
         }
