@@ -496,6 +496,32 @@ SQ_ALWAYS_INLINE const SQInstruction* SQVM::EnterPlainCall(SQClosure* closure, S
   return start;
 }
 
+SQ_ALWAYS_INLINE void SQVM::ReuseFrame(SQClosure* closure, SQInteger nparams, SQInteger stackbase) {
+  SQObjectPtr keep(OT_CLOSURE, closure);  // its register may be in the part being released
+  if (HasOpenOuters(_stackbase)) CloseOuters(_stackbase);
+  for (SQInteger i = 0; i < nparams; ++i)
+    _stack[static_cast<SQUnsignedInteger>(_stackbase + i)] = std::move(_stack[static_cast<SQUnsignedInteger>(stackbase + i)]);
+  const SQInteger oldtop = _top;
+  for (SQInteger i = _stackbase + nparams; i < oldtop; ++i) _stack[static_cast<SQUnsignedInteger>(i)].Null();
+  EnterFrame(_stackbase, _stackbase + closure->Proto()->_stacksize, true);
+  ci->_ncalls++;
+  ci->DropClosure();
+  ci->_closure = std::move(keep);
+}
+
+SQ_ALWAYS_INLINE const SQInstruction* SQVM::EnterPlainTailCall(SQClosure* closure, SQInteger nargs,
+                                                                SQInteger stackbase) {
+  SQFunctionProto* func = closure->Proto();
+  if (func->_bgenerator || func->_plainargs != nargs || type(closure->_env) == OT_WEAKREF ||
+      type(_debughook) != OT_NULL)
+    return nullptr;
+  ReuseFrame(closure, nargs, stackbase);
+  ci->_literals = func->_literals.data();
+  const SQInstruction* start = func->_instructions.data();
+  ci->_ip = start;
+  return start;
+}
+
 bool SQVM::StartCall(SQClosure* closure, SQInteger target, SQInteger nargs, SQInteger stackbase,
                      bool tailcall) {
   SQFunctionProto* func = closure->Proto();
@@ -526,18 +552,7 @@ bool SQVM::StartCall(SQClosure* closure, SQInteger target, SQInteger nargs, SQIn
   if (type(closure->_env) == OT_WEAKREF)
     _stack[static_cast<SQUnsignedInteger>(stackbase)] = _weakref(closure->_env)->_obj;
   if (tailcall) {
-    SQObjectPtr keep(OT_CLOSURE, closure);
-    // the callee's parameters move down to the current base and the frame is reused
-    if (HasOpenOuters(_stackbase)) CloseOuters(_stackbase);
-    const SQInteger nparams = func->NParams();
-    for (SQInteger i = 0; i < nparams; ++i)
-      _stack[static_cast<SQUnsignedInteger>(_stackbase + i)] = std::move(_stack[static_cast<SQUnsignedInteger>(stackbase + i)]);
-    const SQInteger oldtop = _top;
-    for (SQInteger i = _stackbase + nparams; i < oldtop; ++i) _stack[static_cast<SQUnsignedInteger>(i)].Null();
-    EnterFrame(_stackbase, _stackbase + func->_stacksize, true);
-    ci->_ncalls++;
-    ci->DropClosure();
-    ci->_closure = keep;
+    ReuseFrame(closure, func->NParams(), stackbase);
   } else {
     EnterFrame(stackbase, newtop, false);
     ci->_target = target;
@@ -971,6 +986,14 @@ dispatch:
       }
       if (target != -1) STK(target) = std::move(ret);
       NEXT();
+    }
+    if (in->op == _OP_TAILCALL && type(STK(A1)) == OT_CLOSURE && !ci->_generator && ci->_etraps == 0) {
+      // a tail call: the callee takes over this frame
+      if (const SQInstruction* start = EnterPlainTailCall(_closure(STK(A1)), A3, _stackbase + A2)) {
+        stk = _stack.data() + _stackbase;
+        ip = start;
+        NEXT_FAST();
+      }
     }
     SQObjectPtr clo = STK(A1);
     const SQInteger target = A0 == kNoTargetReg ? -1 : A0;

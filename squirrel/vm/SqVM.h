@@ -81,6 +81,11 @@ struct SQVM : public SQCollectable {
   // the callee's first instruction; null (nothing done) otherwise.
   const SQInstruction* EnterPlainCall(SQClosure* closure, SQInteger target, SQInteger nargs,
                                       SQInteger stackbase);
+  // The same for a tail call, which reuses the running frame.
+  const SQInstruction* EnterPlainTailCall(SQClosure* closure, SQInteger nargs, SQInteger stackbase);
+  // Moves nparams values at stackbase down to the running frame's base, releases the rest of
+  // the frame and makes closure its function (a tail call).
+  void ReuseFrame(SQClosure* closure, SQInteger nparams, SQInteger stackbase);
   bool Run(SQObjectPtr& outres, SQInteger& traps, bool raiseerror);
   // Runs the root frame just started until it returns, handling errors raised meanwhile.
   bool RunRoot(SQObjectPtr& outres, SQInteger& traps, bool raiseerror);
