@@ -327,6 +327,26 @@ class Compiler {
     _fs->AddInstruction(_OP_JZ, cond);
   }
 
+  // Closes a loop whose condition (at condpos, just after jmppos) is one compare-and-jump:
+  // the compare is repeated here with the opposite sense, jumping back into the body while it
+  // holds, so an iteration runs one jump less. Any other condition gets a jump back to it.
+  // Comparisons are three-way, so the opposite sense gives the same result for every operand.
+  void EmitLoopBack(SQInteger jmppos, SQInteger condpos) {
+    if (condpos == jmppos + 1) {
+      const SQInstruction test = _fs->Instr(condpos);
+      if (test.op == _OP_JCMPK || test.op == _OP_JCMP) {
+        static const uint8_t kOpposite[] = {CMP_LE, CMP_L, CMP_GE, CMP_G};
+        const SQInteger savedline = _fs->_curline;
+        _fs->_curline = _fs->LineAt(condpos);
+        _fs->AddInstruction(test.op, test._arg0, condpos - _fs->GetCurrentPos() - 1, test._arg2,
+                            kOpposite[test._arg3]);
+        _fs->_curline = savedline;
+        return;
+      }
+    }
+    _fs->AddInstruction(_OP_JMP, 0, jmppos - _fs->GetCurrentPos() - 1);
+  }
+
   void IfStatement() {
     Lex();
     Expect('(');
@@ -368,7 +388,7 @@ class Compiler {
     BeginScope(scope);
     Statement();
     EndScope(scope);
-    _fs->AddInstruction(_OP_JMP, 0, jmppos - _fs->GetCurrentPos() - 1);
+    EmitLoopBack(jmppos, jzpos);
     _fs->SetInstructionParam(jzpos, 1, _fs->GetCurrentPos() - jzpos);
     EndLoop(loop, jmppos + 1);
   }
@@ -415,7 +435,7 @@ class Compiler {
     const SQInteger expstart = _fs->GetCurrentPos() + 1;
     if (_token != ')') {
       CommaExpr();
-      _fs->PopTarget();
+      _fs->DiscardTarget();
     }
     Expect(')');
     const SQInteger expend = _fs->GetCurrentPos();
@@ -440,8 +460,11 @@ class Compiler {
       _fs->AddInstruction(in.op, in._arg0, in._arg1, in._arg2, in._arg3);
     }
     _fs->_curline = savedline;
-    _fs->AddInstruction(_OP_JMP, 0, jmppos - _fs->GetCurrentPos() - 1);
-    if (jzpos > 0) _fs->SetInstructionParam(jzpos, 1, _fs->GetCurrentPos() - jzpos);
+    if (jzpos >= 0)
+      EmitLoopBack(jmppos, jzpos);
+    else
+      _fs->AddInstruction(_OP_JMP, 0, jmppos - _fs->GetCurrentPos() - 1);
+    if (jzpos >= 0) _fs->SetInstructionParam(jzpos, 1, _fs->GetCurrentPos() - jzpos);
     EndLoop(loop, continuetrg + 1);
     EndScope(scope);
   }
@@ -692,7 +715,7 @@ class Compiler {
               case LOCAL: {
                 const SQInteger src = _fs->PopTarget();
                 const SQInteger dst = _fs->TopTarget();
-                _fs->AddInstruction(_OP_MOVE, dst, src);
+                if (!_fs->RedirectLast(src, dst, true)) _fs->AddInstruction(_OP_MOVE, dst, src);
                 break;
               }
               case OBJECT:
@@ -717,16 +740,19 @@ class Compiler {
         const SQInteger trg = _fs->PushTarget();
         Expression();
         const SQInteger first_exp = _fs->PopTarget();
-        if (trg != first_exp) _fs->AddInstruction(_OP_MOVE, trg, first_exp);
+        if (trg != first_exp && !_fs->RedirectLast(first_exp, trg, false))
+          _fs->AddInstruction(_OP_MOVE, trg, first_exp);
         const SQInteger endfirstexp = _fs->GetCurrentPos();
         _fs->AddInstruction(_OP_JMP, 0, 0);
         const SQInteger jmppos = _fs->GetCurrentPos();
         Expect(':');
         Expression();
         const SQInteger second_exp = _fs->PopTarget();
-        if (trg != second_exp) _fs->AddInstruction(_OP_MOVE, trg, second_exp);
+        if (trg != second_exp && !_fs->RedirectLast(second_exp, trg, false))
+          _fs->AddInstruction(_OP_MOVE, trg, second_exp);
         _fs->SetInstructionParam(jmppos, 1, _fs->GetCurrentPos() - jmppos);
         _fs->SetInstructionParam(jzpos, 1, endfirstexp - jzpos + 1);
+        _fs->MarkJumpTarget();
         break;
       }
       default: break;
@@ -837,8 +863,10 @@ class Compiler {
       Lex();
       (this->*self)();
       const SQInteger second = _fs->PopTarget();
-      if (trg != second) _fs->AddInstruction(_OP_MOVE, trg, second);
+      if (trg != second && !_fs->RedirectLast(second, trg, false))
+        _fs->AddInstruction(_OP_MOVE, trg, second);
       _fs->SetInstructionParam(jpos, 1, _fs->GetCurrentPos() - jpos);
+      _fs->MarkJumpTarget();
       _es.etype = EXPR;
     }
   }
