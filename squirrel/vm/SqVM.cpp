@@ -658,6 +658,10 @@ bool SQVM::Execute(SQObjectPtr& closure, SQInteger nargs, SQInteger stackbase, S
       if (!CompareInts(A3, _integer(a), _integer(b))) ip += A1;   \
       NEXT_FAST();                                                 \
     }                                                              \
+    if (sq_isnumeric(a) && sq_isnumeric(b)) {                      \
+      if (!SqOrderHolds(A3, SqCompareNumbers(a, b))) ip += A1;     \
+      NEXT_FAST();                                                 \
+    }                                                              \
     {                                                              \
       SQObjectPtr x = a, y = b, r;                                 \
       SAVE_IP();                                                   \
@@ -1035,16 +1039,21 @@ dispatch:
   }
   OPCODE_PURE(EQ)
   OPCODE_PURE(NE) {
-    const bool eq = IsEqual(STK(A1), RHS);
+    const SQObjectPtr& a = STK(A1);
+    const SQObjectPtr& b = RHS;
+    const bool eq = type(a) == type(b) ? _rawval(a) == _rawval(b) : IsEqual(a, b);
     TARGET = in->op == _OP_EQ ? eq : !eq;
-    NEXT();
+    NEXT_FAST();
   }
   OPCODE_PURE(CMP) {
     const SQObjectPtr& a = STK(A1);
     const SQObjectPtr& b = RHS;
-    if ((type(a) | type(b)) == OT_INTEGER && SUBOP != CMP_3W) {
-      TARGET = CompareInts(SUBOP, _integer(a), _integer(b));
-      NEXT();
+    if (SUBOP != CMP_3W && sq_isnumeric(a) && sq_isnumeric(b)) {
+      if ((type(a) | type(b)) == OT_INTEGER)
+        TARGET = CompareInts(SUBOP, _integer(a), _integer(b));
+      else
+        TARGET = SqOrderHolds(SUBOP, SqCompareNumbers(a, b));
+      NEXT_FAST();
     }
     SQObjectPtr x = a, y = b, r;
     SAVE_IP();
