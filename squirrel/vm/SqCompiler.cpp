@@ -290,8 +290,8 @@ class Compiler {
     SqDelete(l);
   }
 
-  // JZ on the result of a comparison becomes one compare-and-jump.
-  void EmitJumpIfFalse(SQInteger cond) {
+  // JZ on the result of a comparison becomes one compare-and-jump. Returns the jump's position.
+  SQInteger EmitJumpIfFalse(SQInteger cond) {
     const SQInteger last = _fs->GetCurrentPos();
     if (last >= 0 && !_fs->IsLocal(cond)) {
       SQInstruction& i = _fs->Instr(last);
@@ -301,7 +301,7 @@ class Compiler {
         i._arg0 = static_cast<uint8_t>(i._arg1);
         i._arg1 = 0;
         i._arg3 = static_cast<uint8_t>(i._arg3 & ~kLiteralOperand);
-        return;
+        return _fs->GetCurrentPos();
       }
       if (i.op == _OP_CMP && i._arg3 != CMP_3W && i._arg0 == cond) {
         const SQInstruction cmp = i;
@@ -314,17 +314,18 @@ class Compiler {
             if (lit < 256) {
               _fs->PopInstructions(2);
               _fs->AddInstruction(_OP_JCMPK, cmp._arg1, 0, lit, cmp._arg3);
-              return;
+              return _fs->GetCurrentPos();
             }
           }
         }
         i.op = _OP_JCMP;
         i._arg0 = static_cast<uint8_t>(i._arg1);
         i._arg1 = 0;
-        return;
+        return _fs->GetCurrentPos();
       }
     }
     _fs->AddInstruction(_OP_JZ, cond);
+    return _fs->GetCurrentPos();
   }
 
   // Closes a loop whose condition (at condpos, just after jmppos) is one compare-and-jump:
@@ -347,13 +348,47 @@ class Compiler {
     _fs->AddInstruction(_OP_JMP, 0, jmppos - _fs->GetCurrentPos() - 1);
   }
 
+  // A statement's condition, compiled to jumps taken when it is false (their positions go to
+  // exits; the last one is the final test). A condition that is a chain of && tests each
+  // operand with its own jump instead of collecting the chain's value.
+  void Condition(SqVec<SQInteger>& exits, SQInteger close = ')') {
+    const SQInteger saveddepth = _conddepth;
+    const SQUnsignedInteger first = _condands.size();
+    _conddepth = _depth + 1;  // the depth of the condition's own expression
+    CommaExpr();
+    Expect(close);
+    const SQInteger cond = _fs->PopTarget();
+    // the && nest ending here, outermost last: each link's result is moved into the
+    // enclosing one's, so the moves are the last instructions
+    SQUnsignedInteger links = 0;
+    SQInteger value = cond;
+    for (SQUnsignedInteger i = _condands.size(); i > first; --i) {
+      const SQLogicalAnd& a = _condands[i - 1];
+      if (a.fs != _fs || a.depth != _conddepth || a.trg != value) continue;
+      if (a.movepos != _fs->GetCurrentPos() - static_cast<SQInteger>(links)) break;
+      const SQInstruction& mv = _fs->Instr(a.movepos);
+      if (mv.op != _OP_MOVE || mv._arg0 != a.trg) break;
+      value = mv._arg1;
+      _fs->Instr(a.andpos) = SQInstruction(_OP_JZ, a.first);
+      exits.push_back(a.andpos);
+      ++links;
+    }
+    _fs->PopInstructions(static_cast<SQInteger>(links));
+    _condands.resize(first);
+    _conddepth = saveddepth;
+    exits.push_back(EmitJumpIfFalse(value));
+  }
+  // Points the condition's jumps at position target.
+  void PatchExits(const SqVec<SQInteger>& exits, SQInteger target) {
+    for (SQUnsignedInteger i = 0; i < exits.size(); ++i)
+      _fs->SetInstructionParam(exits[i], 1, target - exits[i] - 1);
+  }
+
   void IfStatement() {
     Lex();
     Expect('(');
-    CommaExpr();
-    Expect(')');
-    EmitJumpIfFalse(_fs->PopTarget());
-    const SQInteger jnepos = _fs->GetCurrentPos();
+    SqVec<SQInteger> exits;
+    Condition(exits);
     SQInteger scope;
     BeginScope(scope);
     Statement();
@@ -361,7 +396,7 @@ class Compiler {
     EndScope(scope);
     const SQInteger endifblock = _fs->GetCurrentPos();
     if (_token != TK_ELSE) {
-      _fs->SetInstructionParam(jnepos, 1, endifblock - jnepos);
+      PatchExits(exits, endifblock + 1);
       return;
     }
     _fs->AddInstruction(_OP_JMP);
@@ -372,24 +407,23 @@ class Compiler {
     if (_lex._prevtoken != '}' && _lex._prevtoken != ';') OptionalSemicolon();
     EndScope(scope);
     _fs->SetInstructionParam(jmppos, 1, _fs->GetCurrentPos() - jmppos);
-    _fs->SetInstructionParam(jnepos, 1, endifblock - jnepos + 1);
+    PatchExits(exits, endifblock + 2);
   }
 
   void WhileStatement() {
     Lex();
     const SQInteger jmppos = _fs->GetCurrentPos();
     Expect('(');
-    CommaExpr();
-    Expect(')');
+    SqVec<SQInteger> exits;
+    Condition(exits);
     SQLoopInfo* loop = BeginLoop(false);
-    EmitJumpIfFalse(_fs->PopTarget());
     const SQInteger jzpos = _fs->GetCurrentPos();
     SQInteger scope;
     BeginScope(scope);
     Statement();
     EndScope(scope);
     EmitLoopBack(jmppos, jzpos);
-    _fs->SetInstructionParam(jzpos, 1, _fs->GetCurrentPos() - jzpos);
+    PatchExits(exits, _fs->GetCurrentPos() + 1);
     EndLoop(loop, jmppos + 1);
   }
 
@@ -426,12 +460,13 @@ class Compiler {
     Expect(';');
     const SQInteger jmppos = _fs->GetCurrentPos();
     SQInteger jzpos = -1;
+    SqVec<SQInteger> exits;
     if (_token != ';') {
-      CommaExpr();
-      EmitJumpIfFalse(_fs->PopTarget());
+      Condition(exits, ';');
       jzpos = _fs->GetCurrentPos();
+    } else {
+      Lex();
     }
-    Expect(';');
     const SQInteger expstart = _fs->GetCurrentPos() + 1;
     if (_token != ')') {
       CommaExpr();
@@ -464,7 +499,7 @@ class Compiler {
       EmitLoopBack(jmppos, jzpos);
     else
       _fs->AddInstruction(_OP_JMP, 0, jmppos - _fs->GetCurrentPos() - 1);
-    if (jzpos >= 0) _fs->SetInstructionParam(jzpos, 1, _fs->GetCurrentPos() - jzpos);
+    PatchExits(exits, _fs->GetCurrentPos() + 1);
     EndLoop(loop, continuetrg + 1);
     EndScope(scope);
   }
@@ -867,6 +902,8 @@ class Compiler {
         _fs->AddInstruction(_OP_MOVE, trg, second);
       _fs->SetInstructionParam(jpos, 1, _fs->GetCurrentPos() - jpos);
       _fs->MarkJumpTarget();
+      if (op == _OP_AND && _depth == _conddepth)
+        _condands.push_back(SQLogicalAnd{_fs, _depth, jpos, first, trg, _fs->GetCurrentPos()});
       _es.etype = EXPR;
     }
   }
@@ -1447,6 +1484,13 @@ class Compiler {
 
   bool _lineinfo;
   SQInteger _depth = 0;
+  // && operations compiled at the top of the statement condition being compiled
+  struct SQLogicalAnd {
+    SQFuncState* fs;
+    SQInteger depth, andpos, first, trg, movepos;
+  };
+  SqVec<SQLogicalAnd> _condands;
+  SQInteger _conddepth = -1;
   SQSharedState* _ss;
   SQLexer _lex;
   SQFuncState* _fs = nullptr;

@@ -1,0 +1,45 @@
+// Statement conditions built from && (alone and mixed with ||, ?:, commas and assignments):
+// which operands run, in which order, and which branch is taken.
+local log = "";
+function t(tag, v) { log += tag; return v; }
+function run(label, f) {
+  log = "";
+  local r = f();
+  print(label + ": " + r + " [" + log + "]\n");
+}
+local yes = true, no = false, one = 1, zero = 0;
+function check(a, b, c) {
+  local r = "";
+  if (t("a", a) && t("b", b)) r += "1"; else r += "0";
+  if (t("a", a) && t("b", b) && t("c", c)) r += "1"; else r += "0";
+  if (t("a", a) && t("b", b) || t("c", c)) r += "1"; else r += "0";
+  if (t("a", a) || t("b", b) && t("c", c)) r += "1"; else r += "0";
+  if ((t("a", a) && t("b", b)) ? t("c", c) : false) r += "1"; else r += "0";
+  if (t("a", a), t("b", b) && t("c", c)) r += "1"; else r += "0";
+  if (t("a", a) && t("b", b), t("c", c)) r += "1"; else r += "0";
+  if (t("a", a) && (t("b", b) ? t("c", c) : 0)) r += "1";
+  if (t("a", a) && (t("b", b) || t("c", c))) r += "1"; else r += "0";
+  if (!(t("a", a) && t("b", b)) && t("c", c)) r += "1"; else r += "0";
+  if (t("a", a) && t("b", b) < 2 && t("c", c) >= 1) r += "1"; else r += "0";
+  local x = 0;
+  if (x = t("a", a) && t("b", b)) r += "1" + x; else r += "0" + x;
+  if (a && b && c) r += "1"; else r += "0";
+  if (a && one < 2 && c) r += "1";
+  return r;
+}
+local vals = [0, 1, 2, null, 1.5];
+foreach (a in vals) foreach (b in vals) foreach (c in [0, 1]) run(a + " " + b + " " + c, @() check(a, b, c));
+
+function loops(limit) {
+  local n = 0, i = 0, k = 0, s = "";
+  while (i < limit && n != 7) { i++; n += 2; }
+  s += i + "," + n;
+  for (k = 0; k < limit && k * k < 20; k++) s += ".";
+  s += k;
+  for (local j = 0; j < 10 && t("j", j) != 3;) j++;
+  do { k--; } while (k > 0 && k != 2);
+  s += ";" + k;
+  while (limit > 0 && (function(v) { return v > 2 && v != 5; })(limit)) limit--;
+  return s + ";" + limit;
+}
+foreach (l in [0, 3, 10]) run("loops " + l, @() loops(l));
