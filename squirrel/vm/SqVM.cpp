@@ -632,22 +632,29 @@ bool SQVM::Execute(SQObjectPtr& closure, SQInteger nargs, SQInteger stackbase, S
 #define RHS ((A3 & kLiteralOperand) ? ci->_literals[A2] : STK(A2))
 #define SUBOP (A3 & ~kLiteralOperand)
 // +, -, *: integers wrap, mixed numbers compute in float, anything else goes through ArithOp.
-#define ARITH_FAST(opchar, intfn, floatop)                          \
-  {                                                                 \
-    const SQObjectPtr& a = STK(A1);                                 \
-    const SQObjectPtr& b = RHS;                                     \
-    if ((type(a) | type(b)) == OT_INTEGER) {                        \
-      TARGET = intfn(_integer(a), _integer(b));                     \
-    } else if (sq_isnumeric(a) && sq_isnumeric(b)) {                \
-      TARGET = tofloat(a) floatop tofloat(b);                       \
-    } else {                                                        \
-      SQObjectPtr x = a, y = b, r;                                  \
-      SAVE_IP();                                                    \
-      ArithOp(opchar, r, x, y);                                     \
-      RELOAD();                                                     \
-      TARGET = std::move(r);                                        \
-    }                                                               \
-    NEXT();                                                         \
+#define ARITH_FAST(opchar, intfn, floatop)                                      \
+  {                                                                             \
+    const SQObjectPtr& a = STK(A1);                                             \
+    const SQObjectPtr& b = RHS;                                                 \
+    const SQObjectType ta = type(a), tb = type(b);                              \
+    if ((ta | tb) == OT_INTEGER) {                                              \
+      TARGET = intfn(_integer(a), _integer(b));                                 \
+      NEXT_FAST();                                                              \
+    }                                                                           \
+    if (ta & tb & SQOBJECT_NUMERIC) {                                           \
+      const SQFloat x = ta == OT_FLOAT ? _float(a) : static_cast<SQFloat>(_integer(a)); \
+      const SQFloat y = tb == OT_FLOAT ? _float(b) : static_cast<SQFloat>(_integer(b)); \
+      TARGET = x floatop y;                                                     \
+      NEXT_FAST();                                                              \
+    }                                                                           \
+    {                                                                           \
+      SQObjectPtr x = a, y = b, r;                                              \
+      SAVE_IP();                                                                \
+      ArithOp(opchar, r, x, y);                                                 \
+      RELOAD();                                                                 \
+      TARGET = std::move(r);                                                    \
+    }                                                                           \
+    NEXT();                                                                     \
   }
 // Compare-and-jump: jumps by A1 unless STK(A0) <op A3> rhs holds.
 #define JUMP_UNLESS_COMPARE(rhs)                                   \
@@ -1206,6 +1213,21 @@ dispatch:
     NEXT();
   }
   OPCODE(FOREACH) {
+    if (type(STK(A0)) == OT_ARRAY) {
+      // arrays step in the loop: A2 key, A2 + 1 value, A2 + 2 the next position
+      SQArray* a = _array(STK(A0));
+      const SQObjectPtr& itr = STK(A2 + 2);
+      const SQInteger pos = type(itr) == OT_NULL ? 0 : _integer(itr);
+      if (pos < 0 || pos >= a->Size()) {
+        ip += A1;
+        NEXT_FAST();
+      }
+      STK(A2) = pos;
+      STK(A2 + 1) = SqRealVal(a->_values[static_cast<SQUnsignedInteger>(pos)]);
+      STK(A2 + 2) = pos + 1;
+      ip += 1;
+      NEXT_FAST();
+    }
     int jump = 1;
     const bool more = ForEach(_stackbase + A0, _stackbase + A2, jump, raiseerror && traps == 0);
     RELOAD();
