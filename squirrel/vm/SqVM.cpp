@@ -751,6 +751,11 @@ dispatch:
         TARGET = SqRealVal(SqIsField(*idx) ? inst->_values[i] : inst->_class->_methods[i].val);
         NEXT_FAST();
       }
+    } else if (type(self) == OT_CLASS) {
+      if (const SQObjectPtr* m = _class(self)->Member(key)) {
+        TARGET = *m;
+        NEXT_FAST();
+      }
     }
     {
       SQObjectPtr s = self, k = key, tmp;
