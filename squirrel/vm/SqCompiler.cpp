@@ -290,11 +290,20 @@ class Compiler {
     SqDelete(l);
   }
 
-  // JZ on the result of a comparison becomes one compare-and-jump. Returns the jump's position.
+  // JZ on the result of a comparison or equality test becomes one compare-and-jump. Returns
+  // the jump's position.
   SQInteger EmitJumpIfFalse(SQInteger cond) {
     const SQInteger last = _fs->GetCurrentPos();
-    if (last >= 0 && !_fs->IsLocal(cond)) {
+    if (last >= 0 && !_fs->IsLocal(cond) && !_fs->LastIsJumpTarget()) {
       SQInstruction& i = _fs->Instr(last);
+      if ((i.op == _OP_EQ || i.op == _OP_NE) && i._arg0 == cond) {
+        const uint8_t test = i.op == _OP_EQ ? CMP_EQ : CMP_NE;
+        i.op = (i._arg3 & kLiteralOperand) ? _OP_JCMPK : _OP_JCMP;
+        i._arg0 = static_cast<uint8_t>(i._arg1);
+        i._arg1 = 0;
+        i._arg3 = test;
+        return _fs->GetCurrentPos();
+      }
       if (i.op == _OP_CMP && (i._arg3 & kLiteralOperand) && (i._arg3 & ~kLiteralOperand) != CMP_3W &&
           i._arg0 == cond) {
         i.op = _OP_JCMPK;  // the right operand is already a literal
@@ -331,12 +340,13 @@ class Compiler {
   // Closes a loop whose condition (at condpos, just after jmppos) is one compare-and-jump:
   // the compare is repeated here with the opposite sense, jumping back into the body while it
   // holds, so an iteration runs one jump less. Any other condition gets a jump back to it.
-  // Comparisons are three-way, so the opposite sense gives the same result for every operand.
+  // Comparisons are three-way and equality is exact, so the opposite sense gives the same
+  // result for every operand.
   void EmitLoopBack(SQInteger jmppos, SQInteger condpos) {
     if (condpos == jmppos + 1) {
       const SQInstruction test = _fs->Instr(condpos);
       if (test.op == _OP_JCMPK || test.op == _OP_JCMP) {
-        static const uint8_t kOpposite[] = {CMP_LE, CMP_L, CMP_GE, CMP_G};
+        static const uint8_t kOpposite[] = {CMP_LE, CMP_L, CMP_GE, CMP_G, CMP_3W, CMP_NE, CMP_EQ};
         const SQInteger savedline = _fs->_curline;
         _fs->_curline = _fs->LineAt(condpos);
         _fs->AddInstruction(test.op, test._arg0, condpos - _fs->GetCurrentPos() - 1, test._arg2,

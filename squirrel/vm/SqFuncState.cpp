@@ -101,15 +101,14 @@ void SQFuncState::DiscardTarget() {
 }
 
 bool SQFuncState::RedirectLast(SQInteger from, SQInteger to, bool compares) {
-  if (_instructions.empty() || _jumptarget == _instructions.size() || IsLocal(from)) return false;
+  if (_instructions.empty() || LastIsJumpTarget() || IsLocal(from)) return false;
   SQInstruction& pi = _instructions.back();
   if (pi._arg0 != from) return false;
   switch (pi.op) {
     case _OP_ADD: case _OP_SUB: case _OP_MUL: case _OP_DIV: case _OP_MOD: case _OP_BITW:
-    case _OP_EQ: case _OP_NE: case _OP_LOAD: case _OP_LOADINT: case _OP_LOADFLOAT:
-    case _OP_GETK: case _OP_GET:
+    case _OP_LOAD: case _OP_LOADINT: case _OP_LOADFLOAT: case _OP_GETK: case _OP_GET:
       break;
-    case _OP_CMP:
+    case _OP_CMP: case _OP_EQ: case _OP_NE:
       if (!compares) return false;
       break;
     default: return false;

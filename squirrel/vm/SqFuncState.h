@@ -47,11 +47,13 @@ class SQFuncState {
   }
   void DiscardTarget();
   // Makes the last instruction write `to` instead of the temporary `from` when it is a plain
-  // computation into `from` (saves the move after it). A compare is redirected only where
-  // the caller allows it: one that ends a branch must stay apart from a following jump.
+  // computation into `from` (saves the move after it). A compare or equality test is
+  // redirected only where the caller allows it: one that ends a branch must stay apart from
+  // a following jump.
   bool RedirectLast(SQInteger from, SQInteger to, bool compares);
   // Records that a jump lands after the last instruction (which then keeps its target).
   void MarkJumpTarget() { _jumptarget = _instructions.size(); }
+  bool LastIsJumpTarget() const { return _jumptarget == _instructions.size(); }
   SQInteger GetStackSize() const { return static_cast<SQInteger>(_vlocals.size()); }
   void SetStackSize(SQInteger n);
   bool CountOuters(SQInteger stacksize) const;

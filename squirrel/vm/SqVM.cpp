@@ -412,7 +412,9 @@ inline bool CompareInts(SQInteger op, SQInteger x, SQInteger y) {
     case CMP_G: return x > y;
     case CMP_GE: return x >= y;
     case CMP_L: return x < y;
-    default: return x <= y;
+    case CMP_LE: return x <= y;
+    case CMP_EQ: return x == y;
+    default: return x != y;
   }
 }
 inline SQInteger IntMul(SQInteger a, SQInteger b) {
@@ -656,6 +658,8 @@ bool SQVM::Execute(SQObjectPtr& closure, SQInteger nargs, SQInteger stackbase, S
     }                                                                           \
     NEXT();                                                                     \
   }
+// == on two values: same-typed ones by their bits, others through IsEqual.
+#define VALUES_EQUAL(a, b) (type(a) == type(b) ? _rawval(a) == _rawval(b) : IsEqual(a, b))
 // Compare-and-jump: jumps by A1 unless STK(A0) <op A3> rhs holds.
 #define JUMP_UNLESS_COMPARE(rhs)                                   \
   {                                                                \
@@ -663,6 +667,10 @@ bool SQVM::Execute(SQObjectPtr& closure, SQInteger nargs, SQInteger stackbase, S
     const SQObjectPtr& b = (rhs);                                  \
     if ((type(a) | type(b)) == OT_INTEGER) {                       \
       if (!CompareInts(A3, _integer(a), _integer(b))) ip += A1;   \
+      NEXT_FAST();                                                 \
+    }                                                              \
+    if (A3 >= CMP_EQ) {                                            \
+      if (VALUES_EQUAL(a, b) != (A3 == CMP_EQ)) ip += A1;          \
       NEXT_FAST();                                                 \
     }                                                              \
     if (sq_isnumeric(a) && sq_isnumeric(b)) {                      \
@@ -1053,7 +1061,7 @@ dispatch:
   OPCODE_PURE(NE) {
     const SQObjectPtr& a = STK(A1);
     const SQObjectPtr& b = RHS;
-    const bool eq = type(a) == type(b) ? _rawval(a) == _rawval(b) : IsEqual(a, b);
+    const bool eq = VALUES_EQUAL(a, b);
     TARGET = in->op == _OP_EQ ? eq : !eq;
     NEXT_FAST();
   }

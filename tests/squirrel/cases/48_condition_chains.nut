@@ -43,3 +43,24 @@ function loops(limit) {
   return s + ";" + limit;
 }
 foreach (l in [0, 3, 10]) run("loops " + l, @() loops(l));
+
+// equality tests as conditions, as loop tests, and ending a branch of ?: or &&
+function eqforms(a, b, c) {
+  local r = "";
+  if (a == b) r += "1"; else r += "0";
+  if (a != b) r += "1"; else r += "0";
+  if (a == 1) r += "1"; else r += "0";
+  if (a != "x") r += "1"; else r += "0";
+  if (t("a", a) ? t("b", b) : a == c) r += "1"; else r += "0";
+  if (t("a", a) ? b != c : t("c", c)) r += "1"; else r += "0";
+  if (t("a", a) && b != c) r += "1"; else r += "0";
+  if (t("a", a) || b == c) r += "1"; else r += "0";
+  local n = 0;
+  while (n < 4 && n != b) n++;
+  r += n;
+  for (n = 0; n != 3 && n != a; n++) {}
+  r += n;
+  return r;
+}
+local objs = [0, 1, 1.0, 2, "x", null, [], 3];
+foreach (i, a in objs) foreach (j, b in objs) run("eq " + i + " " + j, @() eqforms(a, b, 1));
