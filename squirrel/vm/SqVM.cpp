@@ -407,15 +407,11 @@ inline SQInteger IntAdd(SQInteger a, SQInteger b) {
 inline SQInteger IntSub(SQInteger a, SQInteger b) {
   return static_cast<SQInteger>(static_cast<SQUnsignedInteger>(a) - static_cast<SQUnsignedInteger>(b));
 }
+// Branch-free: bit r + 1 of the op's mask says whether the three-way result r satisfies it.
 inline bool CompareInts(SQInteger op, SQInteger x, SQInteger y) {
-  switch (op) {
-    case CMP_G: return x > y;
-    case CMP_GE: return x >= y;
-    case CMP_L: return x < y;
-    case CMP_LE: return x <= y;
-    case CMP_EQ: return x == y;
-    default: return x != y;
-  }
+  static constexpr uint8_t kHolds[] = {4, 6, 1, 3, 0, 2, 5};  // G GE L LE (3W) EQ NE
+  const int r = (x > y) - (x < y);
+  return (kHolds[op] >> (r + 1)) & 1;
 }
 inline SQInteger IntMul(SQInteger a, SQInteger b) {
   return static_cast<SQInteger>(static_cast<SQUnsignedInteger>(a) * static_cast<SQUnsignedInteger>(b));
