@@ -156,8 +156,15 @@ class Compiler {
   };
   static constexpr SQInteger kMaxNesting = 400;
 
+  // Removes the last n instructions (a ?: among them no longer ends the code).
+  void PopCode(SQInteger n) {
+    _fs->PopInstructions(n);
+    _ternary.fs = nullptr;
+  }
+
   void Statement() {
     DepthGuard guard(this);
+    _ternary.fs = nullptr;
     _fs->_curline = _lex._tokenline;
     if (_lineinfo) _fs->AddInstruction(_OP_LINE, 0, _fs->_curline);
     switch (_token) {
@@ -315,13 +322,13 @@ class Compiler {
       if (i.op == _OP_CMP && i._arg3 != CMP_3W && i._arg0 == cond) {
         const SQInstruction cmp = i;
         // a constant right operand loaded just before: compare against the literal
-        if (last >= 1 && !_fs->IsLocal(cmp._arg2)) {
+        if (last >= 1 && !_fs->IsLocal(cmp._arg2) && !_fs->IsJumpTarget(last)) {
           const SQInstruction& ld = _fs->Instr(last - 1);
           if ((ld.op == _OP_LOADINT || ld.op == _OP_LOADFLOAT) && ld._arg0 == cmp._arg2 &&
               ld._arg0 != cmp._arg1) {
             const SQInteger lit = _fs->GetConstant(LoadedNumber(ld));
             if (lit < 256) {
-              _fs->PopInstructions(2);
+              PopCode(2);
               _fs->AddInstruction(_OP_JCMPK, cmp._arg1, 0, lit, cmp._arg3);
               return _fs->GetCurrentPos();
             }
@@ -383,7 +390,7 @@ class Compiler {
       exits.push_back(a.andpos);
       ++links;
     }
-    _fs->PopInstructions(static_cast<SQInteger>(links));
+    PopCode(static_cast<SQInteger>(links));
     _condands.resize(first);
     _conddepth = saveddepth;
     exits.push_back(EmitJumpIfFalse(value));
@@ -491,7 +498,7 @@ class Compiler {
       exp.push_back(_fs->Instr(expstart + i));
       explines.push_back(_fs->LineAt(expstart + i));
     }
-    _fs->PopInstructions(expsize);
+    PopCode(expsize);
     SQLoopInfo* loop = BeginLoop(false);
     SQInteger bodyscope;
     BeginScope(bodyscope);
@@ -760,7 +767,8 @@ class Compiler {
               case LOCAL: {
                 const SQInteger src = _fs->PopTarget();
                 const SQInteger dst = _fs->TopTarget();
-                if (!_fs->RedirectLast(src, dst, true)) _fs->AddInstruction(_OP_MOVE, dst, src);
+                if (!_fs->RedirectLast(src, dst, true) && !RedirectTernary(src, dst))
+                  _fs->AddInstruction(_OP_MOVE, dst, src);
                 break;
               }
               case OBJECT:
@@ -798,11 +806,24 @@ class Compiler {
         _fs->SetInstructionParam(jmppos, 1, _fs->GetCurrentPos() - jmppos);
         _fs->SetInstructionParam(jzpos, 1, endfirstexp - jzpos + 1);
         _fs->MarkJumpTarget();
+        if (trg != first_exp && trg != second_exp)
+          _ternary = SQTernary{_fs, trg, endfirstexp, _fs->GetCurrentPos()};
         break;
       }
       default: break;
     }
     _es = es;
+  }
+
+  // A ?: just compiled into the temporary `from` stores its branches' values into `to`
+  // instead (each branch ends with its write of the result).
+  bool RedirectTernary(SQInteger from, SQInteger to) {
+    const SQTernary& t = _ternary;
+    if (t.fs != _fs || t.trg != from || t.secondpos != _fs->GetCurrentPos() || _fs->IsLocal(from))
+      return false;
+    _fs->SetInstructionParam(t.firstpos, 0, to);
+    _fs->SetInstructionParam(t.secondpos, 0, to);
+    return true;
   }
 
   static uint8_t ArithOp(SQInteger tok) {
@@ -872,12 +893,12 @@ class Compiler {
   // the load is removed and the literal's index returned (-1 when that does not apply).
   SQInteger TakeLoadedNumber(SQInteger reg, SQInteger other) {
     const SQInteger last = _fs->GetCurrentPos();
-    if (last < 0 || _fs->IsLocal(reg) || reg == other) return -1;
+    if (last < 0 || _fs->IsLocal(reg) || reg == other || _fs->LastIsJumpTarget()) return -1;
     const SQInstruction& ld = _fs->Instr(last);
     if ((ld.op != _OP_LOADINT && ld.op != _OP_LOADFLOAT) || ld._arg0 != reg) return -1;
     const SQInteger lit = _fs->GetConstant(LoadedNumber(ld));
     if (lit > 255) return -1;
-    _fs->PopInstructions(1);
+    PopCode(1);
     return lit;
   }
 
@@ -1000,11 +1021,11 @@ class Compiler {
   // returns the literal's index, so the consumer can take the literal directly.
   bool TakeLoadedLiteral(SQInteger reg, SQInteger& lit) {
     const SQInteger last = _fs->GetCurrentPos();
-    if (last < 0 || _fs->IsLocal(reg)) return false;
+    if (last < 0 || _fs->IsLocal(reg) || _fs->LastIsJumpTarget()) return false;
     const SQInstruction& i = _fs->Instr(last);
     if (i.op != _OP_LOAD || i._arg0 != reg) return false;
     lit = i._arg1;
-    _fs->PopInstructions(1);
+    PopCode(1);
     return true;
   }
   // object[key] where key was just loaded from a literal becomes one GETK.
@@ -1501,6 +1522,12 @@ class Compiler {
   };
   SqVec<SQLogicalAnd> _condands;
   SQInteger _conddepth = -1;
+  // the last ?: compiled: its result register and the positions of its two writes of it
+  struct SQTernary {
+    SQFuncState* fs;
+    SQInteger trg, firstpos, secondpos;
+  };
+  SQTernary _ternary = {nullptr, -1, -1, -1};
   SQSharedState* _ss;
   SQLexer _lex;
   SQFuncState* _fs = nullptr;

@@ -34,6 +34,7 @@ void SQFuncState::PopInstructions(SQInteger size) {
     _instructions.pop_back();
     _lines.pop_back();
   }
+  if (_jumptarget > _instructions.size()) _jumptarget = kNoJumpTarget;  // its code is gone
 }
 
 SQInteger SQFuncState::GetConstant(const SQObject& cons) {

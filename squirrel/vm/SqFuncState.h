@@ -54,6 +54,10 @@ class SQFuncState {
   // Records that a jump lands after the last instruction (which then keeps its target).
   void MarkJumpTarget() { _jumptarget = _instructions.size(); }
   bool LastIsJumpTarget() const { return _jumptarget == _instructions.size(); }
+  // Whether a jump lands on the instruction at pos (as far as recorded: the latest one).
+  bool IsJumpTarget(SQInteger pos) const {
+    return pos >= 0 && _jumptarget == static_cast<SQUnsignedInteger>(pos);
+  }
   SQInteger GetStackSize() const { return static_cast<SQInteger>(_vlocals.size()); }
   void SetStackSize(SQInteger n);
   bool CountOuters(SQInteger stacksize) const;
@@ -79,7 +83,8 @@ class SQFuncState {
   SqVec<SQLoopInfo*> _loops;
   SQInteger _traps = 0;
   SQInteger _curline = 1;
-  SQUnsignedInteger _jumptarget = 0;
+  static constexpr SQUnsignedInteger kNoJumpTarget = ~static_cast<SQUnsignedInteger>(0);
+  SQUnsignedInteger _jumptarget = kNoJumpTarget;
   bool _varparams = false;
   bool _bgenerator = false;
   SQFuncState* _parent;

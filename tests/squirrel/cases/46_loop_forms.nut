@@ -87,3 +87,30 @@ if (x = a > b) show("unreachable", x); else show("assigned in condition", x);
 local t = {k = 3};
 x = t.k;
 show("field", x);
+
+// a ?:, && or || as the operand of an operator, an index or a compound assignment
+foreach (c in [true, false]) {
+  local a = 5, tab = {x = "X", y = "Y"}, r = [];
+  r.push(10 + (c ? a : 1));
+  r.push(10 * (c ? a : 2.5));
+  r.push((c ? a : 1) - 1);
+  r.push(tab[c ? "x" : "y"]);
+  r.push(a * (c || 2 ? 1 : 2));
+  r.push(a - (c && 3 ? 3 : 1));
+  if (a < (c ? a : 6)) r.push("lt"); else r.push("ge");
+  if ((c ? 4 : a) == 4) r.push("eq"); else r.push("ne");
+  local x = 1;
+  x += c ? 1 : 2;
+  r.push(x);
+  x = c ? x + 1 : x;
+  r.push(x);
+  x = c ? x : x * 2;
+  r.push(x);
+  x = c ? (a > 3 ? 1 : 2) : 3;
+  r.push(x);
+  x = a = c ? 7 : 8;
+  r.push(x + a);
+  local s = "";
+  foreach (v in r) s += v + " ";
+  show("operands " + c, s);
+}
