@@ -34,7 +34,22 @@ void SQFuncState::PopInstructions(SQInteger size) {
     _instructions.pop_back();
     _lines.pop_back();
   }
-  if (_jumptarget > _instructions.size()) _jumptarget = kNoJumpTarget;  // its code is gone
+  // targets past the end went with their code
+  const SQInteger end = static_cast<SQInteger>(_instructions.size());
+  while (!_jumptargets.empty() && _jumptargets.back() > end) _jumptargets.pop_back();
+}
+
+void SQFuncState::MarkJumpTarget() {
+  const SQInteger end = static_cast<SQInteger>(_instructions.size());
+  if (_jumptargets.empty() || _jumptargets.back() < end) _jumptargets.push_back(end);
+}
+
+bool SQFuncState::IsJumpTarget(SQInteger pos) const {
+  for (SQUnsignedInteger i = _jumptargets.size(); i > 0; --i) {
+    if (_jumptargets[i - 1] == pos) return true;
+    if (_jumptargets[i - 1] < pos) return false;
+  }
+  return false;
 }
 
 SQInteger SQFuncState::GetConstant(const SQObject& cons) {

@@ -52,12 +52,10 @@ class SQFuncState {
   // a following jump.
   bool RedirectLast(SQInteger from, SQInteger to, bool compares);
   // Records that a jump lands after the last instruction (which then keeps its target).
-  void MarkJumpTarget() { _jumptarget = _instructions.size(); }
-  bool LastIsJumpTarget() const { return _jumptarget == _instructions.size(); }
-  // Whether a jump lands on the instruction at pos (as far as recorded: the latest one).
-  bool IsJumpTarget(SQInteger pos) const {
-    return pos >= 0 && _jumptarget == static_cast<SQUnsignedInteger>(pos);
-  }
+  void MarkJumpTarget();
+  // Whether a jump of an expression lands on position pos (or after the code for pos == size).
+  bool IsJumpTarget(SQInteger pos) const;
+  bool LastIsJumpTarget() const { return IsJumpTarget(static_cast<SQInteger>(_instructions.size())); }
   SQInteger GetStackSize() const { return static_cast<SQInteger>(_vlocals.size()); }
   void SetStackSize(SQInteger n);
   bool CountOuters(SQInteger stacksize) const;
@@ -83,8 +81,7 @@ class SQFuncState {
   SqVec<SQLoopInfo*> _loops;
   SQInteger _traps = 0;
   SQInteger _curline = 1;
-  static constexpr SQUnsignedInteger kNoJumpTarget = ~static_cast<SQUnsignedInteger>(0);
-  SQUnsignedInteger _jumptarget = kNoJumpTarget;
+  SqVec<SQInteger> _jumptargets;  // ascending
   bool _varparams = false;
   bool _bgenerator = false;
   SQFuncState* _parent;

@@ -64,3 +64,10 @@ function eqforms(a, b, c) {
 }
 local objs = [0, 1, 1.0, 2, "x", null, [], 3];
 foreach (i, a in objs) foreach (j, b in objs) run("eq " + i + " " + j, @() eqforms(a, b, 1));
+
+// an || or ?: ending in a literal as the right operand of a comparison in a && chain
+local p = 2147483646, q = 1;
+for (local i = 0; i < 1 && (p <= (2 || 0)); i++) print("wrong: or operand\n");
+for (local i = 0; i < 1 && (p <= (q ? 2 : 0)); i++) print("wrong: ternary operand\n");
+if (q && p > (q || 5)) print("right: or operand\n");
+if (q && p < (q ? 5 : 0)) print("wrong: ternary operand\n"); else print("right: ternary operand\n");
