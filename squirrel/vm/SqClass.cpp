@@ -106,10 +106,9 @@ bool SQClass::NewSlot(SQSharedState* ss, const SQObjectPtr& key, const SQObjectP
 }
 
 bool SQClass::Get(const SQObjectPtr& key, SQObjectPtr& val) {
-  SQObjectPtr idx;
-  if (!_members->Get(key, idx)) return false;
-  const SQUnsignedInteger i = static_cast<SQUnsignedInteger>(SqMemberIdx(idx));
-  val = SqIsField(idx) ? _defaultvalues[i].val : _methods[i].val;
+  const SQObjectPtr* m = Member(key);
+  if (!m) return false;
+  val = *m;
   return true;
 }
 

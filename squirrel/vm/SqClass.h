@@ -45,6 +45,13 @@ struct SQClass : public SQCollectable {
 
   bool NewSlot(SQSharedState* ss, const SQObjectPtr& key, const SQObjectPtr& val, bool bstatic);
   bool Get(const SQObjectPtr& key, SQObjectPtr& val);
+  // The member's value (field default or method), or null when there is no such member.
+  const SQObjectPtr* Member(const SQObjectPtr& key) {
+    SQObjectPtr* idx = _members->GetPtr(key);
+    if (!idx) return nullptr;
+    const SQUnsignedInteger i = static_cast<SQUnsignedInteger>(SqMemberIdx(*idx));
+    return SqIsField(*idx) ? &_defaultvalues[i].val : &_methods[i].val;
+  }
   bool GetConstructor(SQObjectPtr& ctor) {
     if (_constructoridx == -1) return false;
     ctor = _methods[static_cast<SQUnsignedInteger>(_constructoridx)].val;

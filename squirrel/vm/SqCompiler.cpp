@@ -156,8 +156,15 @@ class Compiler {
   };
   static constexpr SQInteger kMaxNesting = 400;
 
+  // Removes the last n instructions (a ?: among them no longer ends the code).
+  void PopCode(SQInteger n) {
+    _fs->PopInstructions(n);
+    _ternary.fs = nullptr;
+  }
+
   void Statement() {
     DepthGuard guard(this);
+    _ternary.fs = nullptr;
     _fs->_curline = _lex._tokenline;
     if (_lineinfo) _fs->AddInstruction(_OP_LINE, 0, _fs->_curline);
     switch (_token) {
@@ -290,50 +297,115 @@ class Compiler {
     SqDelete(l);
   }
 
-  // JZ on the result of a comparison becomes one compare-and-jump.
-  void EmitJumpIfFalse(SQInteger cond) {
+  // JZ on the result of a comparison or equality test becomes one compare-and-jump. Returns
+  // the jump's position.
+  SQInteger EmitJumpIfFalse(SQInteger cond) {
     const SQInteger last = _fs->GetCurrentPos();
-    if (last >= 0 && !_fs->IsLocal(cond)) {
+    if (last >= 0 && !_fs->IsLocal(cond) && !_fs->LastIsJumpTarget()) {
       SQInstruction& i = _fs->Instr(last);
+      if ((i.op == _OP_EQ || i.op == _OP_NE) && i._arg0 == cond) {
+        const uint8_t test = i.op == _OP_EQ ? CMP_EQ : CMP_NE;
+        i.op = (i._arg3 & kLiteralOperand) ? _OP_JCMPK : _OP_JCMP;
+        i._arg0 = static_cast<uint8_t>(i._arg1);
+        i._arg1 = 0;
+        i._arg3 = test;
+        return _fs->GetCurrentPos();
+      }
       if (i.op == _OP_CMP && (i._arg3 & kLiteralOperand) && (i._arg3 & ~kLiteralOperand) != CMP_3W &&
           i._arg0 == cond) {
         i.op = _OP_JCMPK;  // the right operand is already a literal
         i._arg0 = static_cast<uint8_t>(i._arg1);
         i._arg1 = 0;
         i._arg3 = static_cast<uint8_t>(i._arg3 & ~kLiteralOperand);
-        return;
+        return _fs->GetCurrentPos();
       }
       if (i.op == _OP_CMP && i._arg3 != CMP_3W && i._arg0 == cond) {
         const SQInstruction cmp = i;
         // a constant right operand loaded just before: compare against the literal
-        if (last >= 1 && !_fs->IsLocal(cmp._arg2)) {
+        if (last >= 1 && !_fs->IsLocal(cmp._arg2) && !_fs->IsJumpTarget(last)) {
           const SQInstruction& ld = _fs->Instr(last - 1);
           if ((ld.op == _OP_LOADINT || ld.op == _OP_LOADFLOAT) && ld._arg0 == cmp._arg2 &&
               ld._arg0 != cmp._arg1) {
             const SQInteger lit = _fs->GetConstant(LoadedNumber(ld));
             if (lit < 256) {
-              _fs->PopInstructions(2);
+              PopCode(2);
               _fs->AddInstruction(_OP_JCMPK, cmp._arg1, 0, lit, cmp._arg3);
-              return;
+              return _fs->GetCurrentPos();
             }
           }
         }
         i.op = _OP_JCMP;
         i._arg0 = static_cast<uint8_t>(i._arg1);
         i._arg1 = 0;
-        return;
+        return _fs->GetCurrentPos();
       }
     }
     _fs->AddInstruction(_OP_JZ, cond);
+    return _fs->GetCurrentPos();
+  }
+
+  // Closes a loop whose condition (at condpos, just after jmppos) is one compare-and-jump:
+  // the compare is repeated here with the opposite sense, jumping back into the body while it
+  // holds, so an iteration runs one jump less. Any other condition gets a jump back to it.
+  // Comparisons are three-way and equality is exact, so the opposite sense gives the same
+  // result for every operand.
+  void EmitLoopBack(SQInteger jmppos, SQInteger condpos) {
+    if (condpos == jmppos + 1) {
+      const SQInstruction test = _fs->Instr(condpos);
+      if (test.op == _OP_JCMPK || test.op == _OP_JCMP) {
+        static const uint8_t kOpposite[] = {CMP_LE, CMP_L, CMP_GE, CMP_G, CMP_3W, CMP_NE, CMP_EQ};
+        const SQInteger savedline = _fs->_curline;
+        _fs->_curline = _fs->LineAt(condpos);
+        _fs->AddInstruction(test.op, test._arg0, condpos - _fs->GetCurrentPos() - 1, test._arg2,
+                            kOpposite[test._arg3]);
+        _fs->_curline = savedline;
+        return;
+      }
+    }
+    _fs->AddInstruction(_OP_JMP, 0, jmppos - _fs->GetCurrentPos() - 1);
+  }
+
+  // A statement's condition, compiled to jumps taken when it is false (their positions go to
+  // exits; the last one is the final test). A condition that is a chain of && tests each
+  // operand with its own jump instead of collecting the chain's value.
+  void Condition(SqVec<SQInteger>& exits, SQInteger close = ')') {
+    const SQInteger saveddepth = _conddepth;
+    const SQUnsignedInteger first = _condands.size();
+    _conddepth = _depth + 1;  // the depth of the condition's own expression
+    CommaExpr();
+    Expect(close);
+    const SQInteger cond = _fs->PopTarget();
+    // the && nest ending here, outermost last: each link's result is moved into the
+    // enclosing one's, so the moves are the last instructions
+    SQUnsignedInteger links = 0;
+    SQInteger value = cond;
+    for (SQUnsignedInteger i = _condands.size(); i > first; --i) {
+      const SQLogicalAnd& a = _condands[i - 1];
+      if (a.fs != _fs || a.depth != _conddepth || a.trg != value) continue;
+      if (a.movepos != _fs->GetCurrentPos() - static_cast<SQInteger>(links)) break;
+      const SQInstruction& mv = _fs->Instr(a.movepos);
+      if (mv.op != _OP_MOVE || mv._arg0 != a.trg) break;
+      value = mv._arg1;
+      _fs->Instr(a.andpos) = SQInstruction(_OP_JZ, a.first);
+      exits.push_back(a.andpos);
+      ++links;
+    }
+    PopCode(static_cast<SQInteger>(links));
+    _condands.resize(first);
+    _conddepth = saveddepth;
+    exits.push_back(EmitJumpIfFalse(value));
+  }
+  // Points the condition's jumps at position target.
+  void PatchExits(const SqVec<SQInteger>& exits, SQInteger target) {
+    for (SQUnsignedInteger i = 0; i < exits.size(); ++i)
+      _fs->SetInstructionParam(exits[i], 1, target - exits[i] - 1);
   }
 
   void IfStatement() {
     Lex();
     Expect('(');
-    CommaExpr();
-    Expect(')');
-    EmitJumpIfFalse(_fs->PopTarget());
-    const SQInteger jnepos = _fs->GetCurrentPos();
+    SqVec<SQInteger> exits;
+    Condition(exits);
     SQInteger scope;
     BeginScope(scope);
     Statement();
@@ -341,7 +413,7 @@ class Compiler {
     EndScope(scope);
     const SQInteger endifblock = _fs->GetCurrentPos();
     if (_token != TK_ELSE) {
-      _fs->SetInstructionParam(jnepos, 1, endifblock - jnepos);
+      PatchExits(exits, endifblock + 1);
       return;
     }
     _fs->AddInstruction(_OP_JMP);
@@ -352,24 +424,23 @@ class Compiler {
     if (_lex._prevtoken != '}' && _lex._prevtoken != ';') OptionalSemicolon();
     EndScope(scope);
     _fs->SetInstructionParam(jmppos, 1, _fs->GetCurrentPos() - jmppos);
-    _fs->SetInstructionParam(jnepos, 1, endifblock - jnepos + 1);
+    PatchExits(exits, endifblock + 2);
   }
 
   void WhileStatement() {
     Lex();
     const SQInteger jmppos = _fs->GetCurrentPos();
     Expect('(');
-    CommaExpr();
-    Expect(')');
+    SqVec<SQInteger> exits;
+    Condition(exits);
     SQLoopInfo* loop = BeginLoop(false);
-    EmitJumpIfFalse(_fs->PopTarget());
     const SQInteger jzpos = _fs->GetCurrentPos();
     SQInteger scope;
     BeginScope(scope);
     Statement();
     EndScope(scope);
-    _fs->AddInstruction(_OP_JMP, 0, jmppos - _fs->GetCurrentPos() - 1);
-    _fs->SetInstructionParam(jzpos, 1, _fs->GetCurrentPos() - jzpos);
+    EmitLoopBack(jmppos, jzpos);
+    PatchExits(exits, _fs->GetCurrentPos() + 1);
     EndLoop(loop, jmppos + 1);
   }
 
@@ -406,16 +477,17 @@ class Compiler {
     Expect(';');
     const SQInteger jmppos = _fs->GetCurrentPos();
     SQInteger jzpos = -1;
+    SqVec<SQInteger> exits;
     if (_token != ';') {
-      CommaExpr();
-      EmitJumpIfFalse(_fs->PopTarget());
+      Condition(exits, ';');
       jzpos = _fs->GetCurrentPos();
+    } else {
+      Lex();
     }
-    Expect(';');
     const SQInteger expstart = _fs->GetCurrentPos() + 1;
     if (_token != ')') {
       CommaExpr();
-      _fs->PopTarget();
+      _fs->DiscardTarget();
     }
     Expect(')');
     const SQInteger expend = _fs->GetCurrentPos();
@@ -426,7 +498,7 @@ class Compiler {
       exp.push_back(_fs->Instr(expstart + i));
       explines.push_back(_fs->LineAt(expstart + i));
     }
-    _fs->PopInstructions(expsize);
+    PopCode(expsize);
     SQLoopInfo* loop = BeginLoop(false);
     SQInteger bodyscope;
     BeginScope(bodyscope);
@@ -440,8 +512,11 @@ class Compiler {
       _fs->AddInstruction(in.op, in._arg0, in._arg1, in._arg2, in._arg3);
     }
     _fs->_curline = savedline;
-    _fs->AddInstruction(_OP_JMP, 0, jmppos - _fs->GetCurrentPos() - 1);
-    if (jzpos > 0) _fs->SetInstructionParam(jzpos, 1, _fs->GetCurrentPos() - jzpos);
+    if (jzpos >= 0)
+      EmitLoopBack(jmppos, jzpos);
+    else
+      _fs->AddInstruction(_OP_JMP, 0, jmppos - _fs->GetCurrentPos() - 1);
+    PatchExits(exits, _fs->GetCurrentPos() + 1);
     EndLoop(loop, continuetrg + 1);
     EndScope(scope);
   }
@@ -692,7 +767,8 @@ class Compiler {
               case LOCAL: {
                 const SQInteger src = _fs->PopTarget();
                 const SQInteger dst = _fs->TopTarget();
-                _fs->AddInstruction(_OP_MOVE, dst, src);
+                if (!_fs->RedirectLast(src, dst, true) && !RedirectTernary(src, dst))
+                  _fs->AddInstruction(_OP_MOVE, dst, src);
                 break;
               }
               case OBJECT:
@@ -717,21 +793,37 @@ class Compiler {
         const SQInteger trg = _fs->PushTarget();
         Expression();
         const SQInteger first_exp = _fs->PopTarget();
-        if (trg != first_exp) _fs->AddInstruction(_OP_MOVE, trg, first_exp);
+        if (trg != first_exp && !_fs->RedirectLast(first_exp, trg, false))
+          _fs->AddInstruction(_OP_MOVE, trg, first_exp);
         const SQInteger endfirstexp = _fs->GetCurrentPos();
         _fs->AddInstruction(_OP_JMP, 0, 0);
         const SQInteger jmppos = _fs->GetCurrentPos();
         Expect(':');
         Expression();
         const SQInteger second_exp = _fs->PopTarget();
-        if (trg != second_exp) _fs->AddInstruction(_OP_MOVE, trg, second_exp);
+        if (trg != second_exp && !_fs->RedirectLast(second_exp, trg, false))
+          _fs->AddInstruction(_OP_MOVE, trg, second_exp);
         _fs->SetInstructionParam(jmppos, 1, _fs->GetCurrentPos() - jmppos);
         _fs->SetInstructionParam(jzpos, 1, endfirstexp - jzpos + 1);
+        _fs->MarkJumpTarget();
+        if (trg != first_exp && trg != second_exp)
+          _ternary = SQTernary{_fs, trg, endfirstexp, _fs->GetCurrentPos()};
         break;
       }
       default: break;
     }
     _es = es;
+  }
+
+  // A ?: just compiled into the temporary `from` stores its branches' values into `to`
+  // instead (each branch ends with its write of the result).
+  bool RedirectTernary(SQInteger from, SQInteger to) {
+    const SQTernary& t = _ternary;
+    if (t.fs != _fs || t.trg != from || t.secondpos != _fs->GetCurrentPos() || _fs->IsLocal(from))
+      return false;
+    _fs->SetInstructionParam(t.firstpos, 0, to);
+    _fs->SetInstructionParam(t.secondpos, 0, to);
+    return true;
   }
 
   static uint8_t ArithOp(SQInteger tok) {
@@ -801,12 +893,12 @@ class Compiler {
   // the load is removed and the literal's index returned (-1 when that does not apply).
   SQInteger TakeLoadedNumber(SQInteger reg, SQInteger other) {
     const SQInteger last = _fs->GetCurrentPos();
-    if (last < 0 || _fs->IsLocal(reg) || reg == other) return -1;
+    if (last < 0 || _fs->IsLocal(reg) || reg == other || _fs->LastIsJumpTarget()) return -1;
     const SQInstruction& ld = _fs->Instr(last);
     if ((ld.op != _OP_LOADINT && ld.op != _OP_LOADFLOAT) || ld._arg0 != reg) return -1;
     const SQInteger lit = _fs->GetConstant(LoadedNumber(ld));
     if (lit > 255) return -1;
-    _fs->PopInstructions(1);
+    PopCode(1);
     return lit;
   }
 
@@ -837,8 +929,12 @@ class Compiler {
       Lex();
       (this->*self)();
       const SQInteger second = _fs->PopTarget();
-      if (trg != second) _fs->AddInstruction(_OP_MOVE, trg, second);
+      if (trg != second && !_fs->RedirectLast(second, trg, false))
+        _fs->AddInstruction(_OP_MOVE, trg, second);
       _fs->SetInstructionParam(jpos, 1, _fs->GetCurrentPos() - jpos);
+      _fs->MarkJumpTarget();
+      if (op == _OP_AND && _depth == _conddepth)
+        _condands.push_back(SQLogicalAnd{_fs, _depth, jpos, first, trg, _fs->GetCurrentPos()});
       _es.etype = EXPR;
     }
   }
@@ -925,11 +1021,11 @@ class Compiler {
   // returns the literal's index, so the consumer can take the literal directly.
   bool TakeLoadedLiteral(SQInteger reg, SQInteger& lit) {
     const SQInteger last = _fs->GetCurrentPos();
-    if (last < 0 || _fs->IsLocal(reg)) return false;
+    if (last < 0 || _fs->IsLocal(reg) || _fs->LastIsJumpTarget()) return false;
     const SQInstruction& i = _fs->Instr(last);
     if (i.op != _OP_LOAD || i._arg0 != reg) return false;
     lit = i._arg1;
-    _fs->PopInstructions(1);
+    PopCode(1);
     return true;
   }
   // object[key] where key was just loaded from a literal becomes one GETK.
@@ -1419,6 +1515,19 @@ class Compiler {
 
   bool _lineinfo;
   SQInteger _depth = 0;
+  // && operations compiled at the top of the statement condition being compiled
+  struct SQLogicalAnd {
+    SQFuncState* fs;
+    SQInteger depth, andpos, first, trg, movepos;
+  };
+  SqVec<SQLogicalAnd> _condands;
+  SQInteger _conddepth = -1;
+  // the last ?: compiled: its result register and the positions of its two writes of it
+  struct SQTernary {
+    SQFuncState* fs;
+    SQInteger trg, firstpos, secondpos;
+  };
+  SQTernary _ternary = {nullptr, -1, -1, -1};
   SQSharedState* _ss;
   SQLexer _lex;
   SQFuncState* _fs = nullptr;

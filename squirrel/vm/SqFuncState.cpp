@@ -34,6 +34,22 @@ void SQFuncState::PopInstructions(SQInteger size) {
     _instructions.pop_back();
     _lines.pop_back();
   }
+  // targets past the end went with their code
+  const SQInteger end = static_cast<SQInteger>(_instructions.size());
+  while (!_jumptargets.empty() && _jumptargets.back() > end) _jumptargets.pop_back();
+}
+
+void SQFuncState::MarkJumpTarget() {
+  const SQInteger end = static_cast<SQInteger>(_instructions.size());
+  if (_jumptargets.empty() || _jumptargets.back() < end) _jumptargets.push_back(end);
+}
+
+bool SQFuncState::IsJumpTarget(SQInteger pos) const {
+  for (SQUnsignedInteger i = _jumptargets.size(); i > 0; --i) {
+    if (_jumptargets[i - 1] == pos) return true;
+    if (_jumptargets[i - 1] < pos) return false;
+  }
+  return false;
 }
 
 SQInteger SQFuncState::GetConstant(const SQObject& cons) {
@@ -98,6 +114,23 @@ void SQFuncState::DiscardTarget() {
       default: break;
     }
   }
+}
+
+bool SQFuncState::RedirectLast(SQInteger from, SQInteger to, bool compares) {
+  if (_instructions.empty() || LastIsJumpTarget() || IsLocal(from)) return false;
+  SQInstruction& pi = _instructions.back();
+  if (pi._arg0 != from) return false;
+  switch (pi.op) {
+    case _OP_ADD: case _OP_SUB: case _OP_MUL: case _OP_DIV: case _OP_MOD: case _OP_BITW:
+    case _OP_LOAD: case _OP_LOADINT: case _OP_LOADFLOAT: case _OP_GETK: case _OP_GET:
+      break;
+    case _OP_CMP: case _OP_EQ: case _OP_NE:
+      if (!compares) return false;
+      break;
+    default: return false;
+  }
+  pi._arg0 = static_cast<uint8_t>(to);
+  return true;
 }
 
 void SQFuncState::SetStackSize(SQInteger n) {

@@ -46,6 +46,16 @@ class SQFuncState {
     return _targetstack.back();
   }
   void DiscardTarget();
+  // Makes the last instruction write `to` instead of the temporary `from` when it is a plain
+  // computation into `from` (saves the move after it). A compare or equality test is
+  // redirected only where the caller allows it: one that ends a branch must stay apart from
+  // a following jump.
+  bool RedirectLast(SQInteger from, SQInteger to, bool compares);
+  // Records that a jump lands after the last instruction (which then keeps its target).
+  void MarkJumpTarget();
+  // Whether a jump of an expression lands on position pos (or after the code for pos == size).
+  bool IsJumpTarget(SQInteger pos) const;
+  bool LastIsJumpTarget() const { return IsJumpTarget(static_cast<SQInteger>(_instructions.size())); }
   SQInteger GetStackSize() const { return static_cast<SQInteger>(_vlocals.size()); }
   void SetStackSize(SQInteger n);
   bool CountOuters(SQInteger stacksize) const;
@@ -71,6 +81,7 @@ class SQFuncState {
   SqVec<SQLoopInfo*> _loops;
   SQInteger _traps = 0;
   SQInteger _curline = 1;
+  SqVec<SQInteger> _jumptargets;  // ascending
   bool _varparams = false;
   bool _bgenerator = false;
   SQFuncState* _parent;

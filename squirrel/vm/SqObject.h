@@ -232,6 +232,14 @@ inline bool SqIsFalse(const SQObject& o) {
   return o._unVal.nInteger == 0;
 }
 
+// Three-way order of two numbers, at least one a float, as comparisons see it: the same bits
+// are equal, an unordered pair (NaN) counts as greater.
+inline SQInteger SqCompareNumbers(const SQObject& a, const SQObject& b) {
+  if (SqRawEqual(a, b)) return 0;
+  const SQFloat x = tofloat(a), y = tofloat(b);
+  return x < y ? -1 : (x == y ? 0 : 1);
+}
+
 // Growable array whose storage goes through the host's allocation hooks.
 template <typename T>
 class SqVec {

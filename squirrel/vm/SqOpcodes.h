@@ -23,8 +23,17 @@ enum SQOpcode : uint8_t {
 constexpr uint8_t kLiteralOperand = 0x80;
 // BITW sub-operations (arg3)
 enum SQBitwiseOp : uint8_t { BW_AND, BW_OR, BW_XOR, BW_SHIFTL, BW_SHIFTR, BW_USHIFTR };
-// CMP sub-operations (arg3)
-enum SQCmpOp : uint8_t { CMP_G, CMP_GE, CMP_L, CMP_LE, CMP_3W };
+// CMP sub-operations (arg3); CMP_EQ and CMP_NE only in JCMP and JCMPK
+enum SQCmpOp : uint8_t { CMP_G, CMP_GE, CMP_L, CMP_LE, CMP_3W, CMP_EQ, CMP_NE };
+// Whether a three-way result r satisfies the ordering op (CMP_G .. CMP_LE).
+inline bool SqOrderHolds(int op, int64_t r) {
+  switch (op) {
+    case CMP_G: return r > 0;
+    case CMP_GE: return r >= 0;
+    case CMP_L: return r < 0;
+    default: return r <= 0;
+  }
+}
 // NEWOBJ kinds (arg3)
 enum SQNewObjKind : uint8_t { NOT_TABLE, NOT_ARRAY, NOT_CLASS };
 // APPENDARRAY source kinds (arg2)

@@ -451,13 +451,11 @@ inline SQInteger IntAdd(SQInteger a, SQInteger b) {
 inline SQInteger IntSub(SQInteger a, SQInteger b) {
   return static_cast<SQInteger>(static_cast<SQUnsignedInteger>(a) - static_cast<SQUnsignedInteger>(b));
 }
+// Branch-free: bit r + 1 of the op's mask says whether the three-way result r satisfies it.
 inline bool CompareInts(SQInteger op, SQInteger x, SQInteger y) {
-  switch (op) {
-    case CMP_G: return x > y;
-    case CMP_GE: return x >= y;
-    case CMP_L: return x < y;
-    default: return x <= y;
-  }
+  static constexpr uint8_t kHolds[] = {4, 6, 1, 3, 0, 2, 5};  // G GE L LE (3W) EQ NE
+  const int r = (x > y) - (x < y);
+  return (kHolds[op] >> (r + 1)) & 1;
 }
 inline SQInteger IntMul(SQInteger a, SQInteger b) {
   return static_cast<SQInteger>(static_cast<SQUnsignedInteger>(a) * static_cast<SQUnsignedInteger>(b));
@@ -697,23 +695,32 @@ bool SQVM::RunRoot(SQObjectPtr& outres, SQInteger& traps, bool raiseerror) {
 #define RHS ((A3 & kLiteralOperand) ? ci->_literals[A2] : STK(A2))
 #define SUBOP (A3 & ~kLiteralOperand)
 // +, -, *: integers wrap, mixed numbers compute in float, anything else goes through ArithOp.
-#define ARITH_FAST(opchar, intfn, floatop)                          \
-  {                                                                 \
-    const SQObjectPtr& a = STK(A1);                                 \
-    const SQObjectPtr& b = RHS;                                     \
-    if ((type(a) | type(b)) == OT_INTEGER) {                        \
-      TARGET = intfn(_integer(a), _integer(b));                     \
-    } else if (sq_isnumeric(a) && sq_isnumeric(b)) {                \
-      TARGET = tofloat(a) floatop tofloat(b);                       \
-    } else {                                                        \
-      SQObjectPtr x = a, y = b, r;                                  \
-      SAVE_IP();                                                    \
-      ArithOp(opchar, r, x, y);                                     \
-      RELOAD();                                                     \
-      TARGET = std::move(r);                                        \
-    }                                                               \
-    NEXT();                                                         \
+#define ARITH_FAST(opchar, intfn, floatop)                                      \
+  {                                                                             \
+    const SQObjectPtr& a = STK(A1);                                             \
+    const SQObjectPtr& b = RHS;                                                 \
+    const SQObjectType ta = type(a), tb = type(b);                              \
+    if ((ta | tb) == OT_INTEGER) {                                              \
+      TARGET = intfn(_integer(a), _integer(b));                                 \
+      NEXT_FAST();                                                              \
+    }                                                                           \
+    if (ta & tb & SQOBJECT_NUMERIC) {                                           \
+      const SQFloat x = ta == OT_FLOAT ? _float(a) : static_cast<SQFloat>(_integer(a)); \
+      const SQFloat y = tb == OT_FLOAT ? _float(b) : static_cast<SQFloat>(_integer(b)); \
+      TARGET = x floatop y;                                                     \
+      NEXT_FAST();                                                              \
+    }                                                                           \
+    {                                                                           \
+      SQObjectPtr x = a, y = b, r;                                              \
+      SAVE_IP();                                                                \
+      ArithOp(opchar, r, x, y);                                                 \
+      RELOAD();                                                                 \
+      TARGET = std::move(r);                                                    \
+    }                                                                           \
+    NEXT();                                                                     \
   }
+// == on two values: same-typed ones by their bits, others through IsEqual.
+#define VALUES_EQUAL(a, b) (type(a) == type(b) ? _rawval(a) == _rawval(b) : IsEqual(a, b))
 // Compare-and-jump: jumps by A1 unless STK(A0) <op A3> rhs holds.
 #define JUMP_UNLESS_COMPARE(rhs)                                   \
   {                                                                \
@@ -721,6 +728,14 @@ bool SQVM::RunRoot(SQObjectPtr& outres, SQInteger& traps, bool raiseerror) {
     const SQObjectPtr& b = (rhs);                                  \
     if ((type(a) | type(b)) == OT_INTEGER) {                       \
       if (!CompareInts(A3, _integer(a), _integer(b))) ip += A1;   \
+      NEXT_FAST();                                                 \
+    }                                                              \
+    if (A3 >= CMP_EQ) {                                            \
+      if (VALUES_EQUAL(a, b) != (A3 == CMP_EQ)) ip += A1;          \
+      NEXT_FAST();                                                 \
+    }                                                              \
+    if (sq_isnumeric(a) && sq_isnumeric(b)) {                      \
+      if (!SqOrderHolds(A3, SqCompareNumbers(a, b))) ip += A1;     \
       NEXT_FAST();                                                 \
     }                                                              \
     {                                                              \
@@ -803,6 +818,11 @@ dispatch:
       if (SQObjectPtr* idx = inst->_class->_members->GetPtr(key)) {
         const SQUnsignedInteger i = static_cast<SQUnsignedInteger>(SqMemberIdx(*idx));
         TARGET = SqRealVal(SqIsField(*idx) ? inst->_values[i] : inst->_class->_methods[i].val);
+        NEXT_FAST();
+      }
+    } else if (type(self) == OT_CLASS) {
+      if (const SQObjectPtr* m = _class(self)->Member(key)) {
+        TARGET = *m;
         NEXT_FAST();
       }
     }
@@ -1140,9 +1160,11 @@ dispatch:
   }
   OPCODE_PURE(EQ)
   OPCODE_PURE(NE) {
-    const bool eq = IsEqual(STK(A1), RHS);
+    const SQObjectPtr& a = STK(A1);
+    const SQObjectPtr& b = RHS;
+    const bool eq = VALUES_EQUAL(a, b);
     TARGET = in->op == _OP_EQ ? eq : !eq;
-    NEXT();
+    NEXT_FAST();
   }
   OPCODE_PURE(CMP) {
     const SQObjectPtr& a = STK(A1);
@@ -1153,6 +1175,10 @@ dispatch:
         TARGET = static_cast<SQInteger>((x > y) - (x < y));
       else
         TARGET = CompareInts(SUBOP, x, y);
+      NEXT_FAST();
+    }
+    if (SUBOP != CMP_3W && sq_isnumeric(a) && sq_isnumeric(b)) {
+      TARGET = SqOrderHolds(SUBOP, SqCompareNumbers(a, b));
       NEXT_FAST();
     }
     SQObjectPtr x = a, y = b, r;

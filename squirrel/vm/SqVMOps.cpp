@@ -232,7 +232,7 @@ SQInteger SQVM::ObjCmp(const SQObjectPtr& o1, const SQObjectPtr& o2) {
         return static_cast<SQInteger>(*a) - static_cast<SQInteger>(*b);
       }
       case OT_INTEGER: return _integer(o1) < _integer(o2) ? -1 : 1;
-      case OT_FLOAT: return _float(o1) < _float(o2) ? -1 : (_float(o1) == _float(o2) ? 0 : 1);
+      case OT_FLOAT: return SqCompareNumbers(o1, o2);
       case OT_BOOL: return _integer(o1) < _integer(o2) ? -1 : 1;
       case OT_TABLE:
       case OT_USERDATA:
@@ -254,10 +254,7 @@ SQInteger SQVM::ObjCmp(const SQObjectPtr& o1, const SQObjectPtr& o2) {
         return _rawval(o1) < _rawval(o2) ? -1 : 1;
     }
   }
-  if (sq_isnumeric(o1) && sq_isnumeric(o2)) {
-    const SQFloat a = tofloat(o1), b = tofloat(o2);
-    return a == b ? 0 : (a < b ? -1 : 1);
-  }
+  if (sq_isnumeric(o1) && sq_isnumeric(o2)) return SqCompareNumbers(o1, o2);
   if (t1 == OT_NULL) return -1;
   if (t2 == OT_NULL) return 1;
   RaiseCompareError(o1, o2);
@@ -265,13 +262,10 @@ SQInteger SQVM::ObjCmp(const SQObjectPtr& o1, const SQObjectPtr& o2) {
 
 void SQVM::CmpOp(SQInteger op, const SQObjectPtr& o1, const SQObjectPtr& o2, SQObjectPtr& res) {
   const SQInteger r = ObjCmp(o1, o2);
-  switch (op) {
-    case CMP_G: res = r > 0; break;
-    case CMP_GE: res = r >= 0; break;
-    case CMP_L: res = r < 0; break;
-    case CMP_LE: res = r <= 0; break;
-    default: res = r; break;
-  }
+  if (op == CMP_3W)
+    res = r;
+  else
+    res = SqOrderHolds(op, r);
 }
 
 SQString* SQVM::PrintObjVal(const SQObject& o) {
