@@ -951,8 +951,9 @@ dispatch:
         TARGET = std::move(fn);
         NEXT();
       }
-    } else if ((type(self) == OT_ARRAY || type(self) == OT_STRING) && type(key) == OT_STRING) {
-      // methods of arrays and strings come from their default delegate
+    } else if (type(key) == OT_STRING && type(self) != OT_USERDATA && type(self) != OT_CLASS) {
+      // methods of arrays, strings, numbers, functions, generators and threads come from
+      // their default delegate
       const SQObjectPtr& dd = _sharedstate->_delegates[SqTypeIndex(type(self))];
       if (type(dd) == OT_TABLE) {
         if (SQObjectPtr* p = _table(dd)->GetPtr(key)) {
