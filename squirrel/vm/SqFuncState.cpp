@@ -216,7 +216,7 @@ SQFunctionProto* SQFuncState::BuildProto() {
   f->_stacksize = _stacksize + 1;
   f->_bgenerator = _bgenerator;
   f->_varparams = _varparams;
-  f->_plainargs = _varparams ? -1 : static_cast<SQInteger>(_parameters.size());
+  f->_plainargs = _varparams || _bgenerator ? -1 : static_cast<SQInteger>(_parameters.size());
   SQInteger last = -1;
   for (SQUnsignedInteger i = 0; i < _lines.size(); ++i) {
     if (_lines[i] != last) {

@@ -36,7 +36,8 @@ struct SQFunctionProto : public SQRefCounted {
   SqVec<SQInteger> _defaultparams;  // stack positions of the default values at creation
   SQObjectPtrVec _parameters;       // names, `this` first
   SQInteger _stacksize = 0;
-  SQInteger _plainargs = -1;  // arguments of a call that needs no adjustment; -1: none (varargs)
+  // arguments of a call that needs no adjustment and makes no generator; -1: none
+  SQInteger _plainargs = -1;
   bool _bgenerator = false;
   bool _varparams = false;
 

@@ -55,8 +55,3 @@ SQChar* SQSharedState::GetScratchPad(SQInteger size) {
   return _scratchpad;
 }
 
-SQTable* SQSharedState::DefaultDelegate(SQObjectType t) {
-  SQInteger idx = SqTypeIndex(t);
-  if (type(_delegates[idx]) != OT_TABLE && t == OT_NATIVECLOSURE) idx = SqTypeIndex(OT_CLOSURE);
-  return type(_delegates[idx]) == OT_TABLE ? _table(_delegates[idx]) : nullptr;
-}

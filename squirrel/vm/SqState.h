@@ -17,6 +17,7 @@ struct SQSharedState {
   SQInteger GetMetaMethodIdxByName(const SQObjectPtr& name);
   SQChar* GetScratchPad(SQInteger size);
   SQString* Str(const SQChar* s) { return SQString::Create(this, s); }
+  // The default delegate of values of type t (native closures share the closures'), or null.
   SQTable* DefaultDelegate(SQObjectType t);
 
   SQStringTable* _stringtable = nullptr;
@@ -46,4 +47,10 @@ struct SQSharedState {
 // Raw type bit index: 0 for null, 1 for integer, ... (used to index per-type tables).
 inline SQInteger SqTypeIndex(SQObjectType t) {
   return __builtin_ctz(static_cast<SQUnsignedInteger>(_RAW_TYPE(t)) | 0x80000000u);
+}
+
+inline SQTable* SQSharedState::DefaultDelegate(SQObjectType t) {
+  SQInteger idx = SqTypeIndex(t);
+  if (type(_delegates[idx]) != OT_TABLE && t == OT_NATIVECLOSURE) idx = SqTypeIndex(OT_CLOSURE);
+  return type(_delegates[idx]) == OT_TABLE ? _table(_delegates[idx]) : nullptr;
 }

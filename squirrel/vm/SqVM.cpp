@@ -393,7 +393,7 @@ bool SQVM::Call(SQObjectPtr& closure, SQInteger nparams, SQInteger stackbase, SQ
 
 bool SQVM::CallWithTwoArgs(SQObjectPtr& closure, const SQObject& a, const SQObject& b,
                            SQObjectPtr& outres) {
-  if (_top + 3 + kMinStackOverhead > static_cast<SQInteger>(_stack.size())) EnsureStack(3);
+  EnsureStack(3);
   const SQInteger base = _top;
   SQObjectPtr* args = &_stack[static_cast<SQUnsignedInteger>(base)];
   args[0] = _roottable;
@@ -462,12 +462,16 @@ inline SQInteger IntMul(SQInteger a, SQInteger b) {
 }
 }  // namespace
 
+SQ_ALWAYS_INLINE bool SQVM::IsPlainCall(SQClosure* closure, SQInteger nargs) const {
+  return closure->Proto()->_plainargs == nargs && type(closure->_env) != OT_WEAKREF &&
+         type(_debughook) == OT_NULL;
+}
+
 SQ_ALWAYS_INLINE const SQInstruction* SQVM::EnterPlainCall(SQClosure* closure, SQInteger target,
                                                             SQInteger nargs, SQInteger stackbase) {
   SQFunctionProto* func = closure->Proto();
   const SQInteger newtop = stackbase + func->_stacksize;
-  if (func->_plainargs != nargs || type(closure->_env) == OT_WEAKREF ||
-      type(_debughook) != OT_NULL || _callsstacksize == static_cast<SQInteger>(_callsstack.size()) ||
+  if (!IsPlainCall(closure, nargs) || _callsstacksize == static_cast<SQInteger>(_callsstack.size()) ||
       newtop + kMinStackOverhead > static_cast<SQInteger>(_stack.size()))
     return nullptr;
   SQCallInfo* n = &_callsstack[static_cast<SQUnsignedInteger>(_callsstacksize++)];
@@ -509,10 +513,8 @@ SQ_ALWAYS_INLINE void SQVM::ReuseFrame(SQClosure* closure, SQInteger nparams, SQ
 
 SQ_ALWAYS_INLINE const SQInstruction* SQVM::EnterPlainTailCall(SQClosure* closure, SQInteger nargs,
                                                                 SQInteger stackbase) {
+  if (!IsPlainCall(closure, nargs)) return nullptr;
   SQFunctionProto* func = closure->Proto();
-  if (func->_bgenerator || func->_plainargs != nargs || type(closure->_env) == OT_WEAKREF ||
-      type(_debughook) != OT_NULL)
-    return nullptr;
   ReuseFrame(closure, nargs, stackbase);
   ci->_literals = func->_literals.data();
   const SQInstruction* start = func->_instructions.data();
@@ -954,9 +956,8 @@ dispatch:
     } else if (type(key) == OT_STRING && type(self) != OT_USERDATA && type(self) != OT_CLASS) {
       // methods of arrays, strings, numbers, functions, generators and threads come from
       // their default delegate
-      const SQObjectPtr& dd = _sharedstate->_delegates[SqTypeIndex(type(self))];
-      if (type(dd) == OT_TABLE) {
-        if (SQObjectPtr* p = _table(dd)->GetPtr(key)) {
+      if (SQTable* dd = _sharedstate->DefaultDelegate(type(self))) {
+        if (SQObjectPtr* p = dd->GetPtr(key)) {
           STK(A3) = self;
           TARGET = *p;
           NEXT();
@@ -1338,35 +1339,18 @@ dispatch:
       const SQObjectPtr& cont = STK(A0);
       SQObjectPtr* slots = &STK(A2);  // key, value, iterator
       const SQObjectType itype = type(slots[2]);
-      if (itype == OT_INTEGER || itype == OT_NULL) {
+      if ((itype == OT_INTEGER || itype == OT_NULL) &&
+          (type(cont) == OT_ARRAY || type(cont) == OT_TABLE)) {
         const SQInteger pos = itype == OT_NULL ? 0 : _integer(slots[2]);
-        if (type(cont) == OT_ARRAY && pos >= 0) {
-          SQArray* a = _array(cont);
-          if (pos >= a->Size()) {
-            ip += A1;
-            NEXT();
-          }
-          slots[2] = pos + 1;
-          slots[1] = SqRealVal(a->_values[static_cast<SQUnsignedInteger>(pos)]);
-          slots[0] = pos;
-          ++ip;  // over POSTFOREACH
+        const SQInteger next = type(cont) == OT_ARRAY ? _array(cont)->Next(pos, slots[0], slots[1])
+                                                      : _table(cont)->Next(pos, slots[0], slots[1]);
+        if (next < 0) {
+          ip += A1;
           NEXT();
         }
-        if (type(cont) == OT_TABLE && pos >= 0) {
-          SQTable* t = _table(cont);
-          SQInteger i = pos;
-          while (i < t->_numofnodes && !t->_nodes[i].HasKey()) ++i;
-          if (i >= t->_numofnodes) {
-            ip += A1;
-            NEXT();
-          }
-          const SQTable::Node& n = t->_nodes[i];
-          slots[2] = i + 1;
-          slots[1] = SqRealVal(n.val);
-          slots[0] = n.Key();
-          ++ip;
-          NEXT();
-        }
+        slots[2] = next;
+        ++ip;  // over POSTFOREACH
+        NEXT();
       }
     }
     int jump = 1;

@@ -81,6 +81,8 @@ struct SQVM : public SQCollectable {
   // the callee's first instruction; null (nothing done) otherwise.
   const SQInstruction* EnterPlainCall(SQClosure* closure, SQInteger target, SQInteger nargs,
                                       SQInteger stackbase);
+  // True when a call of closure with nargs arguments needs no adjustment, environment or hook.
+  bool IsPlainCall(SQClosure* closure, SQInteger nargs) const;
   // The same for a tail call, which reuses the running frame.
   const SQInstruction* EnterPlainTailCall(SQClosure* closure, SQInteger nargs, SQInteger stackbase);
   // Moves nparams values at stackbase down to the running frame's base, releases the rest of
