@@ -2,11 +2,10 @@
 // generator per registration, and error reports printed from the host and from natives.
 #include <gtest/gtest.h>
 
-#include <cstdarg>
-#include <cstdio>
 #include <cstring>
 #include <string>
 
+#include "../support/PrintCapture.h"
 #include "sqstdaux.h"
 #include "sqstdmath.h"
 #include "squirrel.h"
@@ -14,15 +13,7 @@
 namespace {
 
 std::string g_errors;
-
-void CaptureError(HSQUIRRELVM, const SQChar* format, ...) {
-  char buf[1024];
-  va_list args;
-  va_start(args, format);
-  std::vsnprintf(buf, sizeof buf, format, args);
-  va_end(args);
-  g_errors += buf;
-}
+constexpr auto CaptureError = CapturePrint<&g_errors>;
 
 void Discard(HSQUIRRELVM, const SQChar*, ...) {}
 

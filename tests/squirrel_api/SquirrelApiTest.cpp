@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "PrintCapture.h"
+#include "../support/PrintCapture.h"
 #include "sqstdaux.h"
 #include "squirrel.h"
 

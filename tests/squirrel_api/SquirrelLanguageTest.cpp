@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <string>
 
-#include "PrintCapture.h"
+#include "../support/PrintCapture.h"
 #include "squirrel.h"
 
 namespace {
