@@ -40,6 +40,8 @@ EngineProcess::EngineProcess(const std::string& folder, const std::map<std::stri
         }
         dup2(out, STDOUT_FILENO);
         dup2(out, STDERR_FILENO);
+        // The engine gets the tests' list of third-party leaks; a caller's own setting holds.
+        setenv("LSAN_OPTIONS", "suppressions=" QZ_LSAN_SUPPRESSIONS_FILE ":print_suppressions=0", 0);
         for (const auto& [name, value] : environment) {
             if (value.empty()) {
                 unsetenv(name.c_str());

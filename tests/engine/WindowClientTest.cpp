@@ -66,9 +66,3 @@ TEST_F(EngineWindowClient, FullScreenAndBackKeepsTheClientSize)
 }
 
 }  // namespace
-
-// D-Bus, started by SDL's video, keeps one allocation until the process ends.
-extern "C" const char* __lsan_default_suppressions()
-{
-    return "leak:libdbus-1.so\n";
-}

@@ -119,8 +119,3 @@ testing::AssertionResult Near(const Rgba& actual, const Rgba& expected, int tole
 }
 
 }  // namespace rendertest
-
-// D-Bus, started by SDL's video, keeps one allocation until the process ends.
-extern "C" const char* __lsan_default_suppressions() {
-    return "leak:libdbus-1.so\n";
-}

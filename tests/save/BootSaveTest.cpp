@@ -27,8 +27,7 @@ std::map<std::string, std::string> Environment(const EngineFolder& folder)
             {"SDL_VIDEODRIVER", "x11"},
             {"QZ_DIALOG_SCRIPT", "ok"},
             {"QZ_FRAME_TRACE", "1"},
-            {"MESA_GL_VERSION_OVERRIDE", ""},
-            {"LSAN_OPTIONS", "suppressions=" QZ_TEST_SOURCE_DIR "/tests/engine/lsan-third-party.supp:print_suppressions=0"}};
+            {"MESA_GL_VERSION_OVERRIDE", ""}};
 }
 
 std::string Bytes(const SaveImage& image, std::size_t size = kSaveDataSize)

@@ -94,6 +94,7 @@ SDL_Window* Client::Create(const char* title, int width, int height)
     if (m_window == nullptr) {
         return nullptr;
     }
+    GLContext::KeepDriverLoaded();
     m_monitor.AttachWindow(m_window);
     const int display = SDL_GetWindowDisplayIndex(m_window);
     m_monitor.EnumModes(display < 0 ? 0 : display);

@@ -4,32 +4,23 @@
 #include <dlfcn.h>
 #include <link.h>
 
-#include <cstring>
-
 namespace mox {
 
-namespace {
+GLContext::~GLContext() {
+    Destroy();
+}
 
-// Keeps the loaded DRI driver mapped until the process ends. Closing the X display unloads it
-// while its globals still point at its caches, which exit-time leak checks then report.
-void KeepDriverLoaded() {
-    static bool done = false;
-    if (done) return;
-    done = true;
+void GLContext::KeepDriverLoaded() {
+    // Every shared object mapped now stays mapped: the GL vendor library, EGL and the DRI driver
+    // are loaded at different steps (window, context), so each step pins what it loaded.
     dl_iterate_phdr(
         [](dl_phdr_info* info, std::size_t, void*) {
-            if (info->dlpi_name != nullptr && std::strstr(info->dlpi_name, "/dri/") != nullptr) {
+            if (info->dlpi_name != nullptr && info->dlpi_name[0] == '/') {
                 dlopen(info->dlpi_name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
             }
             return 0;
         },
         nullptr);
-}
-
-}  // namespace
-
-GLContext::~GLContext() {
-    Destroy();
 }
 
 void GLContext::SetWindowAttributes() {
@@ -93,8 +84,10 @@ SDL_Window* GLContext::CreateHiddenWindow(int width, int height) {
         return nullptr;
     }
     SetWindowAttributes();
-    return SDL_CreateWindow("", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, width, height,
-                            SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+    SDL_Window* window = SDL_CreateWindow("", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, width,
+                                          height, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+    if (window != nullptr) KeepDriverLoaded();
+    return window;
 }
 
 void GLContext::DestroyWindow(SDL_Window* window) {

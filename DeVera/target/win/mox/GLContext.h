@@ -30,6 +30,12 @@ public:
 
     static const char* LastError();
 
+    // Keeps the DRI driver that an OpenGL window or context loaded mapped until the process ends.
+    // Closing the X display would unload it while its globals still point at its caches, which
+    // exit-time leak checks then report without a module name. Called by everything here that
+    // makes an OpenGL window or context.
+    static void KeepDriverLoaded();
+
     // A hidden window with an OpenGL drawable, for programs that have no game window (tests);
     // starts SDL's video first. Null on failure.
     static SDL_Window* CreateHiddenWindow(int width, int height);
