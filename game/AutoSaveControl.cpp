@@ -23,8 +23,7 @@ bool g_AutoSaveBusy = false;
 int g_AutoSaveLastResult = 0;
 
 // The save folder exists afterwards (or a trace says why not).
-bool MakeSaveFolder()
-{
+bool MakeSaveFolder() {
     std::string path;
     if (!QZW::Win::CQzFileManager::MakePath(kSaveFolderName, path)) {
         return false;
@@ -38,8 +37,7 @@ bool MakeSaveFolder()
 
 }  // namespace
 
-int CAutoSaveControl::StartSave(SaveData* image)
-{
+int CAutoSaveControl::StartSave(SaveData* image) {
     g_AutoSaveBusy = true;
     image->Seal();
     const SaveImage bytes = image->ToBytes();
@@ -48,8 +46,7 @@ int CAutoSaveControl::StartSave(SaveData* image)
     return Finish(saved ? 0 : -1);
 }
 
-int CAutoSaveControl::StartLoad(SaveData* image)
-{
+int CAutoSaveControl::StartLoad(SaveData* image) {
     g_AutoSaveBusy = true;
     int size = 0;
     void* block = QZW::GetStaticFileManager()->LoadFile(kSaveFileName, &size, 8, kMaxSaveFileSize);
@@ -68,18 +65,11 @@ int CAutoSaveControl::StartLoad(SaveData* image)
     return Finish(valid ? 0 : -1);
 }
 
-bool CAutoSaveControl::IsComplete()
-{
-    return !g_AutoSaveBusy;
-}
+bool CAutoSaveControl::IsComplete() { return !g_AutoSaveBusy; }
 
-bool CAutoSaveControl::IsError()
-{
-    return g_AutoSaveLastResult < 0;
-}
+bool CAutoSaveControl::IsError() { return g_AutoSaveLastResult < 0; }
 
-int CAutoSaveControl::Finish(int result)
-{
+int CAutoSaveControl::Finish(int result) {
     g_AutoSaveLastResult = result;
     g_AutoSaveBusy = false;
     return result;

@@ -74,9 +74,7 @@ void SetMainEnvironment(CQzEnvironmentNode& env) {
     for (int off : {1, 3, 4, 5, 6, 9, 10}) env.applySwitches[off - 1] = 0;
 }
 
-bool ValidLayer(int layer) {
-    return layer >= 0 && layer < CGameDrawTask::kLayerCount;
-}
+bool ValidLayer(int layer) { return layer >= 0 && layer < CGameDrawTask::kLayerCount; }
 
 unsigned int TraceAddress(const void* p) {
     return static_cast<unsigned int>(reinterpret_cast<std::uintptr_t>(p));
@@ -163,7 +161,8 @@ void CGameDrawTask::Update() {
     m_pLayers[10]->GetLayerList(0).AppendChild(&m_compositeNode);
 }
 
-void CGameDrawTask::SetMainCamera(const QZW::Vector3& eye, const QZW::Vector3& target, const QZW::Vector3& up) {
+void CGameDrawTask::SetMainCamera(const QZW::Vector3& eye, const QZW::Vector3& target,
+                                  const QZW::Vector3& up) {
     m_mainEye = eye;
     m_mainTarget = target;
     m_mainUp = up;
@@ -208,8 +207,8 @@ void CGameDrawTask::DamagePrint(int x, int y, const char* text, const QZW::Color
     if (m_pDamageFont) m_pDamageFont->Print(m_pDamageList.get(), x, y, 2.0f, 2.0f, color.ToWord(), text);
 }
 
-void CGameDrawTask::AppendSprite(const QZW::Matrix& transform, float dx, float dy, int w, int h, int u,
-                                 int v, const QZW::Color& color, QZW::CQzMaterial* material, int layer) {
+void CGameDrawTask::AppendSprite(const QZW::Matrix& transform, float dx, float dy, int w, int h, int u, int v,
+                                 const QZW::Color& color, QZW::CQzMaterial* material, int layer) {
     if (!ValidLayer(layer)) return;
     if (material == nullptr) {
         DebugTrace("Throw pMat = NULL\n");

@@ -21,7 +21,7 @@ namespace QZW {
 class IQzFrameBuffer;
 class IQzGraphics;
 class IQzTexture;
-}
+}  // namespace QZW
 
 namespace Sample {
 
@@ -53,8 +53,8 @@ public:
                       const QZW::Color& color, QZW::CQzMaterial* material, int layer);
     // One triangle into the layer's batch of the material (the primitive material when null).
     void AppendPrim(const QZW::Matrix& transform, const QZW::Vector3& p0, const QZW::Vector3& p1,
-                    const QZW::Vector3& p2, const QZW::Color& c0, const QZW::Color& c1,
-                    const QZW::Color& c2, int layer, QZW::CQzMaterial* material);
+                    const QZW::Vector3& p2, const QZW::Color& c0, const QZW::Color& c1, const QZW::Color& c2,
+                    int layer, QZW::CQzMaterial* material);
     // One line into the layer's line list of the primitive material.
     void AppendLine(const QZW::Vector3& from, const QZW::Vector3& to, const QZW::Color& color, int layer);
 

@@ -28,8 +28,7 @@ namespace Win {
 namespace {
 
 // "tasks: <name>, <name>, ..." of the root's children in run order.
-void TraceTaskOrder(const QZW::CQzTask* root)
-{
+void TraceTaskOrder(const QZW::CQzTask* root) {
     std::string names;
     for (size_t i = 0; i < root->GetChildCount(); ++i) {
         names += (i == 0 ? "" : ", ") + root->GetChild(i)->GetName();
@@ -39,18 +38,17 @@ void TraceTaskOrder(const QZW::CQzTask* root)
 
 }  // namespace
 
-CSampleApp* CSampleApp::GetInstance()
-{
+CSampleApp* CSampleApp::GetInstance() {
     static CSampleApp app;
     return &app;
 }
 
-bool CSampleApp::FindInvitedLobby(const std::string& commandLine, uint64_t& lobbyId)
-{
+bool CSampleApp::FindInvitedLobby(const std::string& commandLine, uint64_t& lobbyId) {
     static const std::string kWord = "+connect_lobby";
     size_t at = commandLine.rfind(kWord);
     // A whole word: at the start or after a blank, and followed by a blank.
-    while (at != std::string::npos && at != 0 && !std::isspace(static_cast<unsigned char>(commandLine[at - 1]))) {
+    while (at != std::string::npos && at != 0 &&
+           !std::isspace(static_cast<unsigned char>(commandLine[at - 1]))) {
         at = commandLine.rfind(kWord, at - 1);
     }
     if (at == std::string::npos) {
@@ -65,14 +63,16 @@ bool CSampleApp::FindInvitedLobby(const std::string& commandLine, uint64_t& lobb
     }
     uint64_t id = 0;
     size_t digits = 0;
-    for (; pos < commandLine.size() && std::isdigit(static_cast<unsigned char>(commandLine[pos])); ++pos, ++digits) {
+    for (; pos < commandLine.size() && std::isdigit(static_cast<unsigned char>(commandLine[pos]));
+         ++pos, ++digits) {
         const uint64_t digit = static_cast<uint64_t>(commandLine[pos] - '0');
         if (id > (UINT64_MAX - digit) / 10) {
             return false;
         }
         id = id * 10 + digit;
     }
-    const bool wordEnds = pos == commandLine.size() || std::isspace(static_cast<unsigned char>(commandLine[pos]));
+    const bool wordEnds =
+        pos == commandLine.size() || std::isspace(static_cast<unsigned char>(commandLine[pos]));
     if (digits == 0 || !wordEnds || id == 0) {
         return false;
     }
@@ -80,18 +80,19 @@ bool CSampleApp::FindInvitedLobby(const std::string& commandLine, uint64_t& lobb
     return true;
 }
 
-int CSampleApp::Init(QZW::Win::CQzWindow* window)
-{
+int CSampleApp::Init(QZW::Win::CQzWindow* window) {
     m_pWindow = window;
     window->Create(window->GetClientWidth(), window->GetClientHeight());
     mox::Client::DisableTextInput();
-    QZW::Win::CQzGameManager* gameManager = QZW::Win::CQzGameManager::GetInstance(StandIn::CEngineParts::GetInstance());
+    QZW::Win::CQzGameManager* gameManager =
+        QZW::Win::CQzGameManager::GetInstance(StandIn::CEngineParts::GetInstance());
     m_fps.Init(60);
     try {
         gameManager->Init(window->GetHandle());
     } catch (int) {
         // The sound manager throws when the audio device cannot start; the boot would wait for it forever.
-        mox::Dialog::Get().Show(window->GetHandle(), "", "The sound device could not be started.", mox::Dialog::Kind::Ok);
+        mox::Dialog::Get().Show(window->GetHandle(), "", "The sound device could not be started.",
+                                mox::Dialog::Kind::Ok);
         std::exit(-1);
     }
     m_pGameManager = gameManager;
@@ -100,22 +101,21 @@ int CSampleApp::Init(QZW::Win::CQzWindow* window)
     return 1;
 }
 
-void CSampleApp::OnIdle()
-{
+void CSampleApp::OnIdle() {
     if (m_phase != nullptr) {
         (this->*m_phase)();
     }
     m_fps.Wait();
 }
 
-void CSampleApp::BootPhase()
-{
+void CSampleApp::BootPhase() {
     if (!m_pGameManager->GetSoundManager()->IsReady()) {
         return;
     }
     m_pGameManager->CreateGraphics(m_pWindow->GetHandle());
     if (m_pGameManager->HasError()) {
-        mox::Dialog::Get().Show(m_pWindow->GetHandle(), "", m_pGameManager->GetErrorText(), mox::Dialog::Kind::Ok);
+        mox::Dialog::Get().Show(m_pWindow->GetHandle(), "", m_pGameManager->GetErrorText(),
+                                mox::Dialog::Kind::Ok);
         std::exit(-1);
     }
 
@@ -154,8 +154,7 @@ void CSampleApp::BootPhase()
     }
 }
 
-void CSampleApp::RunPhase()
-{
+void CSampleApp::RunPhase() {
     try {
         m_pGameManager->Frame();
     } catch (...) {
@@ -168,8 +167,7 @@ void CSampleApp::RunPhase()
     }
 }
 
-bool CSampleApp::StartNetwork()
-{
+bool CSampleApp::StartNetwork() {
     SNetMessageBuffer* buffers = GetNetMessageBuffer();
     buffers->AllocBuffers(0x80000);
     buffers->AllocResendSlots();

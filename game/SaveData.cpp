@@ -16,9 +16,9 @@ namespace {
 constexpr std::size_t kSealDigestOffset = 3;
 
 template <class T>
-constexpr bool kIsRecord = std::is_same_v<T, BaseStatus> || std::is_same_v<T, Createteam> ||
-                           std::is_same_v<T, CreateStage> || std::is_same_v<T, CreateCourse> ||
-                           std::is_same_v<T, CreateCharacterTable>;
+constexpr bool kIsRecord =
+    std::is_same_v<T, BaseStatus> || std::is_same_v<T, Createteam> || std::is_same_v<T, CreateStage> ||
+    std::is_same_v<T, CreateCourse> || std::is_same_v<T, CreateCharacterTable>;
 
 // Walks a record's fields in image order; Derived moves one scalar of a given width.
 template <class Derived>
@@ -27,8 +27,7 @@ public:
     explicit ImageCursor(std::size_t limit) : m_limit(limit) {}
 
     template <class T>
-    void operator()(T& field)
-    {
+    void operator()(T& field) {
         using Plain = std::remove_const_t<T>;
         if constexpr (std::is_array_v<Plain>) {
             for (auto& element : field) {
@@ -56,8 +55,7 @@ public:
     explicit ImageWriter(std::uint8_t* out) : ImageCursor(kSaveDataSize), m_out(out) {}
 
     template <class T>
-    void Move(const T& field, std::size_t offset)
-    {
+    void Move(const T& field, std::size_t offset) {
         auto bits = static_cast<std::uint64_t>(static_cast<std::make_unsigned_t<T>>(field));
         for (std::size_t i = 0; i < sizeof(T); ++i) {
             m_out[offset + i] = static_cast<std::uint8_t>(bits >> (8 * i));
@@ -74,8 +72,7 @@ public:
     explicit ImageReader(const std::uint8_t* in) : ImageCursor(kSaveDataSize), m_in(in) {}
 
     template <class T>
-    void Move(T& field, std::size_t offset)
-    {
+    void Move(T& field, std::size_t offset) {
         std::uint64_t bits = 0;
         for (std::size_t i = 0; i < sizeof(T); ++i) {
             bits |= static_cast<std::uint64_t>(m_in[offset + i]) << (8 * i);
@@ -88,8 +85,7 @@ private:
     const std::uint8_t* m_in;
 };
 
-void SealBytes(std::uint8_t* image, std::uint8_t* seal)
-{
+void SealBytes(std::uint8_t* image, std::uint8_t* seal) {
     std::copy(kSaveSealConstant.begin(), kSaveSealConstant.end(), image + kSaveSealOffset);
     md5_ctx context;
     md5_init(&context);
@@ -102,8 +98,7 @@ void SealBytes(std::uint8_t* image, std::uint8_t* seal)
 }  // namespace
 
 template <class Io, class Self>
-void BaseStatus::Fields(Io& io, Self& self)
-{
+void BaseStatus::Fields(Io& io, Self& self) {
     io(self.name);
     io(self.BodyNo);
     io(self.FaceNo);
@@ -153,8 +148,7 @@ void BaseStatus::Fields(Io& io, Self& self)
 }
 
 template <class Io, class Self>
-void Createteam::Fields(Io& io, Self& self)
-{
+void Createteam::Fields(Io& io, Self& self) {
     io(self.name);
     io(self.member);
     io(self.edit);
@@ -162,8 +156,7 @@ void Createteam::Fields(Io& io, Self& self)
 }
 
 template <class Io, class Self>
-void CreateStage::Fields(Io& io, Self& self)
-{
+void CreateStage::Fields(Io& io, Self& self) {
     io(self.stage);
     io(self.mirror);
     io(self.padding);
@@ -172,8 +165,7 @@ void CreateStage::Fields(Io& io, Self& self)
 }
 
 template <class Io, class Self>
-void CreateCourse::Fields(Io& io, Self& self)
-{
+void CreateCourse::Fields(Io& io, Self& self) {
     io(self.name);
     io(self.courseType);
     io(self.stageNum);
@@ -184,15 +176,13 @@ void CreateCourse::Fields(Io& io, Self& self)
 }
 
 template <class Io, class Self>
-void CreateCharacterTable::Fields(Io& io, Self& self)
-{
+void CreateCharacterTable::Fields(Io& io, Self& self) {
     io(self.CreateCharacterNum);
     io(self.CreateCharacter);
 }
 
 template <class Io, class Self>
-void SaveData::Fields(Io& io, Self& self)
-{
+void SaveData::Fields(Io& io, Self& self) {
     io(self.version);
     io(self.size);
     io(self.VolumeBGM);
@@ -246,8 +236,7 @@ void SaveData::Fields(Io& io, Self& self)
     io(self.seal);
 }
 
-SaveData::SaveData()
-{
+SaveData::SaveData() {
     // Every field from an all-zero image, then the header and the option defaults.
     const SaveImage zero{};
     FromBytes(zero.data());
@@ -270,8 +259,7 @@ SaveData::SaveData()
     Single_New = true;
 }
 
-SaveImage SaveData::ToBytes() const
-{
+SaveImage SaveData::ToBytes() const {
     SaveImage image{};
     ImageWriter writer(image.data());
     Fields(writer, *this);
@@ -279,26 +267,20 @@ SaveImage SaveData::ToBytes() const
     return image;
 }
 
-void SaveData::FromBytes(const std::uint8_t* image)
-{
+void SaveData::FromBytes(const std::uint8_t* image) {
     ImageReader reader(image);
     Fields(reader, *this);
     QZ_ASSERT(reader.Offset() == kSaveDataSize);
 }
 
-void SaveData::Seal()
-{
+void SaveData::Seal() {
     SaveImage image = ToBytes();
     SealBytes(image.data(), seal);
 }
 
-void SaveData::Seal(std::uint8_t* image)
-{
-    SealBytes(image, image + kSaveSealOffset);
-}
+void SaveData::Seal(std::uint8_t* image) { SealBytes(image, image + kSaveSealOffset); }
 
-bool SaveData::IsValid(const std::uint8_t* data, std::size_t size)
-{
+bool SaveData::IsValid(const std::uint8_t* data, std::size_t size) {
     if (data == nullptr || size < kSaveDataSize) {
         DebugTrace("Save data too short: %zu of %zu bytes\n", data == nullptr ? 0 : size, kSaveDataSize);
         return false;

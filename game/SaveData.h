@@ -15,7 +15,8 @@ inline constexpr std::uint16_t kSaveDataVersion = 4;
 inline constexpr std::size_t kSaveSealOffset = 12948;
 inline constexpr std::size_t kSaveSealSize = 8;
 // Written into the seal field before the digest is taken, both when sealing and when testing.
-inline constexpr std::array<std::uint8_t, kSaveSealSize> kSaveSealConstant = {'Q', 'Z', 'S', 'E', 'A', 'L', '0', '4'};
+inline constexpr std::array<std::uint8_t, kSaveSealSize> kSaveSealConstant = {'Q', 'Z', 'S', 'E',
+                                                                              'A', 'L', '0', '4'};
 
 // Name fields: at most 31 bytes of text and a terminating zero.
 inline constexpr std::size_t kSaveNameSize = 32;

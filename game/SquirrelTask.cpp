@@ -110,8 +110,8 @@ bool CSquirrelTask::RunArchive() {
     const bool decrypted = DecryptBuffer(passPhrase, static_cast<unsigned char*>(bytes), length);
     passPhrase.assign(passPhrase.size(), '\0');
     std::string text;
-    const bool unpacked =
-        decrypted && UncompressArchiveText(static_cast<unsigned char*>(bytes), static_cast<std::size_t>(length), text);
+    const bool unpacked = decrypted && UncompressArchiveText(static_cast<unsigned char*>(bytes),
+                                                             static_cast<std::size_t>(length), text);
     MemManFree(bytes);
     if (!unpacked) {
         DebugTrace("%s is damaged: the scripts are not started\n", kScriptArchiveName);
@@ -161,9 +161,9 @@ std::uint16_t DebugKeyWord(const std::uint8_t* state, int keyCount) {
         std::uint16_t bit;
     };
     static constexpr Key kKeys[] = {
-        {SDL_SCANCODE_LEFT, 0x0001},   {SDL_SCANCODE_RIGHT, 0x0002},  {SDL_SCANCODE_UP, 0x0004},
-        {SDL_SCANCODE_DOWN, 0x0008},   {SDL_SCANCODE_RETURN, 0x0010}, {SDL_SCANCODE_LSHIFT, 0x0020},
-        {SDL_SCANCODE_RSHIFT, 0x0020}, {SDL_SCANCODE_HOME, 0x0100},   {SDL_SCANCODE_END, 0x0200},
+        {SDL_SCANCODE_LEFT, 0x0001},   {SDL_SCANCODE_RIGHT, 0x0002},    {SDL_SCANCODE_UP, 0x0004},
+        {SDL_SCANCODE_DOWN, 0x0008},   {SDL_SCANCODE_RETURN, 0x0010},   {SDL_SCANCODE_LSHIFT, 0x0020},
+        {SDL_SCANCODE_RSHIFT, 0x0020}, {SDL_SCANCODE_HOME, 0x0100},     {SDL_SCANCODE_END, 0x0200},
         {SDL_SCANCODE_PAGEUP, 0x0400}, {SDL_SCANCODE_PAGEDOWN, 0x0800},
     };
     std::uint16_t word = 0;
@@ -211,7 +211,9 @@ void* LoadScriptFile(const char* path, int* size) {
 
 }  // namespace Sample
 
-void* sq_vm_malloc(SQUnsignedInteger size) { return MemManAlloc(static_cast<std::size_t>(size), "Squirrel", 8); }
+void* sq_vm_malloc(SQUnsignedInteger size) {
+    return MemManAlloc(static_cast<std::size_t>(size), "Squirrel", 8);
+}
 
 void* sq_vm_realloc(void* p, SQUnsignedInteger oldSize, SQUnsignedInteger newSize) {
     void* block = sq_vm_malloc(newSize);

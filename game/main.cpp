@@ -17,21 +17,19 @@ namespace {
 
 constexpr const char* kInstanceName = "Tobimaru dual boot prevention.";
 
-mox::Logger* OpenRunLog()
-{
-    struct stat st{};
+mox::Logger* OpenRunLog() {
+    struct stat st {};
     if (stat("logs", &st) != 0 || !S_ISDIR(st.st_mode)) {
         mkdir("logs", 0755);
     }
     const mox::LocalTime now = mox::Time::GetLocalTime();
     char name[128] = {};
-    FormatString(name, sizeof(name), "%04d%02d%02d%02d%02d%02d%03d.log", now.year, now.month, now.day, now.hour,
-                 now.minute, now.second, now.millisecond);
+    FormatString(name, sizeof(name), "%04d%02d%02d%02d%02d%02d%03d.log", now.year, now.month, now.day,
+                 now.hour, now.minute, now.second, now.millisecond);
     return new mox::Logger((std::string("logs/") + name).c_str());
 }
 
-std::string JoinArguments(int argc, char** argv)
-{
+std::string JoinArguments(int argc, char** argv) {
     std::string line;
     for (int i = 1; i < argc; ++i) {
         if (i > 1) {
@@ -44,8 +42,7 @@ std::string JoinArguments(int argc, char** argv)
 
 }  // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     mox::Logger* logger = OpenRunLog();
     mox::InstanceLock instance;
     if (instance.Acquire(kInstanceName) == mox::InstanceLock::Result::AlreadyHeld) {

@@ -38,8 +38,7 @@ struct FunctionTraits<R (L::*)(A...) const noexcept> {
 };
 
 template <class F>
-void PushCallable(HSQUIRRELVM vm, const F& f)
-{
+void PushCallable(HSQUIRRELVM vm, const F& f) {
     static_assert(std::is_trivially_copyable_v<F> && std::is_trivially_destructible_v<F>,
                   "bound callables are stored as plain bytes");
     std::memcpy(sq_newuserdata(vm, sizeof(F)), &f, sizeof(F));
@@ -49,8 +48,7 @@ void PushCallable(HSQUIRRELVM vm, const F& f)
 template <class F>
 class StoredCallable {
 public:
-    StoredCallable(HSQUIRRELVM vm, SQInteger idx)
-    {
+    StoredCallable(HSQUIRRELVM vm, SQInteger idx) {
         SQUserPointer p = nullptr;
         sq_getuserdata(vm, idx, &p, nullptr);
         std::memcpy(bytes_, p, sizeof(F));
@@ -63,14 +61,12 @@ private:
 
 template <class... A, size_t... I>
 std::tuple<ArgFor<A>...> ReadArgs([[maybe_unused]] HSQUIRRELVM vm, [[maybe_unused]] SQInteger first,
-                                  [[maybe_unused]] std::string& error, std::index_sequence<I...>)
-{
+                                  [[maybe_unused]] std::string& error, std::index_sequence<I...>) {
     return std::tuple<ArgFor<A>...>{ArgFor<A>(vm, first + static_cast<SQInteger>(I), error)...};
 }
 
 template <class P>
-constexpr auto SelectReceiverClass()
-{
+constexpr auto SelectReceiverClass() {
     using D = std::remove_cv_t<std::remove_reference_t<P>>;
     if constexpr (IsHandle<D>::value)
         return Type<typename IsHandle<D>::Native>{};
@@ -92,10 +88,10 @@ class ReceiverArg {
 public:
     using Class = ReceiverClass<P>;
 
-    ReceiverArg(HSQUIRRELVM vm, SQInteger idx, std::string& error) : vm_(vm), idx_(idx), instance_(vm, idx, error) {}
+    ReceiverArg(HSQUIRRELVM vm, SQInteger idx, std::string& error)
+        : vm_(vm), idx_(idx), instance_(vm, idx, error) {}
 
-    decltype(auto) Get() const
-    {
+    decltype(auto) Get() const {
         using D = std::remove_cv_t<std::remove_reference_t<P>>;
         if constexpr (IsHandle<D>::value)
             return Handle<Class>(instance_.Pointer(), Object::FromStack(vm_, idx_));
@@ -114,8 +110,7 @@ private:
 
 // Whether a result refers to the receiver itself (then the receiver instance is returned).
 template <class R, class C>
-bool IsReceiver(const R& result, const C* receiver)
-{
+bool IsReceiver(const R& result, const C* receiver) {
     using D = std::remove_cv_t<std::remove_reference_t<R>>;
     if constexpr (std::is_lvalue_reference_v<R> && std::is_class_v<D> && std::is_base_of_v<D, C>)
         return receiver != nullptr && &result == static_cast<const D*>(receiver);
@@ -127,8 +122,7 @@ bool IsReceiver(const R& result, const C* receiver)
 
 // Calls invoke and pushes its result; ownerIdx is kept alive by reference results.
 template <class R, class C, class Invoke>
-SQInteger CallAndPush(HSQUIRRELVM vm, const Invoke& invoke, SQInteger ownerIdx, const C* receiver)
-{
+SQInteger CallAndPush(HSQUIRRELVM vm, const Invoke& invoke, SQInteger ownerIdx, const C* receiver) {
     if constexpr (std::is_void_v<R>) {
         invoke();
         return 0;
@@ -138,8 +132,7 @@ SQInteger CallAndPush(HSQUIRRELVM vm, const Invoke& invoke, SQInteger ownerIdx, 
             sq_push(vm, ownerIdx);
             return 1;
         }
-        if (!PushResult(vm, std::forward<R>(result), ownerIdx))
-            return sq_throwerror(vm, kUnboundResult);
+        if (!PushResult(vm, std::forward<R>(result), ownerIdx)) return sq_throwerror(vm, kUnboundResult);
         return 1;
     }
 }
@@ -153,17 +146,14 @@ struct FreeCall;
 template <class F, class R, class... A>
 struct FreeCall<F, R(A...)> {
     // Stack: this, the arguments, the callable.
-    static SQInteger Run(HSQUIRRELVM vm)
-    {
+    static SQInteger Run(HSQUIRRELVM vm) {
         const SQInteger top = sq_gettop(vm);
-        if (top - 2 != static_cast<SQInteger>(sizeof...(A)))
-            return sq_throwerror(vm, kWrongParameterCount);
+        if (top - 2 != static_cast<SQInteger>(sizeof...(A))) return sq_throwerror(vm, kWrongParameterCount);
         sq_reservestack(vm, kStackPerCall + static_cast<SQInteger>(sizeof...(A)));
         const StoredCallable<F> f(vm, top);
         std::string error;
         auto args = ReadArgs<A...>(vm, 2, error, std::index_sequence_for<A...>{});
-        if (!error.empty())
-            return sq_throwerror(vm, error.c_str());
+        if (!error.empty()) return sq_throwerror(vm, error.c_str());
         const auto invoke = [&]() -> R {
             return std::apply([&](auto&... a) -> R { return f.Get()(a.Get()...); }, args);
         };
@@ -176,21 +166,17 @@ struct ReceiverCall;
 
 template <class F, class R, class P0, class... A>
 struct ReceiverCall<F, R(P0, A...)> {
-    static SQInteger Run(HSQUIRRELVM vm)
-    {
+    static SQInteger Run(HSQUIRRELVM vm) {
         const SQInteger top = sq_gettop(vm);
-        if (top - 2 != static_cast<SQInteger>(sizeof...(A)))
-            return sq_throwerror(vm, kWrongParameterCount);
+        if (top - 2 != static_cast<SQInteger>(sizeof...(A))) return sq_throwerror(vm, kWrongParameterCount);
         sq_reservestack(vm, kStackPerCall + static_cast<SQInteger>(sizeof...(A)));
         const StoredCallable<F> f(vm, top);
         std::string receiverError;
         std::string error;
         const ReceiverArg<P0> self(vm, 1, receiverError);
         auto args = ReadArgs<A...>(vm, 2, error, std::index_sequence_for<A...>{});
-        if (!receiverError.empty())
-            return sq_throwerror(vm, receiverError.c_str());
-        if (!error.empty())
-            return sq_throwerror(vm, error.c_str());
+        if (!receiverError.empty()) return sq_throwerror(vm, receiverError.c_str());
+        if (!error.empty()) return sq_throwerror(vm, error.c_str());
         const auto invoke = [&]() -> R {
             return std::apply([&](auto&... a) -> R { return f.Get()(self.Get(), a.Get()...); }, args);
         };
@@ -200,8 +186,7 @@ struct ReceiverCall<F, R(P0, A...)> {
 
 // Pushes a native closure named name that calls f without a receiver.
 template <class F>
-void PushFreeClosure(HSQUIRRELVM vm, const F& f, const SQChar* name)
-{
+void PushFreeClosure(HSQUIRRELVM vm, const F& f, const SQChar* name) {
     PushCallable(vm, f);
     sq_newclosure(vm, &FreeCall<F>::Run, 1);
     sq_setnativeclosurename(vm, -1, name);
@@ -209,12 +194,11 @@ void PushFreeClosure(HSQUIRRELVM vm, const F& f, const SQChar* name)
 
 // Pushes a native closure named name that calls f with the receiver as its first parameter.
 template <class F>
-void PushReceiverClosure(HSQUIRRELVM vm, const F& f, const SQChar* name)
-{
+void PushReceiverClosure(HSQUIRRELVM vm, const F& f, const SQChar* name) {
     PushCallable(vm, f);
     sq_newclosure(vm, &ReceiverCall<F>::Run, 1);
     sq_setnativeclosurename(vm, -1, name);
 }
 
-} // namespace detail
-} // namespace Sqrat
+}  // namespace detail
+}  // namespace Sqrat

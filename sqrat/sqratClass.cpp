@@ -7,8 +7,7 @@ namespace detail {
 
 namespace {
 
-std::string MissingMemberText(HSQUIRRELVM vm, SQInteger keyIdx)
-{
+std::string MissingMemberText(HSQUIRRELVM vm, SQInteger keyIdx) {
     const SQInteger top = sq_gettop(vm);
     SQInteger length = 0;
     const SQChar* key = ToText(vm, keyIdx, length);
@@ -18,39 +17,30 @@ std::string MissingMemberText(HSQUIRRELVM vm, SQInteger keyIdx)
 }
 
 // _get(key), free variable: the getter table.
-SQInteger GetMember(HSQUIRRELVM vm)
-{
-    if (sq_gettop(vm) != 3)
-        return sq_throwerror(vm, kWrongParameterCount);
+SQInteger GetMember(HSQUIRRELVM vm) {
+    if (sq_gettop(vm) != 3) return sq_throwerror(vm, kWrongParameterCount);
     sq_push(vm, 2);
-    if (SQ_FAILED(sq_rawget(vm, 3)))
-        return sq_throwerror(vm, MissingMemberText(vm, 2).c_str());
+    if (SQ_FAILED(sq_rawget(vm, 3))) return sq_throwerror(vm, MissingMemberText(vm, 2).c_str());
     sq_push(vm, 1);
-    if (SQ_FAILED(sq_call(vm, 1, SQTrue, SQFalse)))
-        return SQ_ERROR;
+    if (SQ_FAILED(sq_call(vm, 1, SQTrue, SQFalse))) return SQ_ERROR;
     return 1;
 }
 
 // _set(key, value), free variable: the setter table.
-SQInteger SetMember(HSQUIRRELVM vm)
-{
-    if (sq_gettop(vm) != 4)
-        return sq_throwerror(vm, kWrongParameterCount);
+SQInteger SetMember(HSQUIRRELVM vm) {
+    if (sq_gettop(vm) != 4) return sq_throwerror(vm, kWrongParameterCount);
     sq_push(vm, 2);
-    if (SQ_FAILED(sq_rawget(vm, 4)))
-        return sq_throwerror(vm, MissingMemberText(vm, 2).c_str());
+    if (SQ_FAILED(sq_rawget(vm, 4))) return sq_throwerror(vm, MissingMemberText(vm, 2).c_str());
     sq_push(vm, 1);
     sq_push(vm, 3);
-    if (SQ_FAILED(sq_call(vm, 2, SQFalse, SQFalse)))
-        return SQ_ERROR;
+    if (SQ_FAILED(sq_call(vm, 2, SQFalse, SQFalse))) return SQ_ERROR;
     return 0;
 }
 
 // _typeof(), free variable: the class name.
 SQInteger TypeOfInstance(HSQUIRRELVM /*vm*/) { return 1; }
 
-void AddNative(const Object& cls, const SQChar* name, SQFUNCTION function, const Object* freeVariable)
-{
+void AddNative(const Object& cls, const SQChar* name, SQFUNCTION function, const Object* freeVariable) {
     HSQUIRRELVM vm = cls.GetVM();
     SQUnsignedInteger freeVariables = 0;
     if (freeVariable != nullptr) {
@@ -62,8 +52,7 @@ void AddNative(const Object& cls, const SQChar* name, SQFUNCTION function, const
     cls.SetSlotFromTop(name);
 }
 
-void SetEntryField(HSQUIRRELVM vm, const SQChar* field)
-{
+void SetEntryField(HSQUIRRELVM vm, const SQChar* field) {
     // Stack: entry, value.
     sq_pushstring(vm, field, -1);
     sq_push(vm, -2);
@@ -71,25 +60,21 @@ void SetEntryField(HSQUIRRELVM vm, const SQChar* field)
     sq_pop(vm, 1);
 }
 
-Object FieldOf(HSQUIRRELVM vm, void* tag, const SQChar* field)
-{
-    if (!PushEntryField(vm, tag, field))
-        return Object();
+Object FieldOf(HSQUIRRELVM vm, void* tag, const SQChar* field) {
+    if (!PushEntryField(vm, tag, field)) return Object();
     Object value = Object::FromStack(vm, -1);
     sq_pop(vm, 1);
     return value;
 }
 
-Object NewTable(HSQUIRRELVM vm)
-{
+Object NewTable(HSQUIRRELVM vm) {
     sq_newtable(vm);
     Object table = Object::FromStack(vm, -1);
     sq_pop(vm, 1);
     return table;
 }
 
-void CopySlots(const Object& from, const Object& to)
-{
+void CopySlots(const Object& from, const Object& to) {
     HSQUIRRELVM vm = to.GetVM();
     const SQInteger top = sq_gettop(vm);
     to.Push();
@@ -102,13 +87,11 @@ void CopySlots(const Object& from, const Object& to)
 }
 
 // Creates the class object, derived from the class of baseTag when that is bound.
-Object NewClass(HSQUIRRELVM vm, void* tag, const SQChar* name, void* baseTag)
-{
+Object NewClass(HSQUIRRELVM vm, void* tag, const SQChar* name, void* baseTag) {
     bool derived = false;
     if (baseTag != nullptr) {
         derived = PushEntryField(vm, baseTag, "cls");
-        if (!derived)
-            Error::Set(vm, std::string("the base class of ") + name + " is not bound");
+        if (!derived) Error::Set(vm, std::string("the base class of ") + name + " is not bound");
     }
     sq_newclass(vm, derived ? SQTrue : SQFalse);
     sq_settypetag(vm, -1, tag);
@@ -118,8 +101,8 @@ Object NewClass(HSQUIRRELVM vm, void* tag, const SQChar* name, void* baseTag)
 }
 
 // The members every bound class has.
-void AddClassNatives(const ClassObjects& objects, const Object& className, SQFUNCTION constructor, SQFUNCTION cloned)
-{
+void AddClassNatives(const ClassObjects& objects, const Object& className, SQFUNCTION constructor,
+                     SQFUNCTION cloned) {
     AddNative(objects.cls, "constructor", constructor, nullptr);
     AddNative(objects.cls, "_cloned", cloned, nullptr);
     AddNative(objects.cls, "_typeof", &TypeOfInstance, &className);
@@ -128,9 +111,8 @@ void AddClassNatives(const ClassObjects& objects, const Object& className, SQFUN
 }
 
 // Records the class in the registry entry of tag; baseTag is null for a class without a bound base.
-void StoreEntry(HSQUIRRELVM vm, void* tag, const ClassObjects& objects, const Object& className, bool refuseClone,
-                void* baseTag, const CastLink* up)
-{
+void StoreEntry(HSQUIRRELVM vm, void* tag, const ClassObjects& objects, const Object& className,
+                bool refuseClone, void* baseTag, const CastLink* up) {
     PushEntryTable(vm, tag, true);
     objects.cls.Push();
     SetEntryField(vm, "cls");
@@ -153,14 +135,12 @@ void StoreEntry(HSQUIRRELVM vm, void* tag, const ClassObjects& objects, const Ob
     sq_pop(vm, 1);
 }
 
-} // namespace
+}  // namespace
 
 ClassObjects OpenClass(HSQUIRRELVM vm, void* tag, const SQChar* name, void* baseTag, const CastLink* up,
-                       const ClassNatives& natives)
-{
+                       const ClassNatives& natives) {
     ClassObjects objects{FieldOf(vm, tag, "cls"), FieldOf(vm, tag, "get"), FieldOf(vm, tag, "set")};
-    if (!objects.cls.IsNull())
-        return objects;
+    if (!objects.cls.IsNull()) return objects;
 
     objects.cls = NewClass(vm, tag, name, baseTag);
     objects.getters = NewTable(vm);
@@ -177,14 +157,15 @@ ClassObjects OpenClass(HSQUIRRELVM vm, void* tag, const SQChar* name, void* base
     sq_pushstring(vm, name, -1);
     const Object className = Object::FromStack(vm, -1);
     sq_pop(vm, 1);
-    const bool refuseClone = natives.copyClone == nullptr || (derived && !FieldOf(vm, baseTag, "noclone").IsNull());
-    AddClassNatives(objects, className, natives.constructor, refuseClone ? natives.refuseClone : natives.copyClone);
+    const bool refuseClone =
+        natives.copyClone == nullptr || (derived && !FieldOf(vm, baseTag, "noclone").IsNull());
+    AddClassNatives(objects, className, natives.constructor,
+                    refuseClone ? natives.refuseClone : natives.copyClone);
     StoreEntry(vm, tag, objects, className, refuseClone, derived ? baseTag : nullptr, up);
     return objects;
 }
 
-void ClearOwner(HSQUIRRELVM vm, SQInteger idx)
-{
+void ClearOwner(HSQUIRRELVM vm, SQInteger idx) {
     const SQInteger top = sq_gettop(vm);
     sq_pushstring(vm, kOwnerMember, -1);
     sq_pushnull(vm);
@@ -192,12 +173,11 @@ void ClearOwner(HSQUIRRELVM vm, SQInteger idx)
     sq_settop(vm, top);
 }
 
-SQInteger RefuseClone(HSQUIRRELVM vm, void* tag)
-{
+SQInteger RefuseClone(HSQUIRRELVM vm, void* tag) {
     sq_setinstanceup(vm, 1, nullptr);
     sq_setreleasehook(vm, 1, nullptr);
     return sq_throwerror(vm, (ClassNameOf(vm, tag) + " instances cannot be cloned").c_str());
 }
 
-} // namespace detail
-} // namespace Sqrat
+}  // namespace detail
+}  // namespace Sqrat

@@ -48,21 +48,17 @@ SQInteger RefuseClone(HSQUIRRELVM vm, void* tag);
 void ClearOwner(HSQUIRRELVM vm, SQInteger idx);
 
 template <class T>
-SQInteger Construct(HSQUIRRELVM vm)
-{
-    if (sq_gettop(vm) != 1)
-        return sq_throwerror(vm, kWrongParameterCount);
+SQInteger Construct(HSQUIRRELVM vm) {
+    if (sq_gettop(vm) != 1) return sq_throwerror(vm, kWrongParameterCount);
     SQUserPointer up = nullptr;
-    if (SQ_SUCCEEDED(sq_getinstanceup(vm, 1, &up, nullptr)) && up != nullptr)
-        return 0;
+    if (SQ_SUCCEEDED(sq_getinstanceup(vm, 1, &up, nullptr)) && up != nullptr) return 0;
     AttachRecord(vm, 1, new T(), TagOf<T>(), &DestroyNative<T>);
     return 0;
 }
 
 // _cloned(original) on the new instance.
 template <class T>
-SQInteger CloneNative(HSQUIRRELVM vm)
-{
+SQInteger CloneNative(HSQUIRRELVM vm) {
     const T* original = InstanceOf<T>(vm, 2);
     if (original == nullptr)
         return sq_throwerror(vm, WrongTypeText(vm, 2, ClassNameOf(vm, TagOf<T>())).c_str());
@@ -72,14 +68,12 @@ SQInteger CloneNative(HSQUIRRELVM vm)
 }
 
 template <class T>
-SQInteger RefuseNativeClone(HSQUIRRELVM vm)
-{
+SQInteger RefuseNativeClone(HSQUIRRELVM vm) {
     return RefuseClone(vm, TagOf<T>());
 }
 
 template <class T, class Policy>
-constexpr ClassNatives NativesOf()
-{
+constexpr ClassNatives NativesOf() {
     if constexpr (std::is_same_v<Policy, CloneRefused>)
         return ClassNatives{&Construct<T>, nullptr, &RefuseNativeClone<T>};
     else
@@ -88,39 +82,34 @@ constexpr ClassNatives NativesOf()
 
 // A member function as a callable taking the receiver T& first.
 template <class T, class R, class C, class... A>
-auto AsCallable(R (C::*method)(A...))
-{
+auto AsCallable(R (C::*method)(A...)) {
     static_assert(std::is_base_of_v<C, T>, "a method of another class");
     return [method](T& self, A... a) -> R { return (self.*method)(std::forward<A>(a)...); };
 }
 template <class T, class R, class C, class... A>
-auto AsCallable(R (C::*method)(A...) const)
-{
+auto AsCallable(R (C::*method)(A...) const) {
     static_assert(std::is_base_of_v<C, T>, "a method of another class");
     return [method](T& self, A... a) -> R { return (self.*method)(std::forward<A>(a)...); };
 }
 template <class T, class R, class C, class... A>
-auto AsCallable(R (C::*method)(A...) noexcept)
-{
+auto AsCallable(R (C::*method)(A...) noexcept) {
     static_assert(std::is_base_of_v<C, T>, "a method of another class");
     return [method](T& self, A... a) -> R { return (self.*method)(std::forward<A>(a)...); };
 }
 template <class T, class R, class C, class... A>
-auto AsCallable(R (C::*method)(A...) const noexcept)
-{
+auto AsCallable(R (C::*method)(A...) const noexcept) {
     static_assert(std::is_base_of_v<C, T>, "a method of another class");
     return [method](T& self, A... a) -> R { return (self.*method)(std::forward<A>(a)...); };
 }
 template <class T, class F>
-void PushMethod(HSQUIRRELVM vm, const F& f, const SQChar* name)
-{
+void PushMethod(HSQUIRRELVM vm, const F& f, const SQChar* name) {
     if constexpr (std::is_member_function_pointer_v<F>)
         PushReceiverClosure(vm, AsCallable<T>(f), name);
     else
         PushReceiverClosure(vm, f, name);
 }
 
-} // namespace detail
+}  // namespace detail
 
 template <class T, class ClonePolicy = CloneCopies>
 class Class : public Object {
@@ -130,16 +119,14 @@ public:
     Class(HSQUIRRELVM vm, const SQChar* name) : Class(vm, name, nullptr, nullptr) {}
 
     template <class F>
-    Class& Func(const SQChar* name, F method)
-    {
+    Class& Func(const SQChar* name, F method) {
         detail::PushMethod<T>(GetVM(), method, name);
         SetSlotFromTop(name);
         return *this;
     }
 
     // A raw native: it sees the receiver at stack index 1 and the arguments above it.
-    Class& SquirrelFunc(const SQChar* name, SQFUNCTION function)
-    {
+    Class& SquirrelFunc(const SQChar* name, SQFUNCTION function) {
         sq_newclosure(GetVM(), function, 0);
         sq_setnativeclosurename(GetVM(), -1, name);
         SetSlotFromTop(name);
@@ -149,31 +136,30 @@ public:
     // A field read and written directly (a const field is read-only); a class-typed field is handed
     // out by reference, keeping the instance that holds it alive (a const one as a copy).
     template <class V, class C>
-    Class& Var(const SQChar* name, V C::*field)
-    {
+    Class& Var(const SQChar* name, V C::*field) {
         static_assert(!std::is_function_v<V> && !std::is_pointer_v<V> && !std::is_array_v<V>,
                       "variables are plain values or bound classes");
         static_assert(std::is_base_of_v<C, T>, "a field of another class");
-        detail::PushReceiverClosure(GetVM(), [field](T& self) -> V& { return self.*field; }, name);
+        detail::PushReceiverClosure(
+            GetVM(), [field](T& self) -> V& { return self.*field; }, name);
         getters_.SetSlotFromTop(name);
         if constexpr (!std::is_const_v<V>) {
-            detail::PushReceiverClosure(GetVM(), [field](T& self, const V& value) { self.*field = value; }, name);
+            detail::PushReceiverClosure(
+                GetVM(), [field](T& self, const V& value) { self.*field = value; }, name);
             setters_.SetSlotFromTop(name);
         }
         return *this;
     }
 
     template <class G>
-    Class& Prop(const SQChar* name, G getter)
-    {
+    Class& Prop(const SQChar* name, G getter) {
         detail::PushMethod<T>(GetVM(), getter, name);
         getters_.SetSlotFromTop(name);
         return *this;
     }
 
     template <class G, class S>
-    Class& Prop(const SQChar* name, G getter, S setter)
-    {
+    Class& Prop(const SQChar* name, G getter, S setter) {
         Prop(name, getter);
         detail::PushMethod<T>(GetVM(), setter, name);
         setters_.SetSlotFromTop(name);
@@ -181,8 +167,7 @@ public:
     }
 
 protected:
-    Class(HSQUIRRELVM vm, const SQChar* name, void* baseTag, const detail::CastLink* up)
-    {
+    Class(HSQUIRRELVM vm, const SQChar* name, void* baseTag, const detail::CastLink* up) {
         detail::ClassObjects objects =
             detail::OpenClass(vm, detail::TagOf<T>(), name, baseTag, up, detail::NativesOf<T, ClonePolicy>());
         Object::operator=(std::move(objects.cls));
@@ -203,9 +188,7 @@ public:
     static_assert(std::is_base_of_v<B, T>, "DerivedClass<T, B> needs T derived from B");
 
     DerivedClass(HSQUIRRELVM vm, const SQChar* name)
-        : Class<T, ClonePolicy>(vm, name, detail::TagOf<B>(), &detail::CastTo<T, B>::link)
-    {
-    }
+        : Class<T, ClonePolicy>(vm, name, detail::TagOf<B>(), &detail::CastTo<T, B>::link) {}
 };
 
-} // namespace Sqrat
+}  // namespace Sqrat

@@ -5,31 +5,25 @@ namespace detail {
 
 const SQChar kOwnerMember[] = "__owner";
 
-SQInteger ReleaseInstance(SQUserPointer p, SQInteger /*size*/)
-{
+SQInteger ReleaseInstance(SQUserPointer p, SQInteger /*size*/) {
     auto* record = static_cast<InstanceRecord*>(p);
-    if (record == nullptr)
-        return 0;
-    if (record->destroy != nullptr)
-        record->destroy(record->object);
+    if (record == nullptr) return 0;
+    if (record->destroy != nullptr) record->destroy(record->object);
     delete record;
     return 1;
 }
 
-void AttachRecord(HSQUIRRELVM vm, SQInteger idx, void* object, void* tag, void (*destroy)(void*))
-{
+void AttachRecord(HSQUIRRELVM vm, SQInteger idx, void* object, void* tag, void (*destroy)(void*)) {
     std::unique_ptr<InstanceRecord> record(new InstanceRecord{object, tag, destroy});
     if (SQ_FAILED(sq_setinstanceup(vm, idx, record.get()))) {
-        if (destroy != nullptr)
-            destroy(object);
+        if (destroy != nullptr) destroy(object);
         return;
     }
     sq_setreleasehook(vm, idx, &ReleaseInstance);
     record.release();
 }
 
-void PushEntryTable(HSQUIRRELVM vm, void* tag, bool create)
-{
+void PushEntryTable(HSQUIRRELVM vm, void* tag, bool create) {
     sq_pushregistrytable(vm);
     sq_pushuserpointer(vm, tag);
     if (SQ_SUCCEEDED(sq_rawget(vm, -2))) {
@@ -49,8 +43,7 @@ void PushEntryTable(HSQUIRRELVM vm, void* tag, bool create)
     sq_remove(vm, -2);
 }
 
-bool PushEntryField(HSQUIRRELVM vm, void* tag, const SQChar* field)
-{
+bool PushEntryField(HSQUIRRELVM vm, void* tag, const SQChar* field) {
     PushEntryTable(vm, tag, false);
     if (sq_gettype(vm, -1) != OT_TABLE) {
         sq_pop(vm, 1);
@@ -65,14 +58,11 @@ bool PushEntryField(HSQUIRRELVM vm, void* tag, const SQChar* field)
     return true;
 }
 
-std::string ClassNameOf(HSQUIRRELVM vm, void* tag)
-{
+std::string ClassNameOf(HSQUIRRELVM vm, void* tag) {
     std::string name = "unknown";
-    if (!PushEntryField(vm, tag, "name"))
-        return name;
+    if (!PushEntryField(vm, tag, "name")) return name;
     const SQChar* text = nullptr;
-    if (SQ_SUCCEEDED(sq_getstring(vm, -1, &text)))
-        name = text;
+    if (SQ_SUCCEEDED(sq_getstring(vm, -1, &text))) name = text;
     sq_pop(vm, 1);
     return name;
 }
@@ -80,52 +70,41 @@ std::string ClassNameOf(HSQUIRRELVM vm, void* tag)
 namespace {
 
 // One step up the bound base chain: the direct base's tag and the native as a base pointer.
-bool StepToBase(HSQUIRRELVM vm, void*& tag, void*& object)
-{
+bool StepToBase(HSQUIRRELVM vm, void*& tag, void*& object) {
     SQUserPointer base = nullptr;
     SQUserPointer link = nullptr;
-    if (!PushEntryField(vm, tag, "base"))
-        return false;
+    if (!PushEntryField(vm, tag, "base")) return false;
     const bool haveBase = SQ_SUCCEEDED(sq_getuserpointer(vm, -1, &base));
     sq_pop(vm, 1);
-    if (!haveBase || !PushEntryField(vm, tag, "up"))
-        return false;
+    if (!haveBase || !PushEntryField(vm, tag, "up")) return false;
     const bool haveLink = SQ_SUCCEEDED(sq_getuserpointer(vm, -1, &link));
     sq_pop(vm, 1);
-    if (!haveLink || base == nullptr || link == nullptr)
-        return false;
+    if (!haveLink || base == nullptr || link == nullptr) return false;
     object = static_cast<const CastLink*>(link)->up(object);
     tag = base;
     return true;
 }
 
-} // namespace
+}  // namespace
 
-void* NativeOf(HSQUIRRELVM vm, SQInteger idx, void* tag)
-{
-    if (sq_gettype(vm, idx) != OT_INSTANCE)
-        return nullptr;
+void* NativeOf(HSQUIRRELVM vm, SQInteger idx, void* tag) {
+    if (sq_gettype(vm, idx) != OT_INSTANCE) return nullptr;
     SQUserPointer up = nullptr;
-    if (SQ_FAILED(sq_getinstanceup(vm, idx, &up, tag)) || up == nullptr)
-        return nullptr;
+    if (SQ_FAILED(sq_getinstanceup(vm, idx, &up, tag)) || up == nullptr) return nullptr;
     const auto* record = static_cast<const InstanceRecord*>(up);
     void* object = record->object;
     void* own = record->tag;
     while (own != tag) {
-        if (!StepToBase(vm, own, object))
-            return nullptr;
+        if (!StepToBase(vm, own, object)) return nullptr;
     }
     return object;
 }
 
-bool PushInstance(HSQUIRRELVM vm, void* tag, void* object, void (*destroy)(void*), SQInteger ownerIdx)
-{
+bool PushInstance(HSQUIRRELVM vm, void* tag, void* object, void (*destroy)(void*), SQInteger ownerIdx) {
     const bool haveClass = PushEntryField(vm, tag, "cls");
     if (!haveClass || SQ_FAILED(sq_createinstance(vm, -1))) {
-        if (haveClass)
-            sq_pop(vm, 1);
-        if (destroy != nullptr)
-            destroy(object);
+        if (haveClass) sq_pop(vm, 1);
+        if (destroy != nullptr) destroy(object);
         return false;
     }
     sq_remove(vm, -2);
@@ -140,5 +119,5 @@ bool PushInstance(HSQUIRRELVM vm, void* tag, void* object, void (*destroy)(void*
     return true;
 }
 
-} // namespace detail
-} // namespace Sqrat
+}  // namespace detail
+}  // namespace Sqrat

@@ -19,8 +19,7 @@ struct ClassTag {
 };
 
 template <class T>
-void* TagOf()
-{
+void* TagOf() {
     return &ClassTag<T>::id;
 }
 
@@ -43,8 +42,7 @@ struct InstanceRecord {
 };
 
 template <class T>
-void DestroyNative(void* p)
-{
+void DestroyNative(void* p) {
     delete static_cast<T*>(p);
 }
 
@@ -56,8 +54,8 @@ void AttachRecord(HSQUIRRELVM vm, SQInteger idx, void* object, void* tag, void (
 
 // Registry entries, keyed by type tag. Fields: "cls", "name", "get", "set", "noclone" (when clone is
 // refused), and for derived classes "base" (tag) and "up" (CastLink).
-void PushEntryTable(HSQUIRRELVM vm, void* tag, bool create);   // pushes the entry or null
-bool PushEntryField(HSQUIRRELVM vm, void* tag, const SQChar* field); // pushes it, or nothing
+void PushEntryTable(HSQUIRRELVM vm, void* tag, bool create);          // pushes the entry or null
+bool PushEntryField(HSQUIRRELVM vm, void* tag, const SQChar* field);  // pushes it, or nothing
 std::string ClassNameOf(HSQUIRRELVM vm, void* tag);
 
 // The native of the instance at idx as a pointer of tag's type (walking up from the instance's
@@ -72,20 +70,17 @@ extern const SQChar kOwnerMember[];
 bool PushInstance(HSQUIRRELVM vm, void* tag, void* object, void (*destroy)(void*), SQInteger ownerIdx);
 
 template <class T>
-T* InstanceOf(HSQUIRRELVM vm, SQInteger idx)
-{
+T* InstanceOf(HSQUIRRELVM vm, SQInteger idx) {
     return static_cast<T*>(NativeOf(vm, idx, TagOf<T>()));
 }
 
 template <class T>
-bool PushCopy(HSQUIRRELVM vm, const T& value)
-{
+bool PushCopy(HSQUIRRELVM vm, const T& value) {
     return PushInstance(vm, TagOf<T>(), new T(value), &DestroyNative<T>, 0);
 }
 
 template <class T>
-bool PushReference(HSQUIRRELVM vm, T* object, SQInteger ownerIdx)
-{
+bool PushReference(HSQUIRRELVM vm, T* object, SQInteger ownerIdx) {
     if (object == nullptr) {
         sq_pushnull(vm);
         return true;
@@ -94,5 +89,5 @@ bool PushReference(HSQUIRRELVM vm, T* object, SQInteger ownerIdx)
     return PushInstance(vm, TagOf<Plain>(), const_cast<Plain*>(object), nullptr, ownerIdx);
 }
 
-} // namespace detail
-} // namespace Sqrat
+}  // namespace detail
+}  // namespace Sqrat

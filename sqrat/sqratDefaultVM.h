@@ -14,4 +14,4 @@ private:
     static inline HSQUIRRELVM vm_ = nullptr;
 };
 
-} // namespace Sqrat
+}  // namespace Sqrat

@@ -19,4 +19,4 @@ public:
     static std::string LastVmError(HSQUIRRELVM vm, const std::string& fallback);
 };
 
-} // namespace Sqrat
+}  // namespace Sqrat

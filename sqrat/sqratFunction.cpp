@@ -2,26 +2,21 @@
 
 namespace Sqrat {
 
-Function::Function(const Object& environment, const Object& closure)
-{
+Function::Function(const Object& environment, const Object& closure) {
     const SQObjectType type = closure.GetType();
-    if (type != OT_CLOSURE && type != OT_NATIVECLOSURE)
-        return;
+    if (type != OT_CLOSURE && type != OT_NATIVECLOSURE) return;
     environment_ = environment;
     closure_ = closure;
 }
 
-void Function::Release()
-{
+void Function::Release() {
     environment_.Release();
     closure_.Release();
 }
 
-bool Function::Begin(SQInteger& top) const
-{
+bool Function::Begin(SQInteger& top) const {
     HSQUIRRELVM vm = closure_.GetVM();
-    if (vm == nullptr)
-        return false;
+    if (vm == nullptr) return false;
     top = sq_gettop(vm);
     closure_.Push();
     if (environment_.GetVM() == nullptr)
@@ -31,15 +26,13 @@ bool Function::Begin(SQInteger& top) const
     return true;
 }
 
-void Function::Abandon(SQInteger top, const char* what) const
-{
+void Function::Abandon(SQInteger top, const char* what) const {
     HSQUIRRELVM vm = closure_.GetVM();
     sq_settop(vm, top);
     Error::Set(vm, what);
 }
 
-bool Function::Finish(SQInteger top, SQInteger nargs, bool retval) const
-{
+bool Function::Finish(SQInteger top, SQInteger nargs, bool retval) const {
     HSQUIRRELVM vm = closure_.GetVM();
     if (SQ_FAILED(sq_call(vm, nargs + 1, retval ? SQTrue : SQFalse, SQTrue))) {
         Error::Set(vm, Error::LastVmError(vm, "the call failed"));
@@ -54,4 +47,4 @@ bool Function::Finish(SQInteger top, SQInteger nargs, bool retval) const
     return true;
 }
 
-} // namespace Sqrat
+}  // namespace Sqrat

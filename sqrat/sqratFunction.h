@@ -26,25 +26,21 @@ public:
     void Release();
 
     template <class... A>
-    bool Execute(const A&... args) const
-    {
+    bool Execute(const A&... args) const {
         return Call(false, args...);
     }
 
     // Calls and converts the result to R (as a native parameter of type R would be).
     template <class R, class... A>
-    bool Evaluate(R& result, const A&... args) const
-    {
+    bool Evaluate(R& result, const A&... args) const {
         static_assert(!std::is_pointer_v<R> && !std::is_reference_v<R>,
                       "results are taken by value: the script value may go away after the call");
-        if (!Call(true, args...))
-            return false;
+        if (!Call(true, args...)) return false;
         HSQUIRRELVM vm = closure_.GetVM();
         std::string error;
         const SQInteger top = sq_gettop(vm);
         const detail::ArgFor<R> value(vm, top, error);
-        if (error.empty())
-            result = value.Get();
+        if (error.empty()) result = value.Get();
         sq_settop(vm, top - 1);
         if (!error.empty()) {
             Error::Set(vm, error);
@@ -61,11 +57,9 @@ private:
     void Abandon(SQInteger top, const char* what) const;
 
     template <class... A>
-    bool Call(bool retval, const A&... args) const
-    {
+    bool Call(bool retval, const A&... args) const {
         SQInteger top = 0;
-        if (!Begin(top))
-            return false;
+        if (!Begin(top)) return false;
         [[maybe_unused]] HSQUIRRELVM vm = closure_.GetVM();
         const bool pushed = (detail::PushValue(vm, args) && ...);
         if (!pushed) {
@@ -79,4 +73,4 @@ private:
     Object closure_;
 };
 
-} // namespace Sqrat
+}  // namespace Sqrat

@@ -20,8 +20,7 @@ public:
     explicit operator bool() const { return native_ != nullptr; }
     const Object& Instance() const { return instance_; }
 
-    void Release()
-    {
+    void Release() {
         native_ = nullptr;
         instance_.Release();
     }
@@ -31,4 +30,4 @@ private:
     Object instance_;
 };
 
-} // namespace Sqrat
+}  // namespace Sqrat

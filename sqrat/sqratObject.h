@@ -40,4 +40,4 @@ private:
     HSQOBJECT obj_;
 };
 
-} // namespace Sqrat
+}  // namespace Sqrat

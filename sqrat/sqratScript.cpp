@@ -8,15 +8,15 @@ namespace Sqrat {
 
 Script::Script(HSQUIRRELVM vm) : vm_(vm) {}
 
-bool Script::CompileString(const std::string& text, const std::string& sourceName)
-{
+bool Script::CompileString(const std::string& text, const std::string& sourceName) {
     closure_.Release();
     if (text.size() > static_cast<size_t>(std::numeric_limits<SQInteger>::max())) {
         Error::Set(vm_, "the script " + sourceName + " is too long");
         return false;
     }
     const SQInteger top = sq_gettop(vm_);
-    if (SQ_FAILED(sq_compilebuffer(vm_, text.data(), static_cast<SQInteger>(text.size()), sourceName.c_str(), SQTrue))) {
+    if (SQ_FAILED(sq_compilebuffer(vm_, text.data(), static_cast<SQInteger>(text.size()), sourceName.c_str(),
+                                   SQTrue))) {
         Error::Set(vm_, Error::LastVmError(vm_, "the script " + sourceName + " does not compile"));
         sq_settop(vm_, top);
         return false;
@@ -26,8 +26,7 @@ bool Script::CompileString(const std::string& text, const std::string& sourceNam
     return true;
 }
 
-bool Script::Run()
-{
+bool Script::Run() {
     if (closure_.IsNull()) {
         Error::Set(vm_, "no compiled script to run");
         return false;
@@ -44,4 +43,4 @@ bool Script::Run()
     return true;
 }
 
-} // namespace Sqrat
+}  // namespace Sqrat

@@ -28,4 +28,4 @@ private:
     Object closure_;
 };
 
-} // namespace Sqrat
+}  // namespace Sqrat

@@ -16,8 +16,7 @@ namespace Sqrat {
 class TableBase : public Object {
 public:
     template <class F>
-    TableBase& Func(const SQChar* name, F function)
-    {
+    TableBase& Func(const SQChar* name, F function) {
         detail::PushFreeClosure(GetVM(), function, name);
         SetSlotFromTop(name);
         return *this;
@@ -28,10 +27,8 @@ public:
 
     // Any value PushValue converts (a class value is bound as a new instance holding a copy).
     template <class V>
-    TableBase& SetValue(const SQChar* name, const V& value)
-    {
-        if (detail::PushValue(GetVM(), value))
-            SetSlotFromTop(name);
+    TableBase& SetValue(const SQChar* name, const V& value) {
+        if (detail::PushValue(GetVM(), value)) SetSlotFromTop(name);
         return *this;
     }
 
@@ -60,4 +57,4 @@ public:
     explicit RootTable(HSQUIRRELVM vm = DefaultVM::Get());
 };
 
-} // namespace Sqrat
+}  // namespace Sqrat

@@ -5,21 +5,18 @@
 
 namespace Sqrat {
 
-std::string TypeName(HSQUIRRELVM vm, SQInteger idx)
-{
+std::string TypeName(HSQUIRRELVM vm, SQInteger idx) {
     const SQInteger top = sq_gettop(vm);
     std::string name;
     if (SQ_SUCCEEDED(sq_typeof(vm, idx)) && sq_gettype(vm, -1) == OT_STRING) {
         const SQChar* text = nullptr;
-        if (SQ_SUCCEEDED(sq_getstring(vm, -1, &text)))
-            name = text;
+        if (SQ_SUCCEEDED(sq_getstring(vm, -1, &text))) name = text;
     }
     sq_settop(vm, top);
     return name.empty() ? std::string("unknown") : name;
 }
 
-std::string WrongTypeText(HSQUIRRELVM vm, SQInteger idx, const std::string& expected)
-{
+std::string WrongTypeText(HSQUIRRELVM vm, SQInteger idx, const std::string& expected) {
     return "wrong type (" + expected + " expected, got " + TypeName(vm, idx) + ")";
 }
 
@@ -32,80 +29,65 @@ namespace {
 
 // Toward zero; NaN and values outside the integer range give the smallest integer, as the x86
 // conversion and the VM's own tointeger do.
-SQInteger Truncate(SQFloat f)
-{
+SQInteger Truncate(SQFloat f) {
     using Limits = std::numeric_limits<SQInteger>;
-    const SQFloat bound = -static_cast<SQFloat>(Limits::min()); // 2^31, exact as a float
-    if (std::isnan(f) || f >= bound || f < -bound)
-        return Limits::min();
+    const SQFloat bound = -static_cast<SQFloat>(Limits::min());  // 2^31, exact as a float
+    if (std::isnan(f) || f >= bound || f < -bound) return Limits::min();
     return static_cast<SQInteger>(f);
 }
 
-} // namespace
+}  // namespace
 
-bool ToInteger(HSQUIRRELVM vm, SQInteger idx, SQInteger& out)
-{
+bool ToInteger(HSQUIRRELVM vm, SQInteger idx, SQInteger& out) {
     switch (sq_gettype(vm, idx)) {
-    case OT_INTEGER:
-        return SQ_SUCCEEDED(sq_getinteger(vm, idx, &out));
-    case OT_FLOAT: {
-        SQFloat f = 0;
-        if (SQ_FAILED(sq_getfloat(vm, idx, &f)))
-            return false;
-        out = Truncate(f);
-        return true;
-    }
-    case OT_BOOL: {
-        SQBool b = SQFalse;
-        if (SQ_FAILED(sq_getbool(vm, idx, &b)))
-            return false;
-        out = b ? 1 : 0;
-        return true;
-    }
-    default:
-        return false;
+        case OT_INTEGER: return SQ_SUCCEEDED(sq_getinteger(vm, idx, &out));
+        case OT_FLOAT: {
+            SQFloat f = 0;
+            if (SQ_FAILED(sq_getfloat(vm, idx, &f))) return false;
+            out = Truncate(f);
+            return true;
+        }
+        case OT_BOOL: {
+            SQBool b = SQFalse;
+            if (SQ_FAILED(sq_getbool(vm, idx, &b))) return false;
+            out = b ? 1 : 0;
+            return true;
+        }
+        default: return false;
     }
 }
 
-bool ToFloat(HSQUIRRELVM vm, SQInteger idx, SQFloat& out)
-{
+bool ToFloat(HSQUIRRELVM vm, SQInteger idx, SQFloat& out) {
     switch (sq_gettype(vm, idx)) {
-    case OT_FLOAT:
-        return SQ_SUCCEEDED(sq_getfloat(vm, idx, &out));
-    case OT_INTEGER:
-    case OT_BOOL: {
-        SQInteger i = 0;
-        if (!ToInteger(vm, idx, i))
-            return false;
-        out = static_cast<SQFloat>(i);
-        return true;
-    }
-    default:
-        return false;
+        case OT_FLOAT: return SQ_SUCCEEDED(sq_getfloat(vm, idx, &out));
+        case OT_INTEGER:
+        case OT_BOOL: {
+            SQInteger i = 0;
+            if (!ToInteger(vm, idx, i)) return false;
+            out = static_cast<SQFloat>(i);
+            return true;
+        }
+        default: return false;
     }
 }
 
-bool ToBool(HSQUIRRELVM vm, SQInteger idx)
-{
+bool ToBool(HSQUIRRELVM vm, SQInteger idx) {
     switch (sq_gettype(vm, idx)) {
-    case OT_NULL:
-        return false;
-    case OT_INTEGER:
-    case OT_BOOL: {
-        SQInteger i = 0;
-        return ToInteger(vm, idx, i) && i != 0;
-    }
-    case OT_FLOAT: {
-        SQFloat f = 0;
-        return SQ_SUCCEEDED(sq_getfloat(vm, idx, &f)) && f != 0;
-    }
-    default:
-        return true;
+        case OT_NULL: return false;
+        case OT_INTEGER:
+        case OT_BOOL: {
+            SQInteger i = 0;
+            return ToInteger(vm, idx, i) && i != 0;
+        }
+        case OT_FLOAT: {
+            SQFloat f = 0;
+            return SQ_SUCCEEDED(sq_getfloat(vm, idx, &f)) && f != 0;
+        }
+        default: return true;
     }
 }
 
-const SQChar* ToText(HSQUIRRELVM vm, SQInteger idx, SQInteger& length)
-{
+const SQChar* ToText(HSQUIRRELVM vm, SQInteger idx, SQInteger& length) {
     const SQChar* text = nullptr;
     if (sq_gettype(vm, idx) == OT_STRING && SQ_SUCCEEDED(sq_getstring(vm, idx, &text))) {
         length = sq_getsize(vm, idx);
@@ -113,7 +95,8 @@ const SQChar* ToText(HSQUIRRELVM vm, SQInteger idx, SQInteger& length)
     }
     const SQInteger top = sq_gettop(vm);
     sq_tostring(vm, idx);
-    if (sq_gettop(vm) == top + 1 && sq_gettype(vm, -1) == OT_STRING && SQ_SUCCEEDED(sq_getstring(vm, -1, &text))) {
+    if (sq_gettop(vm) == top + 1 && sq_gettype(vm, -1) == OT_STRING &&
+        SQ_SUCCEEDED(sq_getstring(vm, -1, &text))) {
         length = sq_getsize(vm, -1);
         return text;
     }
@@ -124,5 +107,5 @@ const SQChar* ToText(HSQUIRRELVM vm, SQInteger idx, SQInteger& length)
     return text;
 }
 
-} // namespace detail
-} // namespace Sqrat
+}  // namespace detail
+}  // namespace Sqrat

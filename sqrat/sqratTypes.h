@@ -56,17 +56,15 @@ template <class T>
 inline constexpr bool kAlwaysFalse = false;
 
 template <class T>
-inline constexpr bool kIsClassPointer = std::is_pointer_v<T> && std::is_class_v<std::remove_pointer_t<T>>;
+inline constexpr bool kIsClassPointer = std::is_pointer_v<T>&& std::is_class_v<std::remove_pointer_t<T>>;
 
 // Every parameter reader converts in its constructor and sets error when the value does not fit.
 template <class N>
 class IntegerArg {
 public:
-    IntegerArg(HSQUIRRELVM vm, SQInteger idx, std::string& error)
-    {
+    IntegerArg(HSQUIRRELVM vm, SQInteger idx, std::string& error) {
         SQInteger raw = 0;
-        if (!ToInteger(vm, idx, raw))
-            error = WrongTypeText(vm, idx, "integer");
+        if (!ToInteger(vm, idx, raw)) error = WrongTypeText(vm, idx, "integer");
         value_ = static_cast<N>(raw);
     }
     N Get() const { return value_; }
@@ -78,11 +76,9 @@ private:
 template <class F>
 class FloatArg {
 public:
-    FloatArg(HSQUIRRELVM vm, SQInteger idx, std::string& error)
-    {
+    FloatArg(HSQUIRRELVM vm, SQInteger idx, std::string& error) {
         SQFloat raw = 0;
-        if (!ToFloat(vm, idx, raw))
-            error = WrongTypeText(vm, idx, "float");
+        if (!ToFloat(vm, idx, raw)) error = WrongTypeText(vm, idx, "float");
         value_ = static_cast<F>(raw);
     }
     F Get() const { return value_; }
@@ -102,8 +98,7 @@ private:
 
 class CStringArg {
 public:
-    CStringArg(HSQUIRRELVM vm, SQInteger idx, std::string&)
-    {
+    CStringArg(HSQUIRRELVM vm, SQInteger idx, std::string&) {
         SQInteger length = 0;
         text_ = ToText(vm, idx, length);
     }
@@ -115,8 +110,7 @@ private:
 
 class StringArg {
 public:
-    StringArg(HSQUIRRELVM vm, SQInteger idx, std::string&)
-    {
+    StringArg(HSQUIRRELVM vm, SQInteger idx, std::string&) {
         const SQInteger top = sq_gettop(vm);
         SQInteger length = 0;
         const SQChar* text = ToText(vm, idx, length);
@@ -142,10 +136,8 @@ private:
 template <class T>
 class InstanceArg {
 public:
-    InstanceArg(HSQUIRRELVM vm, SQInteger idx, std::string& error) : native_(InstanceOf<T>(vm, idx))
-    {
-        if (native_ == nullptr)
-            error = WrongTypeText(vm, idx, ClassNameOf(vm, TagOf<T>()));
+    InstanceArg(HSQUIRRELVM vm, SQInteger idx, std::string& error) : native_(InstanceOf<T>(vm, idx)) {
+        if (native_ == nullptr) error = WrongTypeText(vm, idx, ClassNameOf(vm, TagOf<T>()));
     }
     T& Get() const { return *native_; }
     T* Pointer() const { return native_; }
@@ -158,8 +150,7 @@ private:
 template <class T>
 class PointerArg {
 public:
-    PointerArg(HSQUIRRELVM vm, SQInteger idx, std::string& error)
-    {
+    PointerArg(HSQUIRRELVM vm, SQInteger idx, std::string& error) {
         if (sq_gettype(vm, idx) != OT_NULL) {
             InstanceArg<T> instance(vm, idx, error);
             native_ = instance.Pointer();
@@ -174,11 +165,9 @@ private:
 template <class T>
 class HandleArg {
 public:
-    HandleArg(HSQUIRRELVM vm, SQInteger idx, std::string& error)
-    {
+    HandleArg(HSQUIRRELVM vm, SQInteger idx, std::string& error) {
         PointerArg<T> pointer(vm, idx, error);
-        if (pointer.Get() != nullptr)
-            value_ = Handle<T>(pointer.Get(), Object::FromStack(vm, idx));
+        if (pointer.Get() != nullptr) value_ = Handle<T>(pointer.Get(), Object::FromStack(vm, idx));
     }
     const Handle<T>& Get() const { return value_; }
 
@@ -187,8 +176,7 @@ private:
 };
 
 template <class P>
-constexpr auto SelectArg()
-{
+constexpr auto SelectArg() {
     using D = std::remove_cv_t<std::remove_reference_t<P>>;
     if constexpr (std::is_same_v<D, bool>)
         return Type<BoolArg>{};
@@ -218,8 +206,7 @@ using ArgFor = typename decltype(SelectArg<P>())::type;
 
 // Pushes a value of any convertible kind; class values are copied, class pointers referenced.
 template <class V>
-bool PushValue(HSQUIRRELVM vm, const V& value)
-{
+bool PushValue(HSQUIRRELVM vm, const V& value) {
     using D = std::remove_cv_t<V>;
     if constexpr (std::is_same_v<D, std::nullptr_t>) {
         sq_pushnull(vm);
@@ -234,7 +221,8 @@ bool PushValue(HSQUIRRELVM vm, const V& value)
             sq_pushnull(vm);
         else
             sq_pushstring(vm, value, -1);
-    } else if constexpr (std::is_array_v<D> && std::is_same_v<std::remove_cv_t<std::remove_extent_t<D>>, SQChar>) {
+    } else if constexpr (std::is_array_v<D> &&
+                         std::is_same_v<std::remove_cv_t<std::remove_extent_t<D>>, SQChar>) {
         sq_pushstring(vm, value, -1);
     } else if constexpr (std::is_same_v<D, std::string>) {
         sq_pushstring(vm, value.data(), static_cast<SQInteger>(value.size()));
@@ -259,11 +247,11 @@ bool PushValue(HSQUIRRELVM vm, const V& value)
 // ownerIdx (absolute, 0 for none) alive, except const references, which are copied (scripts cannot
 // write through them); everything else as PushValue.
 template <class R>
-bool PushResult(HSQUIRRELVM vm, R&& value, SQInteger ownerIdx)
-{
+bool PushResult(HSQUIRRELVM vm, R&& value, SQInteger ownerIdx) {
     using D = std::remove_cv_t<std::remove_reference_t<R>>;
     if constexpr (std::is_lvalue_reference_v<R> && std::is_class_v<D> && !std::is_same_v<D, std::string> &&
-                  !std::is_same_v<D, Object> && !IsHandle<D>::value && !std::is_const_v<std::remove_reference_t<R>>)
+                  !std::is_same_v<D, Object> && !IsHandle<D>::value &&
+                  !std::is_const_v<std::remove_reference_t<R>>)
         return PushReference(vm, &value, ownerIdx);
     else if constexpr (kIsClassPointer<D>)
         return PushReference(vm, value, ownerIdx);
@@ -271,5 +259,5 @@ bool PushResult(HSQUIRRELVM vm, R&& value, SQInteger ownerIdx)
         return PushValue(vm, value);
 }
 
-} // namespace detail
-} // namespace Sqrat
+}  // namespace detail
+}  // namespace Sqrat

@@ -15,9 +15,7 @@ constexpr std::uint8_t kAtSign = 64;
 
 }  // namespace
 
-CDebugFont::~CDebugFont() {
-    MemManFree(m_pCells);
-}
+CDebugFont::~CDebugFont() { MemManFree(m_pCells); }
 
 void CDebugFont::Init(std::uint8_t first, std::uint8_t last, int cellsPerRow, IQzTexture* texture) {
     MemManFree(m_pCells);
@@ -45,8 +43,8 @@ const CDebugFont::Cell* CDebugFont::GetCell(std::uint8_t c) const {
     return &m_pCells[c - m_first];
 }
 
-void CDebugFont::Print(CQzSpriteList* list, int x, int y, float scaleX, float scaleY,
-                       std::uint32_t color, const char* text) const {
+void CDebugFont::Print(CQzSpriteList* list, int x, int y, float scaleX, float scaleY, std::uint32_t color,
+                       const char* text) const {
     if (list == nullptr || text == nullptr) return;
     const int advance = static_cast<int>(scaleX * static_cast<float>(m_cellWidth));
     for (const char* p = text; *p != '\0'; ++p) {
@@ -56,9 +54,8 @@ void CDebugFont::Print(CQzSpriteList* list, int x, int y, float scaleX, float sc
         if (cell == nullptr) continue;
         if (c != kAtSign) {
             list->AppendQuad(static_cast<float>(x), static_cast<float>(y), 100.0f,
-                             static_cast<unsigned int>(m_cellWidth),
-                             static_cast<unsigned int>(m_cellHeight), cell->x, cell->y, scaleX,
-                             scaleY, color);
+                             static_cast<unsigned int>(m_cellWidth), static_cast<unsigned int>(m_cellHeight),
+                             cell->x, cell->y, scaleX, scaleY, color);
         }
         x += advance;
     }

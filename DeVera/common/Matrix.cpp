@@ -43,16 +43,14 @@ float Cofactor(const float* m, int r, int c) {
 
 }  // namespace
 
-float DegreesToRadians(float degrees) {
-    return degrees * 3.14159f / 180.0f;
-}
+float DegreesToRadians(float degrees) { return degrees * 3.14159f / 180.0f; }
 
 void MultiplyMatrix(const Matrix& a, const Matrix& b, Matrix& out) {
     float t[16];
     for (int r = 0; r < 4; ++r) {
         for (int c = 0; c < 4; ++c) {
-            t[4 * r + c] = a.m[4 * r] * b.m[c] + a.m[4 * r + 1] * b.m[4 + c] +
-                           a.m[4 * r + 2] * b.m[8 + c] + a.m[4 * r + 3] * b.m[12 + c];
+            t[4 * r + c] = a.m[4 * r] * b.m[c] + a.m[4 * r + 1] * b.m[4 + c] + a.m[4 * r + 2] * b.m[8 + c] +
+                           a.m[4 * r + 3] * b.m[12 + c];
         }
     }
     for (int k = 0; k < 16; ++k) {
@@ -64,8 +62,8 @@ void Matrix::Multiply(Matrix& a, const Matrix& b) {
     for (int r = 0; r < 4; ++r) {
         float row[4];
         for (int c = 0; c < 4; ++c) {
-            row[c] = a.m[4 * r] * b.m[c] + a.m[4 * r + 1] * b.m[4 + c] +
-                     a.m[4 * r + 2] * b.m[8 + c] + a.m[4 * r + 3] * b.m[12 + c];
+            row[c] = a.m[4 * r] * b.m[c] + a.m[4 * r + 1] * b.m[4 + c] + a.m[4 * r + 2] * b.m[8 + c] +
+                     a.m[4 * r + 3] * b.m[12 + c];
         }
         for (int c = 0; c < 4; ++c) {
             a.m[4 * r + c] = row[c];
@@ -73,26 +71,18 @@ void Matrix::Multiply(Matrix& a, const Matrix& b) {
     }
 }
 
-void Matrix::PreMultiply(const Matrix& x) {
-    MultiplyMatrix(x, *this, *this);
-}
+void Matrix::PreMultiply(const Matrix& x) { MultiplyMatrix(x, *this, *this); }
 
-void Matrix::ResetMatrix() {
-    *this = Matrix();
-}
+void Matrix::ResetMatrix() { *this = Matrix(); }
 
-void Matrix::RotateMatrixX(float degrees) {
-    PreMultiply(AxisRotation(1, 2, degrees));
-}
+void Matrix::RotateMatrixX(float degrees) { PreMultiply(AxisRotation(1, 2, degrees)); }
 
 void Matrix::RotateMatrixY(float degrees) {
     // Ry rows (c, 0, -s), (0, 1, 0), (s, 0, c).
     PreMultiply(AxisRotation(2, 0, degrees));
 }
 
-void Matrix::RotateMatrixZ(float degrees) {
-    PreMultiply(AxisRotation(0, 1, degrees));
-}
+void Matrix::RotateMatrixZ(float degrees) { PreMultiply(AxisRotation(0, 1, degrees)); }
 
 void Matrix::TransrateMatrix(float x, float y, float z) {
     Matrix t;

@@ -12,9 +12,7 @@ CQzEnvironmentNode::CQzEnvironmentNode(int w, int h) {
     m_pProjection = new CQzProjectionMatrixNode(w, h);
 }
 
-CQzEnvironmentNode::~CQzEnvironmentNode() {
-    delete m_pProjection;
-}
+CQzEnvironmentNode::~CQzEnvironmentNode() { delete m_pProjection; }
 
 void CQzEnvironmentNode::SetDefaults() {
     static const std::uint8_t kFlags[kStateFlagCount] = {1, 1, 1, 0, 0, 1, 0, 0};
@@ -43,13 +41,22 @@ void CQzEnvironmentNode::Render(IQzGraphics* g) {
     g->SetShader(shaderIndex);
     if (m_pProjection != nullptr && applySwitches[kUseProjectionNode]) m_pProjection->Render(g);
     if (applySwitches[kApplyDepthTest]) {
-        if (stateFlags[kDepthTestOn]) g->EnableDepthTest(); else g->DisableDepthTest();
+        if (stateFlags[kDepthTestOn])
+            g->EnableDepthTest();
+        else
+            g->DisableDepthTest();
     }
     if (applySwitches[kApplyDepthWrite]) {
-        if (stateFlags[kDepthWriteOn]) g->EnableDepthMask(); else g->DisableDepthMask();
+        if (stateFlags[kDepthWriteOn])
+            g->EnableDepthMask();
+        else
+            g->DisableDepthMask();
     }
     if (applySwitches[kApplyBlend]) {
-        if (stateFlags[kBlendOn]) g->EnableAlphaBlend(); else g->DisableAlphaBlend();
+        if (stateFlags[kBlendOn])
+            g->EnableAlphaBlend();
+        else
+            g->DisableAlphaBlend();
     }
     if (applySwitches[kApplyBlendMode]) g->SetBlendMode(blendMode);
 }

@@ -19,8 +19,7 @@ bool CQzLooseList::Holds(const CQzListNode* node) const {
 }
 
 bool CQzLooseList::Remove(CQzListNode* node) {
-    if (!node || !Holds(node))
-        return false;
+    if (!node || !Holds(node)) return false;
     if (node->m_pNext)
         node->m_pNext->m_pPrev = node->m_pPrev;
     else
@@ -49,8 +48,7 @@ void CQzLooseRingList::Insert(CQzListNode* node) {
 }
 
 CQzListNode* CQzLooseRingList::Pop() {
-    if (!m_pCurrent || m_count == 0)
-        return nullptr;
+    if (!m_pCurrent || m_count == 0) return nullptr;
     CQzListNode* popped = m_pCurrent;
     if (m_count == 1) {
         m_pCurrent = nullptr;

@@ -26,9 +26,18 @@ CQzMaterial::~CQzMaterial() {
 }
 
 void CQzMaterial::Apply(IQzGraphics* g) {
-    if (depthTest) g->EnableDepthTest(); else g->DisableDepthTest();
-    if (depthMask) g->EnableDepthMask(); else g->DisableDepthMask();
-    if (alphaBlend) g->EnableAlphaBlend(); else g->DisableAlphaBlend();
+    if (depthTest)
+        g->EnableDepthTest();
+    else
+        g->DisableDepthTest();
+    if (depthMask)
+        g->EnableDepthMask();
+    else
+        g->DisableDepthMask();
+    if (alphaBlend)
+        g->EnableAlphaBlend();
+    else
+        g->DisableAlphaBlend();
     g->SetBlendMode(blendMode);
     g->SetShader(shaderIndex);
     g->SetPaletteIndex(paletteIndex);

@@ -17,8 +17,7 @@ void LookAtMatrix(Matrix& out, const Vector3& eye, const Vector3& target, const 
     }
 }
 
-void ViewMatrixLookAt(Matrix& out, const Vector3& eye, const Vector3& target,
-                      const Vector3& up) {
+void ViewMatrixLookAt(Matrix& out, const Vector3& eye, const Vector3& target, const Vector3& up) {
     Matrix basis;
     LookAtMatrix(basis, eye, target, up);
     basis.m[12] = 0.0f;

@@ -14,8 +14,7 @@ extern Matrix g_ScreenMatrix;
 void LookAtMatrix(Matrix& out, const Vector3& eye, const Vector3& target, const Vector3& up);
 
 // View matrix for row vectors: a world point minus the eye, projected on the camera basis.
-void ViewMatrixLookAt(Matrix& out, const Vector3& eye, const Vector3& target,
-                      const Vector3& up);
+void ViewMatrixLookAt(Matrix& out, const Vector3& eye, const Vector3& target, const Vector3& up);
 
 // View matrix from a position and three angles in degrees (turned about X, then Y, then Z),
 // looking along the turned +z with up (0, -1, 0).

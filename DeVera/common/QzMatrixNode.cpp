@@ -9,8 +9,6 @@ void CQzMatrixNode::Render(IQzGraphics* graphics) {
     graphics->MultMatrix(m_matrix);
 }
 
-void CQzMatrixNode::PostRender(IQzGraphics* graphics) {
-    graphics->PopMatrix();
-}
+void CQzMatrixNode::PostRender(IQzGraphics* graphics) { graphics->PopMatrix(); }
 
 }  // namespace QZW

@@ -68,9 +68,8 @@ void CQzMesh::SetMaterial(CQzMaterial* material) {
     m_name = material != nullptr ? material->GetName() : std::string();
 }
 
-void CQzMesh::SetGeometry(int vertexCount, int indexCount, const Vector3* positions,
-                          const Color* colors, const Vector2* texcoords, const Vector3* normals,
-                          const std::uint16_t* indices) {
+void CQzMesh::SetGeometry(int vertexCount, int indexCount, const Vector3* positions, const Color* colors,
+                          const Vector2* texcoords, const Vector3* normals, const std::uint16_t* indices) {
     Clear();
     MeshGeometry& set = m_geometry[0];
     for (int i = 0; i < vertexCount; ++i) {
@@ -101,8 +100,8 @@ IQzVertexBuffer* CQzMesh::MakeVertexBuffer(IQzGraphics* graphics) {
     return set.vertexBuffer;
 }
 
-void CQzMesh::AppendPrim(const Matrix& matrix, const Vector3& p0, const Vector3& p1,
-                         const Vector3& p2, const Color& c0, const Color& c1, const Color& c2) {
+void CQzMesh::AppendPrim(const Matrix& matrix, const Vector3& p0, const Vector3& p1, const Vector3& p2,
+                         const Color& c0, const Color& c1, const Color& c2) {
     MeshGeometry& set = m_geometry[0];
     set.positions.push_back(p0.Transform(matrix));
     set.positions.push_back(p1.Transform(matrix));
@@ -112,19 +111,17 @@ void CQzMesh::AppendPrim(const Matrix& matrix, const Vector3& p0, const Vector3&
     set.colors.push_back(c2);
 }
 
-void CQzMesh::AppendQuad(const Vector3& p0, const Vector3& p1, const Vector3& p2,
-                         const Vector3& p3, const Color& c0, const Color& c1, const Color& c2,
-                         const Color& c3, const Vector2& t0, const Vector2& t1, const Vector2& t2,
-                         const Vector2& t3) {
+void CQzMesh::AppendQuad(const Vector3& p0, const Vector3& p1, const Vector3& p2, const Vector3& p3,
+                         const Color& c0, const Color& c1, const Color& c2, const Color& c3,
+                         const Vector2& t0, const Vector2& t1, const Vector2& t2, const Vector2& t3) {
     MeshGeometry& set = m_geometry[1];
     set.positions.insert(set.positions.end(), {p0, p1, p2, p3});
     set.texcoords.insert(set.texcoords.end(), {t0, t1, t2, t3});
     set.colors.insert(set.colors.end(), {c0, c1, c2, c3});
 }
 
-void CQzMesh::AppendSpriteQuad(const Matrix& matrix, unsigned int w, unsigned int h,
-                               unsigned int u, unsigned int v, const Color& color, float dx,
-                               float dy) {
+void CQzMesh::AppendSpriteQuad(const Matrix& matrix, unsigned int w, unsigned int h, unsigned int u,
+                               unsigned int v, const Color& color, float dx, float dy) {
     IQzTexture* texture = m_pMaterial != nullptr ? m_pMaterial->textures[0] : nullptr;
     if (texture == nullptr) return;
     const float tw = static_cast<float>(texture->GetWidth());
@@ -136,13 +133,13 @@ void CQzMesh::AppendSpriteQuad(const Matrix& matrix, unsigned int w, unsigned in
     const float vMin = static_cast<float>(v) / th;
     const float vMax = static_cast<float>(v + h) / th;
     AppendQuad(Vector3(dx, dy, 0.0f).Transform(matrix), Vector3(W + dx, dy, 0.0f).Transform(matrix),
-               Vector3(W + dx, H + dy, 0.0f).Transform(matrix),
-               Vector3(dx, H + dy, 0.0f).Transform(matrix), color, color, color, color,
-               Vector2(uMin, vMin), Vector2(uMax, vMin), Vector2(uMax, vMax), Vector2(uMin, vMax));
+               Vector3(W + dx, H + dy, 0.0f).Transform(matrix), Vector3(dx, H + dy, 0.0f).Transform(matrix),
+               color, color, color, color, Vector2(uMin, vMin), Vector2(uMax, vMin), Vector2(uMax, vMax),
+               Vector2(uMin, vMax));
 }
 
-void CQzMesh::AppendSpriteAnchored(const Matrix& matrix, unsigned int w, unsigned int h,
-                                   unsigned int u, unsigned int v, const Color& color, int anchor) {
+void CQzMesh::AppendSpriteAnchored(const Matrix& matrix, unsigned int w, unsigned int h, unsigned int u,
+                                   unsigned int v, const Color& color, int anchor) {
     float dx = 0.0f;
     float dy = 0.0f;
     if (anchor >= 0 && anchor <= 8) {
@@ -152,9 +149,9 @@ void CQzMesh::AppendSpriteAnchored(const Matrix& matrix, unsigned int w, unsigne
     AppendSpriteQuad(matrix, w, h, u, v, color, dx, dy);
 }
 
-void CQzMesh::AppendSprite(float tx, float ty, float tz, float sx, float sy, float sz, float rx,
-                           float ry, float rz, unsigned int w, unsigned int h, unsigned int u,
-                           unsigned int v, const Color& color, int anchor) {
+void CQzMesh::AppendSprite(float tx, float ty, float tz, float sx, float sy, float sz, float rx, float ry,
+                           float rz, unsigned int w, unsigned int h, unsigned int u, unsigned int v,
+                           const Color& color, int anchor) {
     Matrix m;
     m.TransrateMatrix(tx, ty, tz);
     m.ScaleMatrix(sx, sy, sz);
@@ -197,9 +194,7 @@ void CQzMesh::DrawTriangles(IQzGraphics* graphics) {
     DrawSet(graphics, m_geometry[0], kTriangles, !m_skinSets.empty());
 }
 
-void CQzMesh::DrawQuads(IQzGraphics* graphics) {
-    DrawSet(graphics, m_geometry[1], kQuads, false);
-}
+void CQzMesh::DrawQuads(IQzGraphics* graphics) { DrawSet(graphics, m_geometry[1], kQuads, false); }
 
 void CQzMesh::DrawSet(IQzGraphics* g, MeshGeometry& set, int type, bool skinned) {
     const std::size_t n = set.positions.size();
@@ -208,8 +203,8 @@ void CQzMesh::DrawSet(IQzGraphics* g, MeshGeometry& set, int type, bool skinned)
     const std::size_t limit =
         !skinned && set.vertexBuffer != nullptr ? static_cast<std::size_t>(set.vertexBuffer->GetCount()) : n;
     if (!IndicesWithin(set.indices, limit)) {
-        DebugTrace("CQzMesh::Draw %s: an index lies beyond the %zu vertices, not drawn\n",
-                   m_name.c_str(), limit);
+        DebugTrace("CQzMesh::Draw %s: an index lies beyond the %zu vertices, not drawn\n", m_name.c_str(),
+                   limit);
         return;
     }
     const int count = static_cast<int>(n);
@@ -226,15 +221,15 @@ void CQzMesh::DrawSet(IQzGraphics* g, MeshGeometry& set, int type, bool skinned)
         for (int i = 0; i < boneCount; ++i) bones[i] = m_bones[static_cast<std::size_t>(i)].matrix;
         g->SetBoneMatrices(bones, boneCount);
         if (indices != nullptr) {
-            g->DrawSkinnedIndexed(type, count, indexCount, positions, colors, texcoords, normals,
-                                  indices, skin->boneIndices.data(), skin->weights.data());
+            g->DrawSkinnedIndexed(type, count, indexCount, positions, colors, texcoords, normals, indices,
+                                  skin->boneIndices.data(), skin->weights.data());
         } else {
-            g->DrawSkinnedArrays(type, count, positions, colors, texcoords, normals,
-                                 skin->boneIndices.data(), skin->weights.data());
+            g->DrawSkinnedArrays(type, count, positions, colors, texcoords, normals, skin->boneIndices.data(),
+                                 skin->weights.data());
         }
     } else if (skin != nullptr) {
-        DebugTrace("CQzMesh::Draw %s: skin set %s covers fewer than %d vertices, not drawn\n",
-                   m_name.c_str(), skin->name.c_str(), count);
+        DebugTrace("CQzMesh::Draw %s: skin set %s covers fewer than %d vertices, not drawn\n", m_name.c_str(),
+                   skin->name.c_str(), count);
     } else if (set.vertexBuffer != nullptr) {
         IQzVertexBuffer* vb = set.vertexBuffer;
         if (indices != nullptr) {

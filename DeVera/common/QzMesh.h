@@ -70,8 +70,8 @@ public:
                     const Color& c0, const Color& c1, const Color& c2);
     // Four positions (untransformed), texcoords and colours into set 1.
     void AppendQuad(const Vector3& p0, const Vector3& p1, const Vector3& p2, const Vector3& p3,
-                    const Color& c0, const Color& c1, const Color& c2, const Color& c3,
-                    const Vector2& t0, const Vector2& t1, const Vector2& t2, const Vector2& t3);
+                    const Color& c0, const Color& c1, const Color& c2, const Color& c3, const Vector2& t0,
+                    const Vector2& t1, const Vector2& t2, const Vector2& t3);
     // A w x h pixel rectangle from (u, v) of the material's unit-0 texture, offset by (dx, dy) in
     // its plane and transformed by matrix, into set 1. Nothing without material or texture.
     void AppendSpriteQuad(const Matrix& matrix, unsigned int w, unsigned int h, unsigned int u,

@@ -8,9 +8,7 @@ void CQzNode::PreRender(IQzGraphics*) {}
 
 void CQzNode::PostRender(IQzGraphics*) {}
 
-void CQzNode::Clear() {
-    m_children.clear();
-}
+void CQzNode::Clear() { m_children.clear(); }
 
 void CQzNode::Hide() {
     for (CQzNode* child : m_children) {

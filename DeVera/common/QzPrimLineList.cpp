@@ -25,12 +25,11 @@ int CQzPrimLineList::Build() {
     return static_cast<int>(lines);
 }
 
-void CQzPrimLineList::DrawRange(IQzGraphics* graphics, IQzVertexBuffer* rangeBuffer,
-                                int rangeFirst) {
+void CQzPrimLineList::DrawRange(IQzGraphics* graphics, IQzVertexBuffer* rangeBuffer, int rangeFirst) {
     PrepareDraw(graphics);
     if (m_builtPositions.empty() || rangeBuffer == nullptr || rangeFirst < 0) return;
-    const int count = std::min(static_cast<int>(m_builtPositions.size()),
-                               rangeBuffer->GetCount() - rangeFirst);
+    const int count =
+        std::min(static_cast<int>(m_builtPositions.size()), rangeBuffer->GetCount() - rangeFirst);
     if (count > 0) graphics->DrawVertexBufferRange(kLines, count, rangeFirst, rangeBuffer);
 }
 
@@ -42,8 +41,7 @@ void CQzPrimLineList::DrawAll(IQzGraphics* graphics) {
         // A buffer made before the last rebuild may hold fewer vertices.
         graphics->DrawVertexBuffer(kLines, std::min(count, m_pVertexBuffer->GetCount()), m_pVertexBuffer);
     } else {
-        graphics->DrawArrays(kLines, count, &m_builtPositions[0].x, m_builtColors.data(), nullptr,
-                             nullptr);
+        graphics->DrawArrays(kLines, count, &m_builtPositions[0].x, m_builtColors.data(), nullptr, nullptr);
     }
 }
 

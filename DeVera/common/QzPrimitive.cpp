@@ -7,9 +7,7 @@
 
 namespace QZW {
 
-CQzPrimitive::~CQzPrimitive() {
-    delete m_pVertexBuffer;
-}
+CQzPrimitive::~CQzPrimitive() { delete m_pVertexBuffer; }
 
 int CQzPrimitive::AddVertex(const Vector3& position, const Color& color) {
     if (m_sourcePositions.size() != m_sourceColors.size()) DebugAssertFail("common\\QzPrimitive", 90);
@@ -38,13 +36,9 @@ void CQzPrimitive::Render(IQzGraphics* graphics) {
     }
 }
 
-int CQzPrimitive::Build() {
-    return 0;
-}
+int CQzPrimitive::Build() { return 0; }
 
-void CQzPrimitive::DrawRange(IQzGraphics* graphics, IQzVertexBuffer*, int) {
-    DrawAll(graphics);
-}
+void CQzPrimitive::DrawRange(IQzGraphics* graphics, IQzVertexBuffer*, int) { DrawAll(graphics); }
 
 void CQzPrimitive::PrepareDraw(IQzGraphics* graphics) {
     if (m_pMaterial != nullptr) m_pMaterial->Apply(graphics);
@@ -52,18 +46,16 @@ void CQzPrimitive::PrepareDraw(IQzGraphics* graphics) {
     graphics->SetTexture(nullptr, 0);
 }
 
-void CQzPrimitive::DrawAll(IQzGraphics* graphics) {
-    PrepareDraw(graphics);
-}
+void CQzPrimitive::DrawAll(IQzGraphics* graphics) { PrepareDraw(graphics); }
 
 IQzVertexBuffer* CQzPrimitive::MakeVertexBuffer(IQzGraphics* graphics) {
     if (!m_built) Build();
     delete m_pVertexBuffer;
     m_pVertexBuffer = nullptr;
     if (!m_builtPositions.empty()) {
-        m_pVertexBuffer = graphics->CreateVertexBuffer(static_cast<int>(m_builtPositions.size()),
-                                                       &m_builtPositions[0].x, m_builtColors.data(),
-                                                       nullptr, nullptr);
+        m_pVertexBuffer =
+            graphics->CreateVertexBuffer(static_cast<int>(m_builtPositions.size()), &m_builtPositions[0].x,
+                                         m_builtColors.data(), nullptr, nullptr);
     }
     return m_pVertexBuffer;
 }

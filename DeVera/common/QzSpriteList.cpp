@@ -20,13 +20,9 @@ float AnchorShift(int cell, unsigned int size) {
 
 }  // namespace
 
-CQzSpriteList::CQzSpriteList(IQzTexture* tex, int quads) : texture(tex) {
-    AllocBuffers(quads);
-}
+CQzSpriteList::CQzSpriteList(IQzTexture* tex, int quads) : texture(tex) { AllocBuffers(quads); }
 
-CQzSpriteList::~CQzSpriteList() {
-    FreeBuffers();
-}
+CQzSpriteList::~CQzSpriteList() { FreeBuffers(); }
 
 void CQzSpriteList::AllocBuffers(int quads) {
     FreeBuffers();
@@ -47,14 +43,13 @@ void CQzSpriteList::FreeBuffers() {
     m_count = 0;
 }
 
-void CQzSpriteList::AppendSprite2(float x, float y, float z, unsigned int w, unsigned int h, int u,
-                                  int v, float scaleX, float scaleY, int anchor) {
+void CQzSpriteList::AppendSprite2(float x, float y, float z, unsigned int w, unsigned int h, int u, int v,
+                                  float scaleX, float scaleY, int anchor) {
     AppendSpriteAnchored(x, y, z, w, h, u, v, scaleX, scaleY, kOpaqueWhite, anchor);
 }
 
-void CQzSpriteList::AppendSpriteAnchored(float x, float y, float z, unsigned int w, unsigned int h,
-                                         int u, int v, float scaleX, float scaleY,
-                                         std::uint32_t color, int anchor) {
+void CQzSpriteList::AppendSpriteAnchored(float x, float y, float z, unsigned int w, unsigned int h, int u,
+                                         int v, float scaleX, float scaleY, std::uint32_t color, int anchor) {
     if (anchor >= 0 && anchor <= 8) {
         x -= AnchorShift(anchor % 3, w);
         y -= AnchorShift(anchor / 3, h);
@@ -62,8 +57,8 @@ void CQzSpriteList::AppendSpriteAnchored(float x, float y, float z, unsigned int
     AppendQuad(x, y, z, w, h, u, v, scaleX, scaleY, color);
 }
 
-void CQzSpriteList::AppendQuad(float x, float y, float z, unsigned int w, unsigned int h, int u,
-                               int v, float scaleX, float scaleY, std::uint32_t color) {
+void CQzSpriteList::AppendQuad(float x, float y, float z, unsigned int w, unsigned int h, int u, int v,
+                               float scaleX, float scaleY, std::uint32_t color) {
     if (m_count + 4 >= m_capacity || texture == nullptr) return;
     const float W = static_cast<float>(w);
     const float H = static_cast<float>(h);
@@ -89,9 +84,7 @@ void CQzSpriteList::AppendQuad(float x, float y, float z, unsigned int w, unsign
     m_count += 4;
 }
 
-void CQzSpriteList::Clear() {
-    m_count = 0;
-}
+void CQzSpriteList::Clear() { m_count = 0; }
 
 void CQzSpriteList::Render(IQzGraphics* g) {
     g->SetShader(shaderIndex);

@@ -30,15 +30,15 @@ public:
     void FreeBuffers();
 
     // Opaque white, anchored.
-    void AppendSprite2(float x, float y, float z, unsigned int w, unsigned int h, int u, int v,
-                       float scaleX, float scaleY, int anchor);
+    void AppendSprite2(float x, float y, float z, unsigned int w, unsigned int h, int u, int v, float scaleX,
+                       float scaleY, int anchor);
     // (x, y) moved by the anchor (columns and rows 1 and 2: half or all of w and h), then a quad.
-    void AppendSpriteAnchored(float x, float y, float z, unsigned int w, unsigned int h, int u,
-                              int v, float scaleX, float scaleY, std::uint32_t color, int anchor);
+    void AppendSpriteAnchored(float x, float y, float z, unsigned int w, unsigned int h, int u, int v,
+                              float scaleX, float scaleY, std::uint32_t color, int anchor);
     // One quad at (x, y, z) of (w x scaleX) by (h x scaleY) from (u, v) of the texture; dropped
     // silently when the list is full or has no texture.
-    void AppendQuad(float x, float y, float z, unsigned int w, unsigned int h, int u, int v,
-                    float scaleX, float scaleY, std::uint32_t color);
+    void AppendQuad(float x, float y, float z, unsigned int w, unsigned int h, int u, int v, float scaleX,
+                    float scaleY, std::uint32_t color);
 
     // count := 0.
     void Clear() override;

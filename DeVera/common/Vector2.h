@@ -12,11 +12,31 @@ struct Vector2 {
     Vector2() = default;
     Vector2(float vx, float vy) : x(vx), y(vy) {}
 
-    Vector2& Set(float vx, float vy) { x = vx; y = vy; return *this; }
-    Vector2& Add(const Vector2& v) { x += v.x; y += v.y; return *this; }
-    Vector2& Sub(const Vector2& v) { x -= v.x; y -= v.y; return *this; }
-    Vector2& Mul(const Vector2& v) { x *= v.x; y *= v.y; return *this; }
-    Vector2& Scale(float f) { x *= f; y *= f; return *this; }
+    Vector2& Set(float vx, float vy) {
+        x = vx;
+        y = vy;
+        return *this;
+    }
+    Vector2& Add(const Vector2& v) {
+        x += v.x;
+        y += v.y;
+        return *this;
+    }
+    Vector2& Sub(const Vector2& v) {
+        x -= v.x;
+        y -= v.y;
+        return *this;
+    }
+    Vector2& Mul(const Vector2& v) {
+        x *= v.x;
+        y *= v.y;
+        return *this;
+    }
+    Vector2& Scale(float f) {
+        x *= f;
+        y *= f;
+        return *this;
+    }
     float Length2() const { return x * x + y * y; }
     float Length() const { return std::sqrt(Length2()); }
 };

@@ -15,8 +15,7 @@ Vector3 Vector3::Normalize() const {
 
 Vector3 Vector3::Transform(const Matrix& m) const {
     const float* e = m.m;
-    return Vector3(x * e[0] + y * e[4] + z * e[8] + e[12],
-                   x * e[1] + y * e[5] + z * e[9] + e[13],
+    return Vector3(x * e[0] + y * e[4] + z * e[8] + e[12], x * e[1] + y * e[5] + z * e[9] + e[13],
                    x * e[2] + y * e[6] + z * e[10] + e[14]);
 }
 

@@ -15,11 +15,36 @@ struct Vector3 {
     Vector3() = default;
     Vector3(float vx, float vy, float vz) : x(vx), y(vy), z(vz) {}
 
-    Vector3& Set(float vx, float vy, float vz) { x = vx; y = vy; z = vz; return *this; }
-    Vector3& Add(const Vector3& v) { x += v.x; y += v.y; z += v.z; return *this; }
-    Vector3& Sub(const Vector3& v) { x -= v.x; y -= v.y; z -= v.z; return *this; }
-    Vector3& Mul(const Vector3& v) { x *= v.x; y *= v.y; z *= v.z; return *this; }
-    Vector3& Scale(float f) { x *= f; y *= f; z *= f; return *this; }
+    Vector3& Set(float vx, float vy, float vz) {
+        x = vx;
+        y = vy;
+        z = vz;
+        return *this;
+    }
+    Vector3& Add(const Vector3& v) {
+        x += v.x;
+        y += v.y;
+        z += v.z;
+        return *this;
+    }
+    Vector3& Sub(const Vector3& v) {
+        x -= v.x;
+        y -= v.y;
+        z -= v.z;
+        return *this;
+    }
+    Vector3& Mul(const Vector3& v) {
+        x *= v.x;
+        y *= v.y;
+        z *= v.z;
+        return *this;
+    }
+    Vector3& Scale(float f) {
+        x *= f;
+        y *= f;
+        z *= f;
+        return *this;
+    }
     float Length2() const { return x * x + y * y + z * z; }
     float Length() const { return std::sqrt(Length2()); }
     float Dot(const Vector3& v) const { return x * v.x + y * v.y + z * v.z; }

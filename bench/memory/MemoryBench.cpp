@@ -63,8 +63,7 @@ void Batch(benchmark::State& state) {
             blocks[i] = Allocator::Alloc(traffic.sizes[i]);
             *static_cast<volatile char*>(blocks[i]) = 1;
         }
-        for (std::size_t index : traffic.freeOrder)
-            Allocator::Free(blocks[index]);
+        for (std::size_t index : traffic.freeOrder) Allocator::Free(blocks[index]);
         benchmark::ClobberMemory();
     }
     state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(blocks.size()));
@@ -100,8 +99,8 @@ void Register(const char* pattern, void (*run)(benchmark::State&), Range range, 
 }
 
 void RegisterAll() {
-    const Range ranges[] = {{16, 64}, {65, 256}, {257, 1024}, {16, 1024},            // pools
-                            {1025, 8192}, {8193, 65536}, {65537, 262144}};  // general heap
+    const Range ranges[] = {{16, 64},     {65, 256},     {257, 1024},    {16, 1024},  // pools
+                            {1025, 8192}, {8193, 65536}, {65537, 262144}};            // general heap
     for (int threads : {1, 4})
         for (const Range& range : ranges) {
             Register<MemMan>("batch", Batch<MemMan>, range, threads);
@@ -146,8 +145,7 @@ int main(int argc, char** argv) {
     g_MemManPoolsEnabled = true;
     RegisterAll();
     benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     MemManShutdown();

@@ -41,7 +41,8 @@ QZW::CQzScreen* WorldScreen() {
 }
 
 QZW::Matrix WorldView() {
-    return g_pGameDrawTask != nullptr ? g_pGameDrawTask->GetViewMatrix(CGameDrawTask::kWorldLayer) : QZW::Matrix();
+    return g_pGameDrawTask != nullptr ? g_pGameDrawTask->GetViewMatrix(CGameDrawTask::kWorldLayer)
+                                      : QZW::Matrix();
 }
 
 void UpdateScreenMatrices() {
@@ -55,9 +56,7 @@ void UpdateScreenMatrices() {
 
 // The engine material behind a script material. Script materials are not bound yet, so a script
 // can hand over null only.
-QZW::CQzMaterial* EngineMaterial(CSqMaterial*) {
-    return nullptr;
-}
+QZW::CQzMaterial* EngineMaterial(CSqMaterial*) { return nullptr; }
 
 }  // namespace
 
@@ -82,13 +81,9 @@ QZW::Matrix SQ_GetLookAtMatrix() {
     return g_pGameDrawTask != nullptr ? g_pGameDrawTask->GetMainLookAtMatrix() : QZW::Matrix();
 }
 
-QZW::Vector3 SQ_World2ViewPos(QZW::Vector3 p) {
-    return p.Transform(WorldView());
-}
+QZW::Vector3 SQ_World2ViewPos(QZW::Vector3 p) { return p.Transform(WorldView()); }
 
-QZW::Vector3 SQ_World2ViewPos2(float x, float y, float z) {
-    return SQ_World2ViewPos(QZW::Vector3(x, y, z));
-}
+QZW::Vector3 SQ_World2ViewPos2(float x, float y, float z) { return SQ_World2ViewPos(QZW::Vector3(x, y, z)); }
 
 QZW::Vector3 SQ_World2ScreenPos(QZW::Vector3 p) {
     QZW::CQzScreen* screen = WorldScreen();
@@ -100,7 +95,8 @@ QZW::Vector3 SQ_World2ScreenPos(QZW::Vector3 p) {
         c.z /= c.w;
     }
     const QZW::Vector3 s = QZW::Vector3(c.x, c.y, c.z).Transform(QZW::g_ScreenMatrix);
-    return QZW::Vector3(s.x + static_cast<float>(screen->GetX()), s.y + static_cast<float>(screen->GetY()), s.z);
+    return QZW::Vector3(s.x + static_cast<float>(screen->GetX()), s.y + static_cast<float>(screen->GetY()),
+                        s.z);
 }
 
 QZW::Vector3 SQ_World2ScreenPos2(float x, float y, float z) {
@@ -115,9 +111,7 @@ float SQ_World2ScreenScale(QZW::Vector3 p) {
     return proj.m[3] * 0.0f + proj.m[7] * 0.0f + proj.m[11] * v.z + proj.m[15];
 }
 
-float SQ_World2ScreenScale2(float x, float y, float z) {
-    return SQ_World2ScreenScale(QZW::Vector3(x, y, z));
-}
+float SQ_World2ScreenScale2(float x, float y, float z) { return SQ_World2ScreenScale(QZW::Vector3(x, y, z)); }
 
 ResultViewPosScScale SQ_ViewPosScScale(float x, float y, float z) {
     const QZW::Vector3 v = SQ_World2ViewPos2(x, y, z);
@@ -133,10 +127,11 @@ QZW::Vector3 SQ_Screen2WorldPos0Y(float sx, float sy) {
     QZW::CQzScreen* screen = WorldScreen();
     if (screen == nullptr) return QZW::Vector3();
     const QZW::Vector3 eye = g_pGameDrawTask->GetEye(CGameDrawTask::kWorldLayer);
-    const QZW::Vector3 q = QZW::Vector3(sx - static_cast<float>(screen->GetX()), sy - static_cast<float>(screen->GetY()), 0.0f)
-                               .Transform(g_InverseScreen)
-                               .Transform(g_InverseProjection)
-                               .Transform(g_InverseView);
+    const QZW::Vector3 q =
+        QZW::Vector3(sx - static_cast<float>(screen->GetX()), sy - static_cast<float>(screen->GetY()), 0.0f)
+            .Transform(g_InverseScreen)
+            .Transform(g_InverseProjection)
+            .Transform(g_InverseView);
     QZW::Vector3 d = QZW::Vector3(q).Sub(eye);
     const float length = d.Length();
     if (!(length < 1e-6f)) d.Scale(1.0f / length);
@@ -170,8 +165,8 @@ int SQ_Math_IsHitPointTriangle(QZW::Vector2 p, QZW::Vector2 a, QZW::Vector2 b, Q
 void SQ_DrawBox(int x, int y, int w, int h, QZW::Color color, int layer) {
     QZW::Matrix unused;
     const auto line = [&](int x0, int y0, int x1, int y1) {
-        SQ_AppendLine(unused, QZW::Vector3(float(x0), float(y0), 0.0f), QZW::Vector3(float(x1), float(y1), 0.0f),
-                      color, layer);
+        SQ_AppendLine(unused, QZW::Vector3(float(x0), float(y0), 0.0f),
+                      QZW::Vector3(float(x1), float(y1), 0.0f), color, layer);
     };
     line(x, y, x + w, y);
     line(x, y + h, x + w, y + h);

@@ -40,11 +40,10 @@ void SQ_AppendLine(QZW::Matrix& matrix, QZW::Vector3 from, QZW::Vector3 to, QZW:
 void SQ_AppendPrim(QZW::Matrix& matrix, QZW::Vector3 a, QZW::Vector3 b, QZW::Vector3 c, QZW::Color ca,
                    QZW::Color cb, QZW::Color cc, int layer, CSqMaterial* material);
 // (dx, dy) offsets the quad in its plane; w x h texture pixels from (u, v).
-void SQ_AppendSprite2(QZW::Matrix& matrix, float dx, float dy, int w, int h, int u, int v,
-                      QZW::Color color, CSqMaterial* material, int layer);
-void SQ_AppendSprite3(QZW::Vector3 position, QZW::Vector3 scale, QZW::Vector3 rotation, float dx,
-                      float dy, int w, int h, int u, int v, QZW::Color color, CSqMaterial* material,
-                      int layer);
+void SQ_AppendSprite2(QZW::Matrix& matrix, float dx, float dy, int w, int h, int u, int v, QZW::Color color,
+                      CSqMaterial* material, int layer);
+void SQ_AppendSprite3(QZW::Vector3 position, QZW::Vector3 scale, QZW::Vector3 rotation, float dx, float dy,
+                      int w, int h, int u, int v, QZW::Color color, CSqMaterial* material, int layer);
 void SQ_DebugPrint(int x, int y, const char* text, QZW::Color color);
 void SQ_DmgPrint(int x, int y, const char* text, QZW::Color color);
 

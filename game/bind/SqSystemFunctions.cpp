@@ -77,7 +77,8 @@ void SQ_SetDisplayOfs(float x, float y) {
 }
 
 void SQ_SetFrameBufferColor(int id, int r, int g, int b, int a) {
-    if (QZW::IQzGraphics* graphics = Graphics()) graphics->SetFrameBufferColor(id, r & 0xFF, g & 0xFF, b & 0xFF, a & 0xFF);
+    if (QZW::IQzGraphics* graphics = Graphics())
+        graphics->SetFrameBufferColor(id, r & 0xFF, g & 0xFF, b & 0xFF, a & 0xFF);
 }
 
 void SQ_FullScreen(bool fullScreen) {
@@ -132,7 +133,8 @@ void SQ_MemDump(bool) { DebugTrace("call sq mem dump\n"); }
 void SQ_DrawTaskDump() {
     DebugTrace("SQ_DrawTaskDump\n");
     QZW::IQzGameManager* manager = SqGameManager();
-    if (QZW::CQzDrawTask* drawTask = manager != nullptr ? manager->GetDrawTask() : nullptr) drawTask->DumpTextures();
+    if (QZW::CQzDrawTask* drawTask = manager != nullptr ? manager->GetDrawTask() : nullptr)
+        drawTask->DumpTextures();
 }
 
 bool SQ_IsUseArcive() {

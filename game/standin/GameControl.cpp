@@ -16,20 +16,17 @@ public:
 
 class CGameControl : public IGameControl {
 public:
-    IAutoSaveControl* GetAutoSaveControl() override
-    {
+    IAutoSaveControl* GetAutoSaveControl() override {
         static CAutoSaveControl control;
         return &control;
     }
-    ISystemUtilControl* GetSystemUtil() override
-    {
+    ISystemUtilControl* GetSystemUtil() override {
         static CSystemUtil util;
         return &util;
     }
     IGameNetworkServer* GetNetworkServer() override { return GetGameNetworkServer(); }
     void Exit() override {}
-    void SetLanguage(int index) override
-    {
+    void SetLanguage(int index) override {
         static const int kCodes[4] = {2, 1, 4, 3};
         if (index >= 0 && index < 4) {
             g_Language = kCodes[index];
@@ -39,8 +36,7 @@ public:
 
 }  // namespace
 
-IGameControl* GetGameControl()
-{
+IGameControl* GetGameControl() {
     static CGameControl control;
     return &control;
 }

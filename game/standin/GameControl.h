@@ -8,7 +8,6 @@ namespace Sample {
 
 class IGameNetworkServer;
 
-
 class ISystemUtilControl {
 public:
     virtual ~ISystemUtilControl() = default;

@@ -2,39 +2,33 @@
 
 namespace Sample {
 
-IGameNetworkServer* GetGameNetworkServer()
-{
+IGameNetworkServer* GetGameNetworkServer() {
     static IGameNetworkServer server;
     return &server;
 }
 
-bool SNetMessageBuffer::AllocBuffers(int size)
-{
+bool SNetMessageBuffer::AllocBuffers(int size) {
     sendCapacity = size;
     receiveCapacity = 0x80000;
     return true;
 }
 
-bool SNetMessageBuffer::AllocResendSlots()
-{
+bool SNetMessageBuffer::AllocResendSlots() {
     resendSlots = 5;
     return true;
 }
 
-SNetMessageBuffer* GetNetMessageBuffer()
-{
+SNetMessageBuffer* GetNetMessageBuffer() {
     static SNetMessageBuffer buffer;
     return &buffer;
 }
 
-SGameNetKeyBuffer* GetNetKeyBuffer()
-{
+SGameNetKeyBuffer* GetNetKeyBuffer() {
     static SGameNetKeyBuffer keys;
     return &keys;
 }
 
-CGameNetworkCtrl* CGameNetworkCtrl::GetInstance()
-{
+CGameNetworkCtrl* CGameNetworkCtrl::GetInstance() {
     static CGameNetworkCtrl control;
     return &control;
 }

@@ -3,8 +3,7 @@
 namespace Sample {
 namespace StandIn {
 
-void CSoundManager::Init(QZW::IQzGameManager* owner)
-{
+void CSoundManager::Init(QZW::IQzGameManager* owner) {
     CQzManagerBase::Init(owner);
     m_ready = true;
 }

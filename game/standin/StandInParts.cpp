@@ -6,37 +6,30 @@
 namespace Sample {
 namespace StandIn {
 
-CEngineParts* CEngineParts::GetInstance()
-{
+CEngineParts* CEngineParts::GetInstance() {
     static CEngineParts parts;
     return &parts;
 }
 
-QZW::IQzInputManager* CEngineParts::CreateInputManager(QZW::CQzManagerBase*& driver)
-{
+QZW::IQzInputManager* CEngineParts::CreateInputManager(QZW::CQzManagerBase*& driver) {
     auto* manager = new CInputManager();
     driver = manager;
     return manager;
 }
 
-QZW::IQzSoundManager* CEngineParts::CreateSoundManager(QZW::CQzManagerBase*& driver)
-{
+QZW::IQzSoundManager* CEngineParts::CreateSoundManager(QZW::CQzManagerBase*& driver) {
     auto* manager = new CSoundManager();
     driver = manager;
     return manager;
 }
 
-QZW::IQzMovieManager* CEngineParts::CreateMovieManager(QZW::CQzManagerBase*& driver)
-{
+QZW::IQzMovieManager* CEngineParts::CreateMovieManager(QZW::CQzManagerBase*& driver) {
     auto* manager = new CMovieManager();
     driver = manager;
     return manager;
 }
 
-void CEngineParts::UpdateSteam()
-{
-    mox::Steam::GetInstance()->Update();
-}
+void CEngineParts::UpdateSteam() { mox::Steam::GetInstance()->Update(); }
 
 }  // namespace StandIn
 }  // namespace Sample

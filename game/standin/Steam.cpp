@@ -4,13 +4,11 @@
 
 namespace mox {
 
-void SteamEventDispatcher::Attach(int code, Listener* listener, Handler handler)
-{
+void SteamEventDispatcher::Attach(int code, Listener* listener, Handler handler) {
     m_subscriptions[code][listener] = handler;
 }
 
-void SteamEventDispatcher::Detach(int code, Listener* listener)
-{
+void SteamEventDispatcher::Detach(int code, Listener* listener) {
     auto found = m_subscriptions.find(code);
     if (found == m_subscriptions.end()) {
         return;
@@ -21,8 +19,7 @@ void SteamEventDispatcher::Detach(int code, Listener* listener)
     }
 }
 
-void SteamEventDispatcher::Notify(int code, void* data)
-{
+void SteamEventDispatcher::Notify(int code, void* data) {
     auto found = m_subscriptions.find(code);
     if (found == m_subscriptions.end()) {
         return;
@@ -33,13 +30,9 @@ void SteamEventDispatcher::Notify(int code, void* data)
     }
 }
 
-Steam::~Steam()
-{
-    Shutdown();
-}
+Steam::~Steam() { Shutdown(); }
 
-std::string Steam::Init()
-{
+std::string Steam::Init() {
     if (m_dispatcher == nullptr) {
         m_dispatcher = new SteamEventDispatcher();
     }
@@ -49,15 +42,13 @@ std::string Steam::Init()
     return "";
 }
 
-void Steam::Shutdown()
-{
+void Steam::Shutdown() {
     m_initialised = false;
     delete m_dispatcher;
     m_dispatcher = nullptr;
 }
 
-void Steam::Update()
-{
+void Steam::Update() {
     if (!m_initialised) {
         return;
     }

@@ -77,8 +77,7 @@ SQRESULT SqArraySorter::SiftDown(SQInteger root, SQInteger bottom) {
 
 SQRESULT SqArraySorter::Sort() {
   SQRESULT result = SQ_OK;
-  for (SQInteger i = size_ / 2; i >= 0 && SQ_SUCCEEDED(result); --i)
-    result = SiftDown(i, size_ - 1);
+  for (SQInteger i = size_ / 2; i >= 0 && SQ_SUCCEEDED(result); --i) result = SiftDown(i, size_ - 1);
   for (SQInteger i = size_ - 1; i >= 1 && SQ_SUCCEEDED(result); --i) {
     Swap(0, i);
     result = SiftDown(0, i - 1);

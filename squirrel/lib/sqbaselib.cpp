@@ -88,8 +88,7 @@ SQInteger CompileString(HSQUIRRELVM v) {
   const SQChar* name = "unnamedbuffer";
   sq_getstring(v, 2, &source);
   if (sq_gettop(v) > 2) sq_getstring(v, 3, &name);
-  return SQ_SUCCEEDED(sq_compilebuffer(v, source, sq_getsize(v, 2), name, SQFalse)) ? 1
-                                                                                    : SQ_ERROR;
+  return SQ_SUCCEEDED(sq_compilebuffer(v, source, sq_getsize(v, 2), name, SQFalse)) ? 1 : SQ_ERROR;
 }
 
 // newthread(f): a thread whose function sits at the bottom of its own stack.
@@ -124,9 +123,7 @@ SQInteger Type(HSQUIRRELVM v) {
 }
 
 // callee(): the closure that called callee.
-SQInteger Callee(HSQUIRRELVM v) {
-  return SQ_SUCCEEDED(sq_getcallee(v)) ? 1 : SQ_ERROR;
-}
+SQInteger Callee(HSQUIRRELVM v) { return SQ_SUCCEEDED(sq_getcallee(v)) ? 1 : SQ_ERROR; }
 
 SQInteger Dummy(HSQUIRRELVM) { return 0; }
 
@@ -135,27 +132,26 @@ SQInteger CollectGarbage(HSQUIRRELVM v) {
   return 1;
 }
 
-const SqFunctionEntry kBaseFunctions[] = {
-    {"seterrorhandler", SetErrorHandler, 2, nullptr},
-    {"setdebughook", SetDebugHook, 2, nullptr},
-    {"enabledebuginfo", EnableDebugInfo, 2, nullptr},
-    {"getstackinfos", GetStackInfos, 2, ".n"},
-    {"getroottable", GetTable<sq_pushroottable>, 1, nullptr},
-    {"setroottable", SetTable<sq_pushroottable, sq_setroottable>, 2, nullptr},
-    {"getconsttable", GetTable<sq_pushconsttable>, 1, nullptr},
-    {"setconsttable", SetTable<sq_pushconsttable, sq_setconsttable>, 2, nullptr},
-    {"assert", Assert, 2, nullptr},
-    {"print", Print, 2, nullptr},
-    {"error", Error, 2, nullptr},
-    {"compilestring", CompileString, -2, ".ss"},
-    {"newthread", NewThread, 2, ".c"},
-    {"suspend", Suspend, -1, nullptr},
-    {"array", Array, -2, ".n"},
-    {"type", Type, 2, nullptr},
-    {"callee", Callee, 0, nullptr},
-    {"dummy", Dummy, 0, nullptr},
-    {"collectgarbage", CollectGarbage, 1, nullptr},
-    {nullptr, nullptr, 0, nullptr}};
+const SqFunctionEntry kBaseFunctions[] = {{"seterrorhandler", SetErrorHandler, 2, nullptr},
+                                          {"setdebughook", SetDebugHook, 2, nullptr},
+                                          {"enabledebuginfo", EnableDebugInfo, 2, nullptr},
+                                          {"getstackinfos", GetStackInfos, 2, ".n"},
+                                          {"getroottable", GetTable<sq_pushroottable>, 1, nullptr},
+                                          {"setroottable", SetTable<sq_pushroottable, sq_setroottable>, 2, nullptr},
+                                          {"getconsttable", GetTable<sq_pushconsttable>, 1, nullptr},
+                                          {"setconsttable", SetTable<sq_pushconsttable, sq_setconsttable>, 2, nullptr},
+                                          {"assert", Assert, 2, nullptr},
+                                          {"print", Print, 2, nullptr},
+                                          {"error", Error, 2, nullptr},
+                                          {"compilestring", CompileString, -2, ".ss"},
+                                          {"newthread", NewThread, 2, ".c"},
+                                          {"suspend", Suspend, -1, nullptr},
+                                          {"array", Array, -2, ".n"},
+                                          {"type", Type, 2, nullptr},
+                                          {"callee", Callee, 0, nullptr},
+                                          {"dummy", Dummy, 0, nullptr},
+                                          {"collectgarbage", CollectGarbage, 1, nullptr},
+                                          {nullptr, nullptr, 0, nullptr}};
 
 void RegisterConstants(HSQUIRRELVM v, SQInteger root) {
   sq_pushinteger(v, SQUIRREL_VERSION_NUMBER);

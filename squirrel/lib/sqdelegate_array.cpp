@@ -86,8 +86,7 @@ SQInteger Pop(HSQUIRRELVM v) { return SQ_SUCCEEDED(sq_arraypop(v, kSelf, SQTrue)
 
 SQInteger Top(HSQUIRRELVM v) {
   const SQInteger size = sq_getsize(v, kSelf);
-  if (size == 0 || !PushItem(v, kSelf, size - 1))
-    return sq_throwerror(v, "top() on a empty array");
+  if (size == 0 || !PushItem(v, kSelf, size - 1)) return sq_throwerror(v, "top() on a empty array");
   return 1;
 }
 
@@ -170,8 +169,10 @@ SQInteger Filter(HSQUIRRELVM v) {
     SQBool keep = SQFalse;
     sq_tobool(v, -1, &keep);
     sq_pop(v, 1);
-    if (keep) sq_arrayappend(v, result);
-    else sq_pop(v, 1);
+    if (keep)
+      sq_arrayappend(v, result);
+    else
+      sq_pop(v, 1);
   }
   return 1;
 }
@@ -189,32 +190,29 @@ SQInteger Find(HSQUIRRELVM v) {
   return 0;
 }
 
-const SqFunctionEntry kArrayDelegate[] = {
-    {"len", sqlib_delegate_len, 1, "a"},
-    {"append", Append, 2, "a"},
-    {"extend", Extend, 2, "aa"},
-    {"push", Append, 2, "a"},
-    {"pop", Pop, 1, "a"},
-    {"top", Top, 1, "a"},
-    {"insert", Insert, 3, "an"},
-    {"remove", Remove, 2, "an"},
-    {"resize", Resize, -2, "an"},
-    {"reverse", Reverse, 1, "a"},
-    {"sort", Sort, -1, "ac"},
-    {"slice", Slice, -1, "ann"},
-    SQLIB_COMMON_DELEGATE_ENTRIES,
-    {"clear", sqlib_delegate_clear, 1, "."},
-    {"map", Map, 2, "ac"},
-    {"apply", Apply, 2, "ac"},
-    {"reduce", Reduce, 2, "ac"},
-    {"filter", Filter, 2, "ac"},
-    {"find", Find, 2, "a."},
-    {nullptr, nullptr, 0, nullptr}};
+const SqFunctionEntry kArrayDelegate[] = {{"len", sqlib_delegate_len, 1, "a"},
+                                          {"append", Append, 2, "a"},
+                                          {"extend", Extend, 2, "aa"},
+                                          {"push", Append, 2, "a"},
+                                          {"pop", Pop, 1, "a"},
+                                          {"top", Top, 1, "a"},
+                                          {"insert", Insert, 3, "an"},
+                                          {"remove", Remove, 2, "an"},
+                                          {"resize", Resize, -2, "an"},
+                                          {"reverse", Reverse, 1, "a"},
+                                          {"sort", Sort, -1, "ac"},
+                                          {"slice", Slice, -1, "ann"},
+                                          SQLIB_COMMON_DELEGATE_ENTRIES,
+                                          {"clear", sqlib_delegate_clear, 1, "."},
+                                          {"map", Map, 2, "ac"},
+                                          {"apply", Apply, 2, "ac"},
+                                          {"reduce", Reduce, 2, "ac"},
+                                          {"filter", Filter, 2, "ac"},
+                                          {"find", Find, 2, "a."},
+                                          {nullptr, nullptr, 0, nullptr}};
 
 const SQObjectType kArrayTypes[] = {OT_ARRAY, OT_NULL};
 
 }  // namespace
 
-void sqlib_install_array_delegate(HSQUIRRELVM v) {
-  sqlib_setdelegate(v, kArrayDelegate, kArrayTypes);
-}
+void sqlib_install_array_delegate(HSQUIRRELVM v) { sqlib_setdelegate(v, kArrayDelegate, kArrayTypes); }

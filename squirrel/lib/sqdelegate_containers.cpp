@@ -14,9 +14,7 @@ SQInteger RawIn(HSQUIRRELVM v) {
   return 1;
 }
 
-SQInteger RawDelete(HSQUIRRELVM v) {
-  return SQ_SUCCEEDED(sq_rawdeleteslot(v, 1, SQTrue)) ? 1 : SQ_ERROR;
-}
+SQInteger RawDelete(HSQUIRRELVM v) { return SQ_SUCCEEDED(sq_rawdeleteslot(v, 1, SQTrue)) ? 1 : SQ_ERROR; }
 
 // setdelegate(table|null) returns the table itself.
 SQInteger SetDelegate(HSQUIRRELVM v) {
@@ -27,9 +25,7 @@ SQInteger SetDelegate(HSQUIRRELVM v) {
 
 SQInteger GetDelegate(HSQUIRRELVM v) { return SQ_SUCCEEDED(sq_getdelegate(v, 1)) ? 1 : SQ_ERROR; }
 
-SQInteger GetAttributes(HSQUIRRELVM v) {
-  return SQ_SUCCEEDED(sq_getattributes(v, 1)) ? 1 : SQ_ERROR;
-}
+SQInteger GetAttributes(HSQUIRRELVM v) { return SQ_SUCCEEDED(sq_getattributes(v, 1)) ? 1 : SQ_ERROR; }
 
 // setattributes(key, value) returns the attributes it replaces.
 SQInteger SetAttributes(HSQUIRRELVM v) {
@@ -73,38 +69,32 @@ SQInteger RawNewMember(HSQUIRRELVM v) {
   return 1;
 }
 
-const SqFunctionEntry kTableDelegate[] = {
-    {"len", sqlib_delegate_len, 1, "t"},
-    {"rawget", RawGet, 2, "t"},
-    {"rawset", RawSet, 3, "t"},
-    {"rawdelete", RawDelete, 2, "t"},
-    {"rawin", RawIn, 2, "t"},
-    SQLIB_COMMON_DELEGATE_ENTRIES,
-    {"clear", sqlib_delegate_clear, 1, "."},
-    {"setdelegate", SetDelegate, 2, ".t|o"},
-    {"getdelegate", GetDelegate, 1, "."},
-    {nullptr, nullptr, 0, nullptr}};
+const SqFunctionEntry kTableDelegate[] = {{"len", sqlib_delegate_len, 1, "t"},
+                                          {"rawget", RawGet, 2, "t"},
+                                          {"rawset", RawSet, 3, "t"},
+                                          {"rawdelete", RawDelete, 2, "t"},
+                                          {"rawin", RawIn, 2, "t"},
+                                          SQLIB_COMMON_DELEGATE_ENTRIES,
+                                          {"clear", sqlib_delegate_clear, 1, "."},
+                                          {"setdelegate", SetDelegate, 2, ".t|o"},
+                                          {"getdelegate", GetDelegate, 1, "."},
+                                          {nullptr, nullptr, 0, nullptr}};
 
-const SqFunctionEntry kClassDelegate[] = {
-    {"getattributes", GetAttributes, 2, "y."},
-    {"setattributes", SetAttributes, 3, "y.."},
-    {"rawget", RawGet, 2, "y"},
-    {"rawset", RawSet, 3, "y"},
-    {"rawin", RawIn, 2, "y"},
-    SQLIB_COMMON_DELEGATE_ENTRIES,
-    {"instance", Instance, 1, "y"},
-    {"getbase", GetBase, 1, "y"},
-    {"newmember", RawNewMember, -3, "y"},
-    {"rawnewmember", RawNewMember, -3, "y"},
-    {nullptr, nullptr, 0, nullptr}};
+const SqFunctionEntry kClassDelegate[] = {{"getattributes", GetAttributes, 2, "y."},
+                                          {"setattributes", SetAttributes, 3, "y.."},
+                                          {"rawget", RawGet, 2, "y"},
+                                          {"rawset", RawSet, 3, "y"},
+                                          {"rawin", RawIn, 2, "y"},
+                                          SQLIB_COMMON_DELEGATE_ENTRIES,
+                                          {"instance", Instance, 1, "y"},
+                                          {"getbase", GetBase, 1, "y"},
+                                          {"newmember", RawNewMember, -3, "y"},
+                                          {"rawnewmember", RawNewMember, -3, "y"},
+                                          {nullptr, nullptr, 0, nullptr}};
 
-const SqFunctionEntry kInstanceDelegate[] = {
-    {"getclass", GetClass, 1, "x"},
-    {"rawget", RawGet, 2, "x"},
-    {"rawset", RawSet, 3, "x"},
-    {"rawin", RawIn, 2, "x"},
-    SQLIB_COMMON_DELEGATE_ENTRIES,
-    {nullptr, nullptr, 0, nullptr}};
+const SqFunctionEntry kInstanceDelegate[] = {{"getclass", GetClass, 1, "x"}, {"rawget", RawGet, 2, "x"},
+                                             {"rawset", RawSet, 3, "x"},     {"rawin", RawIn, 2, "x"},
+                                             SQLIB_COMMON_DELEGATE_ENTRIES,  {nullptr, nullptr, 0, nullptr}};
 
 const SQObjectType kTableTypes[] = {OT_TABLE, OT_NULL};
 const SQObjectType kClassTypes[] = {OT_CLASS, OT_NULL};

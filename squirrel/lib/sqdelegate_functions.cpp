@@ -28,9 +28,7 @@ SQInteger PACall(HSQUIRRELVM v) { return ArrayCallWith(v, SQFalse); }
 
 SQInteger BindEnv(HSQUIRRELVM v) { return SQ_SUCCEEDED(sq_bindenv(v, kSelf)) ? 1 : SQ_ERROR; }
 
-SQInteger GetInfos(HSQUIRRELVM v) {
-  return SQ_SUCCEEDED(sq_getclosureinfos(v, kSelf)) ? 1 : SQ_ERROR;
-}
+SQInteger GetInfos(HSQUIRRELVM v) { return SQ_SUCCEEDED(sq_getclosureinfos(v, kSelf)) ? 1 : SQ_ERROR; }
 
 SQInteger GeneratorStatus(HSQUIRRELVM v) {
   const SQChar* state = sq_getgeneratorstate(v, kSelf);
@@ -86,27 +84,19 @@ SQInteger ThreadStatus(HSQUIRRELVM v) {
   return 1;
 }
 
-const SqFunctionEntry kClosureDelegate[] = {
-    {"call", Call, -1, "c"},
-    {"pcall", PCall, -1, "c"},
-    {"acall", ACall, 2, "ca"},
-    {"pacall", PACall, 2, "ca"},
-    SQLIB_COMMON_DELEGATE_ENTRIES,
-    {"bindenv", BindEnv, 2, "cx|y|t"},
-    {"getinfos", GetInfos, 1, "c"},
-    {nullptr, nullptr, 0, nullptr}};
+const SqFunctionEntry kClosureDelegate[] = {{"call", Call, -1, "c"},        {"pcall", PCall, -1, "c"},
+                                            {"acall", ACall, 2, "ca"},      {"pacall", PACall, 2, "ca"},
+                                            SQLIB_COMMON_DELEGATE_ENTRIES,  {"bindenv", BindEnv, 2, "cx|y|t"},
+                                            {"getinfos", GetInfos, 1, "c"}, {nullptr, nullptr, 0, nullptr}};
 
 const SqFunctionEntry kGeneratorDelegate[] = {
-    {"getstatus", GeneratorStatus, 1, "g"},
-    SQLIB_COMMON_DELEGATE_ENTRIES,
-    {nullptr, nullptr, 0, nullptr}};
+    {"getstatus", GeneratorStatus, 1, "g"}, SQLIB_COMMON_DELEGATE_ENTRIES, {nullptr, nullptr, 0, nullptr}};
 
-const SqFunctionEntry kThreadDelegate[] = {
-    {"call", ThreadCall, -1, "v"},
-    {"wakeup", ThreadWakeup, -1, "v"},
-    {"getstatus", ThreadStatus, 1, "v"},
-    SQLIB_COMMON_DELEGATE_ENTRIES,
-    {nullptr, nullptr, 0, nullptr}};
+const SqFunctionEntry kThreadDelegate[] = {{"call", ThreadCall, -1, "v"},
+                                           {"wakeup", ThreadWakeup, -1, "v"},
+                                           {"getstatus", ThreadStatus, 1, "v"},
+                                           SQLIB_COMMON_DELEGATE_ENTRIES,
+                                           {nullptr, nullptr, 0, nullptr}};
 
 const SQObjectType kClosureTypes[] = {OT_CLOSURE, OT_NATIVECLOSURE, OT_NULL};
 const SQObjectType kGeneratorTypes[] = {OT_GENERATOR, OT_NULL};

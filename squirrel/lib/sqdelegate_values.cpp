@@ -62,9 +62,7 @@ SQInteger ToNumber(HSQUIRRELVM v, bool asInteger) {
         sq_pushfloat(v, f);
       }
       return 1;
-    default:
-      sq_pushnull(v);
-      return 1;
+    default: sq_pushnull(v); return 1;
   }
 }
 
@@ -95,8 +93,7 @@ SQInteger StringFind(HSQUIRRELVM v) {
   const SQInteger length = sq_getsize(v, 1);
   if (start < 0 || start >= length) return 0;
   const std::string_view text(s, static_cast<size_t>(length));
-  const size_t at = text.find(std::string_view(sub, static_cast<size_t>(sq_getsize(v, 2))),
-                              static_cast<size_t>(start));
+  const size_t at = text.find(std::string_view(sub, static_cast<size_t>(sq_getsize(v, 2))), static_cast<size_t>(start));
   if (at == std::string_view::npos) return 0;
   sq_pushinteger(v, static_cast<SQInteger>(at));
   return 1;
@@ -118,34 +115,28 @@ SQInteger StringMapCase(HSQUIRRELVM v) {
   return 1;
 }
 
-SQInteger WeakRefRef(HSQUIRRELVM v) {
-  return SQ_SUCCEEDED(sq_getweakrefval(v, 1)) ? 1 : SQ_ERROR;
-}
+SQInteger WeakRefRef(HSQUIRRELVM v) { return SQ_SUCCEEDED(sq_getweakrefval(v, 1)) ? 1 : SQ_ERROR; }
 
-const SqFunctionEntry kNumberDelegate[] = {
-    {"tointeger", ToInteger, 1, "n|b"},
-    {"tofloat", ToFloat, 1, "n|b"},
-    {"tostring", sqlib_delegate_tostring, 1, "."},
-    {"tochar", ToChar, 1, "n|b"},
-    {"weakref", sqlib_delegate_weakref, 1, nullptr},
-    {nullptr, nullptr, 0, nullptr}};
+const SqFunctionEntry kNumberDelegate[] = {{"tointeger", ToInteger, 1, "n|b"},
+                                           {"tofloat", ToFloat, 1, "n|b"},
+                                           {"tostring", sqlib_delegate_tostring, 1, "."},
+                                           {"tochar", ToChar, 1, "n|b"},
+                                           {"weakref", sqlib_delegate_weakref, 1, nullptr},
+                                           {nullptr, nullptr, 0, nullptr}};
 
-const SqFunctionEntry kStringDelegate[] = {
-    {"len", sqlib_delegate_len, 1, "s"},
-    {"tointeger", ToInteger, 1, "s"},
-    {"tofloat", ToFloat, 1, "s"},
-    {"tostring", sqlib_delegate_tostring, 1, "."},
-    {"slice", StringSlice, -1, "snn"},
-    {"find", StringFind, -2, "ssn"},
-    {"tolower", StringMapCase<false>, 1, "s"},
-    {"toupper", StringMapCase<true>, 1, "s"},
-    {"weakref", sqlib_delegate_weakref, 1, nullptr},
-    {nullptr, nullptr, 0, nullptr}};
+const SqFunctionEntry kStringDelegate[] = {{"len", sqlib_delegate_len, 1, "s"},
+                                           {"tointeger", ToInteger, 1, "s"},
+                                           {"tofloat", ToFloat, 1, "s"},
+                                           {"tostring", sqlib_delegate_tostring, 1, "."},
+                                           {"slice", StringSlice, -1, "snn"},
+                                           {"find", StringFind, -2, "ssn"},
+                                           {"tolower", StringMapCase<false>, 1, "s"},
+                                           {"toupper", StringMapCase<true>, 1, "s"},
+                                           {"weakref", sqlib_delegate_weakref, 1, nullptr},
+                                           {nullptr, nullptr, 0, nullptr}};
 
 const SqFunctionEntry kWeakRefDelegate[] = {
-    {"ref", WeakRefRef, 1, "r"},
-    SQLIB_COMMON_DELEGATE_ENTRIES,
-    {nullptr, nullptr, 0, nullptr}};
+    {"ref", WeakRefRef, 1, "r"}, SQLIB_COMMON_DELEGATE_ENTRIES, {nullptr, nullptr, 0, nullptr}};
 
 const SQObjectType kNumberTypes[] = {OT_INTEGER, OT_FLOAT, OT_BOOL, OT_NULL};
 const SQObjectType kStringTypes[] = {OT_STRING, OT_NULL};
@@ -153,9 +144,7 @@ const SQObjectType kWeakRefTypes[] = {OT_WEAKREF, OT_NULL};
 
 }  // namespace
 
-SQInteger sqlib_delegate_tostring(HSQUIRRELVM v) {
-  return SQ_SUCCEEDED(sq_tostring(v, 1)) ? 1 : SQ_ERROR;
-}
+SQInteger sqlib_delegate_tostring(HSQUIRRELVM v) { return SQ_SUCCEEDED(sq_tostring(v, 1)) ? 1 : SQ_ERROR; }
 
 SQInteger sqlib_delegate_weakref(HSQUIRRELVM v) {
   sq_weakref(v, 1);
@@ -167,9 +156,7 @@ SQInteger sqlib_delegate_len(HSQUIRRELVM v) {
   return 1;
 }
 
-SQInteger sqlib_delegate_clear(HSQUIRRELVM v) {
-  return SQ_SUCCEEDED(sq_clear(v, 1)) ? 0 : SQ_ERROR;
-}
+SQInteger sqlib_delegate_clear(HSQUIRRELVM v) { return SQ_SUCCEEDED(sq_clear(v, 1)) ? 0 : SQ_ERROR; }
 
 SQRESULT sqlib_sliceparams(HSQUIRRELVM v, SQInteger length, SQInteger* start, SQInteger* end) {
   const SQInteger top = sq_gettop(v);

@@ -81,8 +81,7 @@ SQInteger PrintError(HSQUIRRELVM v) {
   return 0;
 }
 
-void CompileError(HSQUIRRELVM v, const SQChar* desc, const SQChar* source, SQInteger line,
-                  SQInteger column) {
+void CompileError(HSQUIRRELVM v, const SQChar* desc, const SQChar* source, SQInteger line, SQInteger column) {
   if (SQPRINTFUNCTION pf = sq_geterrorfunc(v))
     pf(v, "%s line = (%d) column = (%d) : error %s\n", OrUnknown(source), static_cast<int>(line),
        static_cast<int>(column), OrUnknown(desc));
@@ -97,8 +96,7 @@ void sqstd_printcallstack(HSQUIRRELVM v) {
   pf(v, "\nCALLSTACK\n");
   SQStackInfos si;
   for (SQInteger level = first; SQ_SUCCEEDED(sq_stackinfos(v, level, &si)); ++level)
-    pf(v, "*FUNCTION [%s()] %s line [%d]\n", OrUnknown(si.funcname), OrUnknown(si.source),
-       static_cast<int>(si.line));
+    pf(v, "*FUNCTION [%s()] %s line [%d]\n", OrUnknown(si.funcname), OrUnknown(si.source), static_cast<int>(si.line));
   pf(v, "\nLOCALS\n");
   for (SQInteger level = first; level < kLocalsDepth; ++level) {
     SQUnsignedInteger seq = 0;

@@ -78,21 +78,16 @@ SQInteger Rand(HSQUIRRELVM v) {
 }
 
 const SqFunctionEntry kMathFunctions[] = {
-    {"sqrt", Unary<Sqrt>, 2, ".n"},     {"fabs", Unary<Fabs>, 2, ".n"},
-    {"sin", Unary<Sin>, 2, ".n"},       {"cos", Unary<Cos>, 2, ".n"},
-    {"asin", Unary<Asin>, 2, ".n"},     {"acos", Unary<Acos>, 2, ".n"},
-    {"log", Unary<Log>, 2, ".n"},       {"log10", Unary<Log10>, 2, ".n"},
-    {"tan", Unary<Tan>, 2, ".n"},       {"atan", Unary<Atan>, 2, ".n"},
-    {"atan2", Binary<Atan2>, 3, ".nn"}, {"pow", Binary<Pow>, 3, ".nn"},
-    {"floor", Unary<Floor>, 2, ".n"},   {"ceil", Unary<Ceil>, 2, ".n"},
-    {"exp", Unary<Exp>, 2, ".n"},       {"srand", Srand, 2, ".n"},
-    {"rand", Rand, 1, nullptr},         {"abs", Abs, 2, ".n"}};
+    {"sqrt", Unary<Sqrt>, 2, ".n"},   {"fabs", Unary<Fabs>, 2, ".n"},     {"sin", Unary<Sin>, 2, ".n"},
+    {"cos", Unary<Cos>, 2, ".n"},     {"asin", Unary<Asin>, 2, ".n"},     {"acos", Unary<Acos>, 2, ".n"},
+    {"log", Unary<Log>, 2, ".n"},     {"log10", Unary<Log10>, 2, ".n"},   {"tan", Unary<Tan>, 2, ".n"},
+    {"atan", Unary<Atan>, 2, ".n"},   {"atan2", Binary<Atan2>, 3, ".nn"}, {"pow", Binary<Pow>, 3, ".nn"},
+    {"floor", Unary<Floor>, 2, ".n"}, {"ceil", Unary<Ceil>, 2, ".n"},     {"exp", Unary<Exp>, 2, ".n"},
+    {"srand", Srand, 2, ".n"},        {"rand", Rand, 1, nullptr},         {"abs", Abs, 2, ".n"}};
 
 bool UsesGenerator(const SqFunctionEntry& e) { return e.function == Srand || e.function == Rand; }
 
-void PushGenerator(HSQUIRRELVM v) {
-  new (sq_newuserdata(v, sizeof(SqRandom))) SqRandom();
-}
+void PushGenerator(HSQUIRRELVM v) { new (sq_newuserdata(v, sizeof(SqRandom))) SqRandom(); }
 
 }  // namespace
 

@@ -41,10 +41,8 @@ bool ReadFile(const char* path, std::string& text) {
 }
 
 // Compiles and calls the script with the root table as this; false when either fails.
-bool RunScript(HSQUIRRELVM v, const char* path, const std::string& text, int argc,
-               char** argv) {
-  if (SQ_FAILED(sq_compilebuffer(v, text.data(), static_cast<SQInteger>(text.size()), path,
-                                 SQTrue))) {
+bool RunScript(HSQUIRRELVM v, const char* path, const std::string& text, int argc, char** argv) {
+  if (SQ_FAILED(sq_compilebuffer(v, text.data(), static_cast<SQInteger>(text.size()), path, SQTrue))) {
     sq_getlasterror(v);
     const SQChar* error = nullptr;
     if (SQ_SUCCEEDED(sq_getstring(v, -1, &error))) std::printf("Error [%s]\n", error);

@@ -150,8 +150,7 @@ SQRESULT sq_suspendvm(HSQUIRRELVM v) {
   return -666;
 }
 
-SQRESULT sq_wakeupvm(HSQUIRRELVM v, SQBool wakeupret, SQBool retval, SQBool raiseerror,
-                     SQBool throwerror) {
+SQRESULT sq_wakeupvm(HSQUIRRELVM v, SQBool wakeupret, SQBool retval, SQBool raiseerror, SQBool throwerror) {
   if (!v->_suspended) return sq_throwerror(v, "cannot resume a vm that is not running any code");
   const SQInteger target = v->_suspended_target;
   if (wakeupret) {
@@ -162,8 +161,7 @@ SQRESULT sq_wakeupvm(HSQUIRRELVM v, SQBool wakeupret, SQBool retval, SQBool rais
   }
   SQObjectPtr ret, dummy;
   if (v->_nnativecalls == 0) v->_errorreported = false;
-  if (!v->Execute(dummy, -1, -1, ret, raiseerror != 0,
-                  throwerror ? SQVM::ET_RESUME_THROW_VM : SQVM::ET_RESUME_VM))
+  if (!v->Execute(dummy, -1, -1, ret, raiseerror != 0, throwerror ? SQVM::ET_RESUME_THROW_VM : SQVM::ET_RESUME_VM))
     return SQ_ERROR;
   if (retval) v->Push(ret);
   return SQ_OK;
@@ -171,16 +169,14 @@ SQRESULT sq_wakeupvm(HSQUIRRELVM v, SQBool wakeupret, SQBool retval, SQBool rais
 
 // ---- compiler ----
 
-SQRESULT sq_compilebuffer(HSQUIRRELVM v, const SQChar* s, SQInteger size, const SQChar* sourcename,
-                          SQBool raiseerror) {
+SQRESULT sq_compilebuffer(HSQUIRRELVM v, const SQChar* s, SQInteger size, const SQChar* sourcename, SQBool raiseerror) {
   SQObjectPtr proto;
   if (!SqCompile(v, s, size, sourcename, proto, raiseerror != 0, _ss(v)->_debuginfo)) return SQ_ERROR;
   v->Push(SQObjectPtr(SQClosure::Create(_ss(v), _funcproto(proto))));
   return SQ_OK;
 }
 
-SQRESULT sq_compile(HSQUIRRELVM v, SQLEXREADFUNC read, SQUserPointer p, const SQChar* sourcename,
-                    SQBool raiseerror) {
+SQRESULT sq_compile(HSQUIRRELVM v, SQLEXREADFUNC read, SQUserPointer p, const SQChar* sourcename, SQBool raiseerror) {
   SqVec<SQChar> buf;
   for (;;) {
     const SQInteger c = read(p);
@@ -276,8 +272,7 @@ SQRESULT sq_bindenv(HSQUIRRELVM v, SQInteger idx) {
   SQObjectPtr& o = StackAt(v, idx);
   if (type(o) != OT_CLOSURE && type(o) != OT_NATIVECLOSURE) return Fail(v, "the target is not a closure");
   SQObjectPtr& env = StackAt(v, -1);
-  if (type(env) != OT_TABLE && type(env) != OT_CLASS && type(env) != OT_INSTANCE)
-    return Fail(v, "invalid environment");
+  if (type(env) != OT_TABLE && type(env) != OT_CLASS && type(env) != OT_INSTANCE) return Fail(v, "invalid environment");
   SQObjectPtr w(_refcounted(env)->GetWeakRef(type(env)));
   SQObjectPtr ret;
   if (type(o) == OT_CLOSURE) {
@@ -455,8 +450,7 @@ SQRESULT sq_getfunctioninfo(HSQUIRRELVM v, SQInteger level, SQFunctionInfo* fi) 
   return SQ_OK;
 }
 
-SQRESULT sq_getclosureinfo(HSQUIRRELVM v, SQInteger idx, SQUnsignedInteger* nparams,
-                           SQUnsignedInteger* nfreevars) {
+SQRESULT sq_getclosureinfo(HSQUIRRELVM v, SQInteger idx, SQUnsignedInteger* nparams, SQUnsignedInteger* nfreevars) {
   SQObjectPtr& o = StackAt(v, idx);
   if (type(o) == OT_CLOSURE) {
     SQFunctionProto* f = _closure(o)->Proto();
@@ -483,10 +477,12 @@ SQRESULT sq_getclosureinfos(HSQUIRRELVM v, SQInteger idx) {
     const SQInteger nparams = f->NParams() - (f->_varparams ? 1 : 0);
     SQArray* params = SQArray::Create(ss, nparams);
     SQObjectPtr po(params);
-    for (SQInteger n = 0; n < nparams; ++n) params->_values[static_cast<SQUnsignedInteger>(n)] = f->_parameters[static_cast<SQUnsignedInteger>(n)];
+    for (SQInteger n = 0; n < nparams; ++n)
+      params->_values[static_cast<SQUnsignedInteger>(n)] = f->_parameters[static_cast<SQUnsignedInteger>(n)];
     SQArray* defs = SQArray::Create(ss, static_cast<SQInteger>(_closure(o)->_defaultparams.size()));
     SQObjectPtr dobj(defs);
-    for (SQUnsignedInteger n = 0; n < _closure(o)->_defaultparams.size(); ++n) defs->_values[n] = _closure(o)->_defaultparams[n];
+    for (SQUnsignedInteger n = 0; n < _closure(o)->_defaultparams.size(); ++n)
+      defs->_values[n] = _closure(o)->_defaultparams[n];
     if (f->_varparams) params->Append(SQObjectPtr(ss->Str("...")));
     set("native", SQObjectPtr(false));
     set("name", f->_name);
@@ -714,7 +710,8 @@ SQRESULT sq_rawset(HSQUIRRELVM v, SQInteger idx) {
   switch (type(self)) {
     case OT_TABLE: _table(self)->NewSlot(key, val); return SQ_OK;
     case OT_CLASS:
-      if (!_class(self)->NewSlot(_ss(v), key, val, false)) return Fail(v, "trying to modify a class that has already been instantiated");
+      if (!_class(self)->NewSlot(_ss(v), key, val, false))
+        return Fail(v, "trying to modify a class that has already been instantiated");
       return SQ_OK;
     case OT_INSTANCE:
       if (_instance(self)->Set(key, val)) return SQ_OK;
@@ -818,8 +815,7 @@ SQRESULT sq_setdelegate(HSQUIRRELVM v, SQInteger idx) {
   SQObjectPtr self = StackAt(v, idx), mt = v->GetUp(-1);
   if (type(self) != OT_TABLE && type(self) != OT_USERDATA) return InvalidType(v, type(self));
   if (type(mt) != OT_TABLE && type(mt) != OT_NULL) return Fail(v, "invalid type");
-  if (!_delegable(self)->SetDelegate(type(mt) == OT_TABLE ? _table(mt) : nullptr))
-    return Fail(v, "delagate cycle");
+  if (!_delegable(self)->SetDelegate(type(mt) == OT_TABLE ? _table(mt) : nullptr)) return Fail(v, "delagate cycle");
   v->Pop();
   return SQ_OK;
 }
@@ -924,7 +920,8 @@ const SQChar* sq_getlocal(HSQUIRRELVM v, SQUnsignedInteger level, SQUnsignedInte
   const SQInteger cssize = v->_callsstacksize;
   const SQInteger lvl = static_cast<SQInteger>(level);
   if (lvl >= cssize) return nullptr;
-  const SQInteger stackbase = lvl == 0 ? v->_stackbase : v->_callsstack[static_cast<SQUnsignedInteger>(cssize - lvl)]._prevstkbase;
+  const SQInteger stackbase =
+      lvl == 0 ? v->_stackbase : v->_callsstack[static_cast<SQUnsignedInteger>(cssize - lvl)]._prevstkbase;
   SQCallInfo& ci = v->_callsstack[static_cast<SQUnsignedInteger>(cssize - lvl - 1)];
   if (type(ci._closure) != OT_CLOSURE) return nullptr;
   SQFunctionProto* f = _closure(ci._closure)->Proto();
@@ -1020,9 +1017,7 @@ void sq_resetobject(HSQOBJECT* po) {
   po->_type = OT_NULL;
   po->_unVal.raw = 0;
 }
-const SQChar* sq_objtostring(const HSQOBJECT* o) {
-  return o->_type == OT_STRING ? o->_unVal.pString->_val : nullptr;
-}
+const SQChar* sq_objtostring(const HSQOBJECT* o) { return o->_type == OT_STRING ? o->_unVal.pString->_val : nullptr; }
 SQBool sq_objtobool(const HSQOBJECT* o) { return SqIsFalse(*o) ? SQFalse : SQTrue; }
 SQInteger sq_objtointeger(const HSQOBJECT* o) {
   if (o->_type == OT_INTEGER) return o->_unVal.nInteger;
@@ -1117,7 +1112,8 @@ SQRESULT sq_threadwakeup(HSQUIRRELVM v, SQInteger idx, SQBool haswakeupval) {
   SQVM* t = _thread(th);
   if (!t->_suspended) {
     if (haswakeupval) v->Pop();
-    return Fail(v, sq_getvmstate(t) == SQ_VMSTATE_IDLE ? "cannot wakeup a idle thread" : "cannot wakeup a running thread");
+    return Fail(v,
+                sq_getvmstate(t) == SQ_VMSTATE_IDLE ? "cannot wakeup a idle thread" : "cannot wakeup a running thread");
   }
   if (haswakeupval) {
     t->EnsureStack(1);

@@ -30,4 +30,3 @@ SQArray* SQArray::Clone() {
   a->_values = _values;
   return a;
 }
-

@@ -61,8 +61,7 @@ void SQClass::Mark(SQCollector& c) {
   for (SQInteger i = 0; i < MT_LAST; ++i) c.Mark(_metamethods[i]);
 }
 
-bool SQClass::NewSlot(SQSharedState* ss, const SQObjectPtr& key, const SQObjectPtr& val,
-                      bool bstatic) {
+bool SQClass::NewSlot(SQSharedState* ss, const SQObjectPtr& key, const SQObjectPtr& val, bool bstatic) {
   const bool isfunction = type(val) == OT_CLOSURE || type(val) == OT_NATIVECLOSURE;
   const bool belongs_to_static_table = isfunction || bstatic;
   if (_locked && !belongs_to_static_table) return false;
@@ -91,7 +90,8 @@ bool SQClass::NewSlot(SQSharedState* ss, const SQObjectPtr& key, const SQObjectP
       if (SqRawEqual(ss->_constructoridx, key)) _constructoridx = static_cast<SQInteger>(_methods.size());
       SQClassMember m;
       m.val = theval;
-      _members->NewSlot(key, SQObjectPtr(static_cast<SQInteger>(kMemberMethod | static_cast<SQInteger>(_methods.size()))));
+      _members->NewSlot(key,
+                        SQObjectPtr(static_cast<SQInteger>(kMemberMethod | static_cast<SQInteger>(_methods.size()))));
       _methods.push_back(m);
     } else {
       _methods[static_cast<SQUnsignedInteger>(SqMemberIdx(temp))].val = theval;
@@ -100,7 +100,8 @@ bool SQClass::NewSlot(SQSharedState* ss, const SQObjectPtr& key, const SQObjectP
   }
   SQClassMember m;
   m.val = val;
-  _members->NewSlot(key, SQObjectPtr(static_cast<SQInteger>(kMemberField | static_cast<SQInteger>(_defaultvalues.size()))));
+  _members->NewSlot(key,
+                    SQObjectPtr(static_cast<SQInteger>(kMemberField | static_cast<SQInteger>(_defaultvalues.size()))));
   _defaultvalues.push_back(m);
   return true;
 }

@@ -7,9 +7,7 @@ struct SQCollector {
   SqVec<SQCollectable*> _gray;
   // Strings, weak references and prototypes reference nothing the collector follows.
   void Mark(const SQObject& o) {
-    if (!ISREFCOUNTED(o._type) || o._type == OT_STRING || o._type == OT_WEAKREF ||
-        o._type == OT_FUNCPROTO)
-      return;
+    if (!ISREFCOUNTED(o._type) || o._type == OT_STRING || o._type == OT_WEAKREF || o._type == OT_FUNCPROTO) return;
     MarkRaw(static_cast<SQCollectable*>(o._unVal.pRefCounted));
   }
   void MarkRaw(SQCollectable* r) {

@@ -25,7 +25,7 @@ struct ExpState {
 };
 
 class Compiler {
- public:
+public:
   Compiler(SQVM* v, const SQChar* src, SQInteger len, const SQChar* sourcename, bool lineinfo)
       : _lineinfo(lineinfo), _ss(v->_sharedstate), _lex(src, len, &Compiler::LexError, this) {
     _sourcename = SQObjectPtr(_ss->Str(sourcename ? sourcename : ""));
@@ -60,7 +60,7 @@ class Compiler {
     }
   }
 
- private:
+private:
   static void LexError(void* ud, const char* msg) { static_cast<Compiler*>(ud)->Error("%s", msg); }
   static void FsError(void* ud, const char* msg) { static_cast<Compiler*>(ud)->Error("%s", msg); }
 
@@ -79,9 +79,7 @@ class Compiler {
     if (_fs) _fs->_curline = _lex._tokenline;
   }
 
-  SQObjectPtr Str(const SqText& s) {
-    return SQObjectPtr(SQString::Create(_ss, s.c_str(), s.size()));
-  }
+  SQObjectPtr Str(const SqText& s) { return SQObjectPtr(SQString::Create(_ss, s.c_str(), s.size())); }
 
   SQObjectPtr Expect(SQInteger tok) {
     if (_token != tok) {
@@ -270,9 +268,12 @@ class Compiler {
       case TK_FALSE: val = SQObjectPtr(false); break;
       case '-':
         Lex();
-        if (_token == TK_INTEGER) val = SQObjectPtr(static_cast<SQInteger>(0u - static_cast<uint32_t>(_lex._nvalue)));
-        else if (_token == TK_FLOAT) val = SQObjectPtr(-_lex._fvalue);
-        else Error("scalar expected : integer,float");
+        if (_token == TK_INTEGER)
+          val = SQObjectPtr(static_cast<SQInteger>(0u - static_cast<uint32_t>(_lex._nvalue)));
+        else if (_token == TK_FLOAT)
+          val = SQObjectPtr(-_lex._fvalue);
+        else
+          Error("scalar expected : integer,float");
         break;
       default: Error("scalar expected : integer,float or string");
     }
@@ -311,8 +312,7 @@ class Compiler {
         i._arg3 = test;
         return _fs->GetCurrentPos();
       }
-      if (i.op == _OP_CMP && (i._arg3 & kLiteralOperand) && (i._arg3 & ~kLiteralOperand) != CMP_3W &&
-          i._arg0 == cond) {
+      if (i.op == _OP_CMP && (i._arg3 & kLiteralOperand) && (i._arg3 & ~kLiteralOperand) != CMP_3W && i._arg0 == cond) {
         i.op = _OP_JCMPK;  // the right operand is already a literal
         i._arg0 = static_cast<uint8_t>(i._arg1);
         i._arg1 = 0;
@@ -324,8 +324,7 @@ class Compiler {
         // a constant right operand loaded just before: compare against the literal
         if (last >= 1 && !_fs->IsLocal(cmp._arg2) && !_fs->IsJumpTarget(last)) {
           const SQInstruction& ld = _fs->Instr(last - 1);
-          if ((ld.op == _OP_LOADINT || ld.op == _OP_LOADFLOAT) && ld._arg0 == cmp._arg2 &&
-              ld._arg0 != cmp._arg1) {
+          if ((ld.op == _OP_LOADINT || ld.op == _OP_LOADFLOAT) && ld._arg0 == cmp._arg2 && ld._arg0 != cmp._arg1) {
             const SQInteger lit = _fs->GetConstant(LoadedNumber(ld));
             if (lit < 256) {
               PopCode(2);
@@ -356,8 +355,7 @@ class Compiler {
         static const uint8_t kOpposite[] = {CMP_LE, CMP_L, CMP_GE, CMP_G, CMP_3W, CMP_NE, CMP_EQ};
         const SQInteger savedline = _fs->_curline;
         _fs->_curline = _fs->LineAt(condpos);
-        _fs->AddInstruction(test.op, test._arg0, condpos - _fs->GetCurrentPos() - 1, test._arg2,
-                            kOpposite[test._arg3]);
+        _fs->AddInstruction(test.op, test._arg0, condpos - _fs->GetCurrentPos() - 1, test._arg2, kOpposite[test._arg3]);
         _fs->_curline = savedline;
         return;
       }
@@ -397,8 +395,7 @@ class Compiler {
   }
   // Points the condition's jumps at position target.
   void PatchExits(const SqVec<SQInteger>& exits, SQInteger target) {
-    for (SQUnsignedInteger i = 0; i < exits.size(); ++i)
-      _fs->SetInstructionParam(exits[i], 1, target - exits[i] - 1);
+    for (SQUnsignedInteger i = 0; i < exits.size(); ++i) _fs->SetInstructionParam(exits[i], 1, target - exits[i] - 1);
   }
 
   void IfStatement() {
@@ -737,8 +734,7 @@ class Compiler {
 
   // ---- expressions ----
   void CommaExpr() {
-    for (Expression(); _token == ','; _fs->PopTarget(), Lex(), CommaExpr()) {
-    }
+    for (Expression(); _token == ','; _fs->PopTarget(), Lex(), CommaExpr()) {}
   }
 
   void Expression() {
@@ -747,8 +743,13 @@ class Compiler {
     _es = ExpState();
     LogicalOrExp();
     switch (_token) {
-      case '=': case TK_NEWSLOT: case TK_MINUSEQ: case TK_PLUSEQ: case TK_MULEQ:
-      case TK_DIVEQ: case TK_MODEQ: {
+      case '=':
+      case TK_NEWSLOT:
+      case TK_MINUSEQ:
+      case TK_PLUSEQ:
+      case TK_MULEQ:
+      case TK_DIVEQ:
+      case TK_MODEQ: {
         const SQInteger op = _token;
         const SQInteger ds = _es.etype;
         const SQInteger pos = _es.epos;
@@ -806,8 +807,7 @@ class Compiler {
         _fs->SetInstructionParam(jmppos, 1, _fs->GetCurrentPos() - jmppos);
         _fs->SetInstructionParam(jzpos, 1, endfirstexp - jzpos + 1);
         _fs->MarkJumpTarget();
-        if (trg != first_exp && trg != second_exp)
-          _ternary = SQTernary{_fs, trg, endfirstexp, _fs->GetCurrentPos()};
+        if (trg != first_exp && trg != second_exp) _ternary = SQTernary{_fs, trg, endfirstexp, _fs->GetCurrentPos()};
         break;
       }
       default: break;
@@ -819,8 +819,7 @@ class Compiler {
   // instead (each branch ends with its write of the result).
   bool RedirectTernary(SQInteger from, SQInteger to) {
     const SQTernary& t = _ternary;
-    if (t.fs != _fs || t.trg != from || t.secondpos != _fs->GetCurrentPos() || _fs->IsLocal(from))
-      return false;
+    if (t.fs != _fs || t.trg != from || t.secondpos != _fs->GetCurrentPos() || _fs->IsLocal(from)) return false;
     _fs->SetInstructionParam(t.firstpos, 0, to);
     _fs->SetInstructionParam(t.secondpos, 0, to);
     return true;
@@ -828,10 +827,14 @@ class Compiler {
 
   static uint8_t ArithOp(SQInteger tok) {
     switch (tok) {
-      case TK_PLUSEQ: case '+': return _OP_ADD;
-      case TK_MINUSEQ: case '-': return _OP_SUB;
-      case TK_MULEQ: case '*': return _OP_MUL;
-      case TK_DIVEQ: case '/': return _OP_DIV;
+      case TK_PLUSEQ:
+      case '+': return _OP_ADD;
+      case TK_MINUSEQ:
+      case '-': return _OP_SUB;
+      case TK_MULEQ:
+      case '*': return _OP_MUL;
+      case TK_DIVEQ:
+      case '/': return _OP_DIV;
       default: return _OP_MOD;
     }
   }
@@ -929,8 +932,7 @@ class Compiler {
       Lex();
       (this->*self)();
       const SQInteger second = _fs->PopTarget();
-      if (trg != second && !_fs->RedirectLast(second, trg, false))
-        _fs->AddInstruction(_OP_MOVE, trg, second);
+      if (trg != second && !_fs->RedirectLast(second, trg, false)) _fs->AddInstruction(_OP_MOVE, trg, second);
       _fs->SetInstructionParam(jpos, 1, _fs->GetCurrentPos() - jpos);
       _fs->MarkJumpTarget();
       if (op == _OP_AND && _depth == _conddepth)
@@ -992,7 +994,8 @@ class Compiler {
     MultExp();
     for (;;) {
       switch (_token) {
-        case '+': case '-': BinExp(ArithOp(_token), &Compiler::MultExp); break;
+        case '+':
+        case '-': BinExp(ArithOp(_token), &Compiler::MultExp); break;
         default: return;
       }
     }
@@ -1001,7 +1004,9 @@ class Compiler {
     PrefixedExpr();
     for (;;) {
       switch (_token) {
-        case '*': case '/': case '%': BinExp(ArithOp(_token), &Compiler::PrefixedExpr); break;
+        case '*':
+        case '/':
+        case '%': BinExp(ArithOp(_token), &Compiler::PrefixedExpr); break;
         default: return;
       }
     }
@@ -1009,9 +1014,16 @@ class Compiler {
 
   bool NeedGet() const {
     switch (_token) {
-      case '=': case '(': case TK_NEWSLOT: case TK_MODEQ: case TK_MULEQ: case TK_DIVEQ:
-      case TK_MINUSEQ: case TK_PLUSEQ: case TK_PLUSPLUS: case TK_MINUSMINUS:
-        return false;
+      case '=':
+      case '(':
+      case TK_NEWSLOT:
+      case TK_MODEQ:
+      case TK_MULEQ:
+      case TK_DIVEQ:
+      case TK_MINUSEQ:
+      case TK_PLUSEQ:
+      case TK_PLUSPLUS:
+      case TK_MINUSMINUS: return false;
       default: break;
     }
     return !_es.donot_get || (_token == '.' || _token == '[');
@@ -1307,11 +1319,26 @@ class Compiler {
           default: UnaryOP(_OP_NEG); break;
         }
         break;
-      case '!': Lex(); UnaryOP(_OP_NOT); break;
-      case '~': Lex(); UnaryOP(_OP_BWNOT); break;
-      case TK_TYPEOF: Lex(); UnaryOP(_OP_TYPEOF); break;
-      case TK_RESUME: Lex(); UnaryOP(_OP_RESUME); break;
-      case TK_CLONE: Lex(); UnaryOP(_OP_CLONE); break;
+      case '!':
+        Lex();
+        UnaryOP(_OP_NOT);
+        break;
+      case '~':
+        Lex();
+        UnaryOP(_OP_BWNOT);
+        break;
+      case TK_TYPEOF:
+        Lex();
+        UnaryOP(_OP_TYPEOF);
+        break;
+      case TK_RESUME:
+        Lex();
+        UnaryOP(_OP_RESUME);
+        break;
+      case TK_CLONE:
+        Lex();
+        UnaryOP(_OP_CLONE);
+        break;
       case TK_MINUSMINUS:
       case TK_PLUSPLUS: PrefixIncDec(_token); break;
       case TK_DELETE: DeleteExpr(); break;
@@ -1406,7 +1433,10 @@ class Compiler {
         case TK_STRING_LITERAL:
           if (separator == ',') {
             _fs->AddInstruction(_OP_LOAD, _fs->PushTarget(), _fs->GetConstant(Expect(TK_STRING_LITERAL)));
-            if (_token == ':') Lex(); else Expect('=');
+            if (_token == ':')
+              Lex();
+            else
+              Expect('=');
             Expression();
             break;
           }
@@ -1541,8 +1571,8 @@ class Compiler {
 
 }  // namespace
 
-bool SqCompile(SQVM* vm, const SQChar* src, SQInteger len, const SQChar* sourcename,
-               SQObjectPtr& out, bool raiseerror, bool lineinfo) {
+bool SqCompile(SQVM* vm, const SQChar* src, SQInteger len, const SQChar* sourcename, SQObjectPtr& out, bool raiseerror,
+               bool lineinfo) {
   Compiler c(vm, src, len, sourcename, lineinfo);
   const char* error = "";
   SQInteger line = 0, column = 0;

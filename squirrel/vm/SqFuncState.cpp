@@ -12,10 +12,8 @@ SQFuncState::~SQFuncState() {
   for (SQUnsignedInteger i = 0; i < _loops.size(); ++i) SqDelete(_loops[i]);
 }
 
-void SQFuncState::AddInstruction(uint8_t op, SQInteger a0, SQInteger a1, SQInteger a2,
-                                 SQInteger a3) {
-  _instructions.push_back(SQInstruction(op, static_cast<int>(a0), a1, static_cast<int>(a2),
-                                        static_cast<int>(a3)));
+void SQFuncState::AddInstruction(uint8_t op, SQInteger a0, SQInteger a1, SQInteger a2, SQInteger a3) {
+  _instructions.push_back(SQInstruction(op, static_cast<int>(a0), a1, static_cast<int>(a2), static_cast<int>(a3)));
   _lines.push_back(_curline);
 }
 
@@ -99,7 +97,10 @@ void SQFuncState::DiscardTarget() {
   if (size > 0) {
     SQInstruction& pi = _instructions.back();
     switch (pi.op) {
-      case _OP_SET: case _OP_NEWSLOT: case _OP_SETOUTER: case _OP_CALL:
+      case _OP_SET:
+      case _OP_NEWSLOT:
+      case _OP_SETOUTER:
+      case _OP_CALL:
         if (pi._arg0 == discarded) pi._arg0 = kNoTarget;
         break;
       case _OP_PINCL:  // value unused: increment in place
@@ -121,10 +122,20 @@ bool SQFuncState::RedirectLast(SQInteger from, SQInteger to, bool compares) {
   SQInstruction& pi = _instructions.back();
   if (pi._arg0 != from) return false;
   switch (pi.op) {
-    case _OP_ADD: case _OP_SUB: case _OP_MUL: case _OP_DIV: case _OP_MOD: case _OP_BITW:
-    case _OP_LOAD: case _OP_LOADINT: case _OP_LOADFLOAT: case _OP_GETK: case _OP_GET:
-      break;
-    case _OP_CMP: case _OP_EQ: case _OP_NE:
+    case _OP_ADD:
+    case _OP_SUB:
+    case _OP_MUL:
+    case _OP_DIV:
+    case _OP_MOD:
+    case _OP_BITW:
+    case _OP_LOAD:
+    case _OP_LOADINT:
+    case _OP_LOADFLOAT:
+    case _OP_GETK:
+    case _OP_GET: break;
+    case _OP_CMP:
+    case _OP_EQ:
+    case _OP_NE:
       if (!compares) return false;
       break;
     default: return false;

@@ -23,13 +23,12 @@ struct SQLoopInfo {
 };
 
 class SQFuncState {
- public:
+public:
   typedef void (*ErrorFn)(void* ud, const char* msg);
   SQFuncState(SQSharedState* ss, SQFuncState* parent, ErrorFn err, void* ud);
 
   SQInteger GetCurrentPos() const { return static_cast<SQInteger>(_instructions.size()) - 1; }
-  void AddInstruction(uint8_t op, SQInteger a0 = 0, SQInteger a1 = 0, SQInteger a2 = 0,
-                      SQInteger a3 = 0);
+  void AddInstruction(uint8_t op, SQInteger a0 = 0, SQInteger a1 = 0, SQInteger a2 = 0, SQInteger a3 = 0);
   SQInstruction& Instr(SQInteger pos) { return _instructions[static_cast<SQUnsignedInteger>(pos)]; }
   void SetInstructionParam(SQInteger pos, int arg, SQInteger val);
   void PopInstructions(SQInteger size);
@@ -89,7 +88,7 @@ class SQFuncState {
 
   ~SQFuncState();
 
- private:
+private:
   SQInteger AllocStackPos();
   void Error(const char* msg) { _err(_ud, msg); }
 

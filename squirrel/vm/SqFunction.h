@@ -53,8 +53,8 @@ struct SQOuter : public SQCollectable {
   SQObjectPtr* _valptr = nullptr;  // the stack slot while open, &_value once closed
   SQInteger _idx = 0;              // absolute stack index while open
   SQObjectPtr _value;
-  SQOuter* _next = nullptr;        // open outers of a VM, by decreasing stack index
-  SQVM* _owner = nullptr;          // the VM whose stack holds it while open
+  SQOuter* _next = nullptr;  // open outers of a VM, by decreasing stack index
+  SQVM* _owner = nullptr;    // the VM whose stack holds it while open
 
   static SQOuter* Create(SQSharedState* ss, SQObjectPtr* slot);
   ~SQOuter() override;
@@ -68,7 +68,7 @@ struct SQClosure : public SQCollectable {
   SQObjectPtr _function;  // SQFunctionProto
   SQObjectPtrVec _outervalues;
   SQObjectPtrVec _defaultparams;
-  SQObjectPtr _env;  // weak reference set by bindenv
+  SQObjectPtr _env;          // weak reference set by bindenv
   SQClass* _base = nullptr;  // base class for `base` in methods
 
   static SQClosure* Create(SQSharedState* ss, SQFunctionProto* func);

@@ -9,17 +9,44 @@ struct Keyword {
   const char* name;
   SQInteger tok;
 };
-const Keyword kKeywords[] = {
-    {"while", TK_WHILE}, {"do", TK_DO}, {"if", TK_IF}, {"else", TK_ELSE},
-    {"break", TK_BREAK}, {"continue", TK_CONTINUE}, {"return", TK_RETURN}, {"null", TK_NULL},
-    {"function", TK_FUNCTION}, {"local", TK_LOCAL}, {"for", TK_FOR}, {"foreach", TK_FOREACH},
-    {"in", TK_IN}, {"typeof", TK_TYPEOF}, {"base", TK_BASE}, {"delete", TK_DELETE},
-    {"try", TK_TRY}, {"catch", TK_CATCH}, {"throw", TK_THROW}, {"clone", TK_CLONE},
-    {"yield", TK_YIELD}, {"resume", TK_RESUME}, {"switch", TK_SWITCH}, {"case", TK_CASE},
-    {"default", TK_DEFAULT}, {"this", TK_THIS}, {"class", TK_CLASS}, {"extends", TK_EXTENDS},
-    {"constructor", TK_CONSTRUCTOR}, {"instanceof", TK_INSTANCEOF}, {"true", TK_TRUE},
-    {"false", TK_FALSE}, {"static", TK_STATIC}, {"enum", TK_ENUM}, {"const", TK_CONST},
-    {"__LINE__", TK___LINE__}, {"__FILE__", TK___FILE__}, {nullptr, 0}};
+const Keyword kKeywords[] = {{"while", TK_WHILE},
+                             {"do", TK_DO},
+                             {"if", TK_IF},
+                             {"else", TK_ELSE},
+                             {"break", TK_BREAK},
+                             {"continue", TK_CONTINUE},
+                             {"return", TK_RETURN},
+                             {"null", TK_NULL},
+                             {"function", TK_FUNCTION},
+                             {"local", TK_LOCAL},
+                             {"for", TK_FOR},
+                             {"foreach", TK_FOREACH},
+                             {"in", TK_IN},
+                             {"typeof", TK_TYPEOF},
+                             {"base", TK_BASE},
+                             {"delete", TK_DELETE},
+                             {"try", TK_TRY},
+                             {"catch", TK_CATCH},
+                             {"throw", TK_THROW},
+                             {"clone", TK_CLONE},
+                             {"yield", TK_YIELD},
+                             {"resume", TK_RESUME},
+                             {"switch", TK_SWITCH},
+                             {"case", TK_CASE},
+                             {"default", TK_DEFAULT},
+                             {"this", TK_THIS},
+                             {"class", TK_CLASS},
+                             {"extends", TK_EXTENDS},
+                             {"constructor", TK_CONSTRUCTOR},
+                             {"instanceof", TK_INSTANCEOF},
+                             {"true", TK_TRUE},
+                             {"false", TK_FALSE},
+                             {"static", TK_STATIC},
+                             {"enum", TK_ENUM},
+                             {"const", TK_CONST},
+                             {"__LINE__", TK___LINE__},
+                             {"__FILE__", TK___FILE__},
+                             {nullptr, 0}};
 }  // namespace
 
 SQLexer::SQLexer(const SQChar* src, SQInteger len, ErrorFn fail, void* ud)
@@ -56,8 +83,15 @@ SQInteger SQLexer::Lex() {
     const int c = Cur();
     if (AtEnd()) return ret(TK_EOB);
     switch (c) {
-      case '\t': case '\r': case ' ': case '\f': case '\v': Next(); continue;
-      case '\n': newline = true; Next(); continue;
+      case '\t':
+      case '\r':
+      case ' ':
+      case '\f':
+      case '\v': Next(); continue;
+      case '\n':
+        newline = true;
+        Next();
+        continue;
       case '#':
         while (!AtEnd() && Cur() != '\n') Next();
         continue;
@@ -83,70 +117,177 @@ SQInteger SQLexer::Lex() {
           while (!AtEnd() && Cur() != '\n') Next();
           continue;
         }
-        if (Cur() == '=') { Next(); return ret(TK_DIVEQ); }
-        if (Cur() == '>') { Next(); return ret(TK_ATTR_CLOSE); }
+        if (Cur() == '=') {
+          Next();
+          return ret(TK_DIVEQ);
+        }
+        if (Cur() == '>') {
+          Next();
+          return ret(TK_ATTR_CLOSE);
+        }
         return ret('/');
       default: break;
     }
     SQInteger tok;
     switch (c) {
-      case '=': Next(); if (Cur() == '=') { Next(); tok = TK_EQ; } else tok = '='; break;
+      case '=':
+        Next();
+        if (Cur() == '=') {
+          Next();
+          tok = TK_EQ;
+        } else
+          tok = '=';
+        break;
       case '<':
         Next();
         if (Cur() == '=') {
           Next();
-          if (Cur() == '>') { Next(); tok = TK_3WAYSCMP; } else tok = TK_LE;
-        } else if (Cur() == '-') { Next(); tok = TK_NEWSLOT; }
-        else if (Cur() == '<') { Next(); tok = TK_SHIFTL; }
-        else if (Cur() == '/') { Next(); tok = TK_ATTR_OPEN; }
-        else tok = '<';
+          if (Cur() == '>') {
+            Next();
+            tok = TK_3WAYSCMP;
+          } else
+            tok = TK_LE;
+        } else if (Cur() == '-') {
+          Next();
+          tok = TK_NEWSLOT;
+        } else if (Cur() == '<') {
+          Next();
+          tok = TK_SHIFTL;
+        } else if (Cur() == '/') {
+          Next();
+          tok = TK_ATTR_OPEN;
+        } else
+          tok = '<';
         break;
       case '>':
         Next();
-        if (Cur() == '=') { Next(); tok = TK_GE; }
-        else if (Cur() == '>') {
+        if (Cur() == '=') {
           Next();
-          if (Cur() == '>') { Next(); tok = TK_USHIFTR; } else tok = TK_SHIFTR;
-        } else tok = '>';
+          tok = TK_GE;
+        } else if (Cur() == '>') {
+          Next();
+          if (Cur() == '>') {
+            Next();
+            tok = TK_USHIFTR;
+          } else
+            tok = TK_SHIFTR;
+        } else
+          tok = '>';
         break;
-      case '!': Next(); if (Cur() == '=') { Next(); tok = TK_NE; } else tok = '!'; break;
+      case '!':
+        Next();
+        if (Cur() == '=') {
+          Next();
+          tok = TK_NE;
+        } else
+          tok = '!';
+        break;
       case '@':
         Next();
-        if (Cur() == '"') { tok = ReadString('"', true); break; }
+        if (Cur() == '"') {
+          tok = ReadString('"', true);
+          break;
+        }
         tok = '@';
         break;
-      case '"': case '\'': tok = ReadString(c, false); break;
-      case '{': case '}': case '(': case ')': case '[': case ']': case ';': case ',':
-      case '?': case '^': case '~':
-        Next(); tok = c; break;
+      case '"':
+      case '\'': tok = ReadString(c, false); break;
+      case '{':
+      case '}':
+      case '(':
+      case ')':
+      case '[':
+      case ']':
+      case ';':
+      case ',':
+      case '?':
+      case '^':
+      case '~':
+        Next();
+        tok = c;
+        break;
       case '.':
         Next();
-        if (Cur() != '.') { tok = '.'; break; }
+        if (Cur() != '.') {
+          tok = '.';
+          break;
+        }
         Next();
         if (Cur() != '.') Error("invalid token '..'");
         Next();
         tok = TK_VARPARAMS;
         break;
-      case '&': Next(); if (Cur() == '&') { Next(); tok = TK_AND; } else tok = '&'; break;
-      case '|': Next(); if (Cur() == '|') { Next(); tok = TK_OR; } else tok = '|'; break;
-      case ':': Next(); if (Cur() == ':') { Next(); tok = TK_DOUBLE_COLON; } else tok = ':'; break;
-      case '*': Next(); if (Cur() == '=') { Next(); tok = TK_MULEQ; } else tok = '*'; break;
-      case '%': Next(); if (Cur() == '=') { Next(); tok = TK_MODEQ; } else tok = '%'; break;
+      case '&':
+        Next();
+        if (Cur() == '&') {
+          Next();
+          tok = TK_AND;
+        } else
+          tok = '&';
+        break;
+      case '|':
+        Next();
+        if (Cur() == '|') {
+          Next();
+          tok = TK_OR;
+        } else
+          tok = '|';
+        break;
+      case ':':
+        Next();
+        if (Cur() == ':') {
+          Next();
+          tok = TK_DOUBLE_COLON;
+        } else
+          tok = ':';
+        break;
+      case '*':
+        Next();
+        if (Cur() == '=') {
+          Next();
+          tok = TK_MULEQ;
+        } else
+          tok = '*';
+        break;
+      case '%':
+        Next();
+        if (Cur() == '=') {
+          Next();
+          tok = TK_MODEQ;
+        } else
+          tok = '%';
+        break;
       case '-':
         Next();
-        if (Cur() == '=') { Next(); tok = TK_MINUSEQ; }
-        else if (Cur() == '-') { Next(); tok = TK_MINUSMINUS; }
-        else tok = '-';
+        if (Cur() == '=') {
+          Next();
+          tok = TK_MINUSEQ;
+        } else if (Cur() == '-') {
+          Next();
+          tok = TK_MINUSMINUS;
+        } else
+          tok = '-';
         break;
       case '+':
         Next();
-        if (Cur() == '=') { Next(); tok = TK_PLUSEQ; }
-        else if (Cur() == '+') { Next(); tok = TK_PLUSPLUS; }
-        else tok = '+';
+        if (Cur() == '=') {
+          Next();
+          tok = TK_PLUSEQ;
+        } else if (Cur() == '+') {
+          Next();
+          tok = TK_PLUSPLUS;
+        } else
+          tok = '+';
         break;
       default:
-        if (isdigit(c)) { tok = ReadNumber(); break; }
-        if (isalpha(c) || c == '_') { tok = ReadId(); break; }
+        if (isdigit(c)) {
+          tok = ReadNumber();
+          break;
+        }
+        if (isalpha(c) || c == '_') {
+          tok = ReadId();
+          break;
+        }
         if (iscntrl(c)) Error("unexpected character(control)");
         Next();
         tok = c;

@@ -55,19 +55,21 @@ void SQCollectable::AddToChain(SQSharedState* ss) {
 
 void SQCollectable::RemoveFromChain() {
   if (!_gcstate) return;
-  if (_gcprev) _gcprev->_gcnext = _gcnext;
-  else _gcstate->_gcchain = _gcnext;
+  if (_gcprev)
+    _gcprev->_gcnext = _gcnext;
+  else
+    _gcstate->_gcchain = _gcnext;
   if (_gcnext) _gcnext->_gcprev = _gcprev;
   _gcnext = _gcprev = nullptr;
   _gcstate = nullptr;
 }
 
-#define SQ_PTR_CTOR(T, OT)                 \
-  SQObjectPtr::SQObjectPtr(T* p) {         \
-    _type = OT;                            \
-    _unVal.raw = 0;                        \
-    _unVal.pRefCounted = p;                \
-    ++p->_uiRef;                           \
+#define SQ_PTR_CTOR(T, OT)         \
+  SQObjectPtr::SQObjectPtr(T* p) { \
+    _type = OT;                    \
+    _unVal.raw = 0;                \
+    _unVal.pRefCounted = p;        \
+    ++p->_uiRef;                   \
   }
 SQ_PTR_CTOR(SQString, OT_STRING)
 SQ_PTR_CTOR(SQTable, OT_TABLE)

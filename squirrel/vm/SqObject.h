@@ -129,7 +129,7 @@ struct SQObjectPtr : public SQObject {
   SQObjectPtr(SQVM* p);
   ~SQObjectPtr() { SqReleaseRaw(_type, _unVal); }
 
- private:
+private:
   SQObjectPtr& AssignScalar(SQObjectType t, SQObjectValue v) {
     SQObjectType ot = _type;
     SQObjectValue ov = _unVal;
@@ -139,8 +139,7 @@ struct SQObjectPtr : public SQObject {
     return *this;
   }
 
- public:
-
+public:
   SQObjectPtr& operator=(const SQObjectPtr& o) { return *this = static_cast<const SQObject&>(o); }
   SQObjectPtr& operator=(SQObjectPtr&& o) noexcept {
     if (this != &o) {
@@ -243,7 +242,7 @@ inline SQInteger SqCompareNumbers(const SQObject& a, const SQObject& b) {
 // Growable array whose storage goes through the host's allocation hooks.
 template <typename T>
 class SqVec {
- public:
+public:
   SqVec() = default;
   SqVec(const SqVec& o) { *this = o; }
   SqVec& operator=(const SqVec& o) {
@@ -325,7 +324,7 @@ class SqVec {
   bool empty() const { return _size == 0; }
   T* data() { return _vals; }
 
- private:
+private:
   void grow() { reserve(_cap ? _cap * 2 : 4); }
   T* _vals = nullptr;
   SQUnsignedInteger _size = 0;
@@ -336,7 +335,7 @@ typedef SqVec<SQObjectPtr> SQObjectPtrVec;
 
 // Growable text (zero-terminated) whose storage goes through the allocation hooks.
 class SqText {
- public:
+public:
   SqText() { _chars.push_back(0); }
   void clear() {
     _chars.resize(0);
@@ -351,9 +350,11 @@ class SqText {
   bool empty() const { return size() == 0; }
   const char* c_str() const { return &_chars[0]; }
   char operator[](SQInteger i) const { return _chars[static_cast<SQUnsignedInteger>(i)]; }
-  bool operator==(const char* s) const { return strcmp(c_str(), s) == 0 && static_cast<SQInteger>(strlen(s)) == size(); }
+  bool operator==(const char* s) const {
+    return strcmp(c_str(), s) == 0 && static_cast<SQInteger>(strlen(s)) == size();
+  }
 
- private:
+private:
   SqVec<char> _chars;
 };
 

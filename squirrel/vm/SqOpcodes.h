@@ -3,20 +3,20 @@
 #pragma once
 #include <cstdint>
 
-#define SQ_OPCODES(X) \
-  X(LINE) X(LOAD) X(LOADINT) X(LOADFLOAT) X(LOADNULLS) X(LOADBOOL) X(LOADROOT) X(MOVE) \
-  X(DMOVE) X(GETK) X(GET) X(SET) X(NEWSLOT) X(NEWSLOTA) X(DELETE) X(PREPCALL) X(PREPCALLK) \
-  X(CALL) X(TAILCALL) X(RETURN) X(ADD) X(SUB) X(MUL) X(DIV) X(MOD) X(BITW) X(EQ) X(NE) \
-  X(CMP) X(JMP) X(JZ) X(JCMP) X(AND) X(OR) X(NOT) X(NEG) X(BWNOT) X(INC) X(INCL) X(PINC) \
-  X(PINCL) X(COMPARITH) X(GETOUTER) X(SETOUTER) X(NEWOBJ) X(APPENDARRAY) X(CLOSURE) \
-  X(FOREACH) X(POSTFOREACH) X(TYPEOF) X(INSTANCEOF) X(EXISTS) X(CLONE) X(THROW) \
-  X(PUSHTRAP) X(POPTRAP) X(YIELD) X(RESUME) X(GETBASE) X(CLOSE) X(JCMPK)
+#define SQ_OPCODES(X)                                                                                                  \
+  X(LINE)                                                                                                              \
+  X(LOAD) X(LOADINT) X(LOADFLOAT) X(LOADNULLS) X(LOADBOOL) X(LOADROOT) X(MOVE) X(DMOVE) X(GETK) X(GET) X(SET)          \
+      X(NEWSLOT) X(NEWSLOTA) X(DELETE) X(PREPCALL) X(PREPCALLK) X(CALL) X(TAILCALL) X(RETURN) X(ADD) X(SUB) X(MUL)     \
+          X(DIV) X(MOD) X(BITW) X(EQ) X(NE) X(CMP) X(JMP) X(JZ) X(JCMP) X(AND) X(OR) X(NOT) X(NEG) X(BWNOT) X(INC)     \
+              X(INCL) X(PINC) X(PINCL) X(COMPARITH) X(GETOUTER) X(SETOUTER) X(NEWOBJ) X(APPENDARRAY) X(CLOSURE)        \
+                  X(FOREACH) X(POSTFOREACH) X(TYPEOF) X(INSTANCEOF) X(EXISTS) X(CLONE) X(THROW) X(PUSHTRAP) X(POPTRAP) \
+                      X(YIELD) X(RESUME) X(GETBASE) X(CLOSE) X(JCMPK)
 
 enum SQOpcode : uint8_t {
 #define SQ_OP_ENUM(name) _OP_##name,
   SQ_OPCODES(SQ_OP_ENUM)
 #undef SQ_OP_ENUM
-  _OP_COUNT
+      _OP_COUNT
 };
 
 // ADD SUB MUL DIV MOD BITW EQ NE CMP: arg3 flag saying arg2 is a literal index, not a register
@@ -42,7 +42,10 @@ enum SQAppendKind : uint8_t { AAT_STACK, AAT_LITERAL, AAT_INT, AAT_FLOAT, AAT_BO
 struct SQInstruction {
   SQInstruction() = default;
   SQInstruction(uint8_t o, int a0 = 0, int32_t a1 = 0, int a2 = 0, int a3 = 0)
-      : _arg1(a1), op(o), _arg0(static_cast<uint8_t>(a0)), _arg2(static_cast<uint8_t>(a2)),
+      : _arg1(a1),
+        op(o),
+        _arg0(static_cast<uint8_t>(a0)),
+        _arg2(static_cast<uint8_t>(a2)),
         _arg3(static_cast<uint8_t>(a3)) {}
   int32_t _arg1 = 0;
   uint8_t op = 0;

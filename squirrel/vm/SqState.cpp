@@ -5,9 +5,8 @@
 
 namespace {
 const char* const kMetaMethodNames[MT_LAST] = {
-    "_add", "_sub", "_mul", "_div", "_unm", "_modulo", "_set", "_get", "_typeof",
-    "_nexti", "_cmp", "_call", "_cloned", "_newslot", "_delslot", "_tostring",
-    "_newmember", "_inherited"};
+    "_add",   "_sub", "_mul",  "_div",    "_unm",     "_modulo",  "_set",      "_get",       "_typeof",
+    "_nexti", "_cmp", "_call", "_cloned", "_newslot", "_delslot", "_tostring", "_newmember", "_inherited"};
 }  // namespace
 
 SQSharedState::SQSharedState() = default;
@@ -46,7 +45,8 @@ SQChar* SQSharedState::GetScratchPad(SQInteger size) {
   if (size < 0) size = 0;
   if (_scratchpadsize < size) {
     const SQInteger newsize = size + (size >> 1);
-    _scratchpad = static_cast<SQChar*>(sq_vm_realloc(_scratchpad, static_cast<SQUnsignedInteger>(_scratchpadsize), static_cast<SQUnsignedInteger>(newsize)));
+    _scratchpad = static_cast<SQChar*>(sq_vm_realloc(_scratchpad, static_cast<SQUnsignedInteger>(_scratchpadsize),
+                                                     static_cast<SQUnsignedInteger>(newsize)));
     _scratchpadsize = newsize;
   } else if (_scratchpadsize == 0) {
     _scratchpad = static_cast<SQChar*>(sq_vm_malloc(16));
@@ -54,4 +54,3 @@ SQChar* SQSharedState::GetScratchPad(SQInteger size) {
   }
   return _scratchpad;
 }
-

@@ -61,8 +61,7 @@ SQString* SQString::Create(SQSharedState* ss, const SQChar* s, SQInteger len) {
   return ss->_stringtable->Add(s, len);
 }
 
-SQString* SQString::Concat(SQSharedState* ss, const SQChar* a, SQInteger alen, const SQChar* b,
-                           SQInteger blen) {
+SQString* SQString::Concat(SQSharedState* ss, const SQChar* a, SQInteger alen, const SQChar* b, SQInteger blen) {
   return ss->_stringtable->Add(a, alen, b, blen);
 }
 
@@ -83,9 +82,7 @@ size_t StringBytes(SQInteger len) {
 
 SQStringTable::SQStringTable(SQSharedState* ss) : _ss(ss) { Resize(256); }
 
-SQStringTable::~SQStringTable() {
-  sq_vm_free(_buckets, sizeof(SQString*) * _numofslots);
-}
+SQStringTable::~SQStringTable() { sq_vm_free(_buckets, sizeof(SQString*) * _numofslots); }
 
 SQString* SQStringTable::Add(const SQChar* a, SQInteger alen, const SQChar* b, SQInteger blen) {
   const size_t la = static_cast<size_t>(alen), lb = static_cast<size_t>(blen);

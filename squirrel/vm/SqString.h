@@ -12,8 +12,7 @@ struct SQString : public SQRefCounted {
 
   static SQString* Create(SQSharedState* ss, const SQChar* s, SQInteger len = -1);
   // The string of text a followed by text b, built without an intermediate copy.
-  static SQString* Concat(SQSharedState* ss, const SQChar* a, SQInteger alen, const SQChar* b,
-                          SQInteger blen);
+  static SQString* Concat(SQSharedState* ss, const SQChar* a, SQInteger alen, const SQChar* b, SQInteger blen);
   void Release() override;
   SQObjectType GetType() override { return OT_STRING; }
 };
@@ -26,7 +25,7 @@ SQHash SqHashString(const SQChar* s, size_t len);
 SQInteger SqFormatInteger(SQInteger i, SQChar* buf);
 
 class SQStringTable {
- public:
+public:
   explicit SQStringTable(SQSharedState* ss);
   ~SQStringTable();
   SQString* Add(const SQChar* s, SQInteger len) { return Add(s, len, nullptr, 0); }
@@ -34,7 +33,7 @@ class SQStringTable {
   SQString* Add(const SQChar* a, SQInteger alen, const SQChar* b, SQInteger blen);
   void Remove(SQString* s);
 
- private:
+private:
   void Resize(SQUnsignedInteger size);
   SQSharedState* _ss;
   SQString** _buckets = nullptr;

@@ -18,8 +18,8 @@ struct MovedEntry {
 MovedEntry* GrowMoved(MovedEntry* moved, SQInteger& cap) {
   const size_t bytes = sizeof(MovedEntry) * static_cast<size_t>(cap);
   cap *= 2;
-  return static_cast<MovedEntry*>(sq_vm_realloc(moved, static_cast<SQUnsignedInteger>(bytes),
-                                                static_cast<SQUnsignedInteger>(bytes * 2)));
+  return static_cast<MovedEntry*>(
+      sq_vm_realloc(moved, static_cast<SQUnsignedInteger>(bytes), static_cast<SQUnsignedInteger>(bytes * 2)));
 }
 }  // namespace
 
@@ -29,8 +29,7 @@ SQHash SqHashKeySlow(const SQObject& key) {
     case OT_INTEGER:
     case OT_BOOL: return static_cast<SQHash>(key._unVal.nInteger);
     case OT_FLOAT: return static_cast<SQHash>(SqFloatToInt(key._unVal.fFloat));
-    case OT_USERPOINTER:
-      return static_cast<SQHash>(reinterpret_cast<uintptr_t>(key._unVal.pUserPointer) >> 3);
+    case OT_USERPOINTER: return static_cast<SQHash>(reinterpret_cast<uintptr_t>(key._unVal.pUserPointer) >> 3);
     default: return key._unVal.pRefCounted->_serial;
   }
 }
@@ -59,9 +58,7 @@ SQTable::SQTable(SQSharedState* ss, SQInteger ninitialsize) : _ss(ss) {
   AddToChain(ss);
 }
 
-SQTable* SQTable::Create(SQSharedState* ss, SQInteger ninitialsize) {
-  return SqNew<SQTable>(ss, ninitialsize);
-}
+SQTable* SQTable::Create(SQSharedState* ss, SQInteger ninitialsize) { return SqNew<SQTable>(ss, ninitialsize); }
 
 SQTable::~SQTable() {
   RemoveFromChain();
@@ -76,8 +73,8 @@ void SQTable::FreeNodes(Node* nodes, SQInteger n) {
 }
 
 void SQTable::AllocNodes(SQInteger size) {
-  Node* nodes = static_cast<Node*>(
-      sq_vm_malloc(static_cast<SQUnsignedInteger>(sizeof(Node) * static_cast<size_t>(size))));
+  Node* nodes =
+      static_cast<Node*>(sq_vm_malloc(static_cast<SQUnsignedInteger>(sizeof(Node) * static_cast<size_t>(size))));
   for (SQInteger i = 0; i < size; ++i) new (&nodes[i]) Node;
   _numofnodes = size;
   _nodes = nodes;
@@ -117,8 +114,8 @@ void SQTable::Rehash(bool force) {
     key._unVal = moved[k].key;
     bool isnew = false;
     Node* node = PlaceNew(key, SqHashKey(key), isnew);  // keys of a table are distinct
-    SqReleaseRaw(key._type, key._unVal);  // the node holds the key now
-    node->val._type = moved[k].valtype;  // a new node: its null value takes the moved one
+    SqReleaseRaw(key._type, key._unVal);                // the node holds the key now
+    node->val._type = moved[k].valtype;                 // a new node: its null value takes the moved one
     node->val._unVal = moved[k].val;
   }
   sq_vm_free(moved, static_cast<SQUnsignedInteger>(sizeof(MovedEntry) * static_cast<size_t>(cap)));
@@ -240,6 +237,4 @@ void SQTable::Finalize() {
   SetDelegate(nullptr);
 }
 
-void SQTable::Mark(SQCollector& c) {
-  c.MarkTable(this);
-}
+void SQTable::Mark(SQCollector& c) { c.MarkTable(this); }

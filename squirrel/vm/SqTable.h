@@ -65,7 +65,7 @@ struct SQTable : public SQDelegable {
   SQTable* Clone();
   bool Get(const SQObjectPtr& key, SQObjectPtr& val);
   SQObjectPtr* GetPtr(const SQObject& key);
-  bool Set(const SQObjectPtr& key, const SQObjectPtr& val);  // existing slots only
+  bool Set(const SQObjectPtr& key, const SQObjectPtr& val);      // existing slots only
   bool NewSlot(const SQObjectPtr& key, const SQObjectPtr& val);  // true when the key is new
   void Remove(const SQObjectPtr& key);
   // Iteration: returns the next position (> refpos) or -1.
@@ -81,7 +81,7 @@ struct SQTable : public SQDelegable {
 
   explicit SQTable(SQSharedState* ss, SQInteger ninitialsize);
 
- private:
+private:
   Node* Find(const SQObject& key, SQHash hash) {
     if (key._type == OT_NULL) return nullptr;
     Node* n = &_nodes[hash & static_cast<SQHash>(_numofnodes - 1)];
@@ -91,9 +91,7 @@ struct SQTable : public SQDelegable {
       n = &_nodes[n->next];
     }
   }
-  Node* MainPosition(const SQObject& key) {
-    return &_nodes[SqHashKey(key) & static_cast<SQHash>(_numofnodes - 1)];
-  }
+  Node* MainPosition(const SQObject& key) { return &_nodes[SqHashKey(key) & static_cast<SQHash>(_numofnodes - 1)]; }
   bool Insert(const SQObject& key, const SQObjectPtr& val);
   // The node holding key, created with a null value when missing (isnew tells which).
   Node* Place(const SQObject& key, bool& isnew);

@@ -26,6 +26,4 @@ struct SQWeakRef : public SQRefCounted {
 };
 
 // A weak reference stored in a container reads as the object it refers to.
-inline const SQObject& SqRealVal(const SQObject& o) {
-  return o._type == OT_WEAKREF ? o._unVal.pWeakRef->_obj : o;
-}
+inline const SQObject& SqRealVal(const SQObject& o) { return o._type == OT_WEAKREF ? o._unVal.pWeakRef->_obj : o; }

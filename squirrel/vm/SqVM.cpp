@@ -78,7 +78,8 @@ void SQVM::Mark(SQCollector& c) {
 
 void SQVM::Remove(SQInteger n) {
   n = n >= 0 ? n + _stackbase - 1 : _top + n;
-  for (SQInteger i = n; i < _top - 1; ++i) _stack[static_cast<SQUnsignedInteger>(i)] = _stack[static_cast<SQUnsignedInteger>(i + 1)];
+  for (SQInteger i = n; i < _top - 1; ++i)
+    _stack[static_cast<SQUnsignedInteger>(i)] = _stack[static_cast<SQUnsignedInteger>(i + 1)];
   _stack[static_cast<SQUnsignedInteger>(_top - 1)].Null();
   _top--;
 }
@@ -244,7 +245,10 @@ void SQVM::RaiseCompareError(const SQObject& o1, const SQObject& o2) {
 
 void SQVM::RaiseParamTypeError(SQInteger nparam, SQInteger typemask, SQInteger t) {
   char exptypes[256] = {0};
-  static const SQObjectType kTypes[] = {OT_NULL, OT_INTEGER, OT_FLOAT, OT_BOOL, OT_STRING, OT_TABLE, OT_ARRAY, OT_USERDATA, OT_CLOSURE, OT_NATIVECLOSURE, OT_GENERATOR, OT_USERPOINTER, OT_THREAD, OT_FUNCPROTO, OT_CLASS, OT_INSTANCE, OT_WEAKREF};
+  static const SQObjectType kTypes[] = {OT_NULL,      OT_INTEGER,     OT_FLOAT,    OT_BOOL,      OT_STRING,
+                                        OT_TABLE,     OT_ARRAY,       OT_USERDATA, OT_CLOSURE,   OT_NATIVECLOSURE,
+                                        OT_GENERATOR, OT_USERPOINTER, OT_THREAD,   OT_FUNCPROTO, OT_CLASS,
+                                        OT_INSTANCE,  OT_WEAKREF};
   bool first = true;
   for (SQObjectType k : kTypes) {
     if (typemask & _RAW_TYPE(k)) {
@@ -308,12 +312,11 @@ struct NativeCallCount {
 }  // namespace
 
 // The native's frame holds a count on the closure, so a caller need not keep it referenced.
-bool SQVM::CallNative(SQNativeClosure* nclosure, SQInteger nargs, SQInteger newbase,
-                      SQObjectPtr& retval, bool& suspend) {
+bool SQVM::CallNative(SQNativeClosure* nclosure, SQInteger nargs, SQInteger newbase, SQObjectPtr& retval,
+                      bool& suspend) {
   if (_nnativecalls + 1 > kMaxNativeCalls) RaiseError("Native stack overflow");
   const SQInteger nparamscheck = nclosure->_nparamscheck;
-  if (nparamscheck && ((nparamscheck > 0 && nparamscheck != nargs) ||
-                       (nparamscheck < 0 && nargs < -nparamscheck)))
+  if (nparamscheck && ((nparamscheck > 0 && nparamscheck != nargs) || (nparamscheck < 0 && nargs < -nparamscheck)))
     RaiseError("wrong number of parameters");
   const SQInteger tcs = static_cast<SQInteger>(nclosure->_typecheck.size());
   const SQInteger nchecks = nargs < tcs ? nargs : tcs;
@@ -331,8 +334,7 @@ bool SQVM::CallNative(SQNativeClosure* nclosure, SQInteger nargs, SQInteger newb
   ++nclosure->_uiRef;
   if (nouters) {
     SQObjectPtr* outers = _stack.data() + newbase + nargs;
-    for (SQInteger i = 0; i < nouters; ++i)
-      outers[i] = nclosure->_outervalues[static_cast<SQUnsignedInteger>(i)];
+    for (SQInteger i = 0; i < nouters; ++i) outers[i] = nclosure->_outervalues[static_cast<SQUnsignedInteger>(i)];
   }
   if (type(nclosure->_env) == OT_WEAKREF)
     _stack[static_cast<SQUnsignedInteger>(newbase)] = _weakref(nclosure->_env)->_obj;
@@ -360,8 +362,7 @@ bool SQVM::CallNative(SQNativeClosure* nclosure, SQInteger nargs, SQInteger newb
   return true;
 }
 
-bool SQVM::Call(SQObjectPtr& closure, SQInteger nparams, SQInteger stackbase, SQObjectPtr& outres,
-                bool raiseerror) {
+bool SQVM::Call(SQObjectPtr& closure, SQInteger nparams, SQInteger stackbase, SQObjectPtr& outres, bool raiseerror) {
   switch (type(closure)) {
     case OT_CLOSURE: return Execute(closure, nparams, stackbase, outres, raiseerror);
     case OT_NATIVECLOSURE: {
@@ -385,14 +386,11 @@ bool SQVM::Call(SQObjectPtr& closure, SQInteger nparams, SQInteger stackbase, SQ
       }
       return true;
     }
-    default:
-      _lasterror = SQObjectPtr(_sharedstate->Str("attempt to call a non-callable value"));
-      return false;
+    default: _lasterror = SQObjectPtr(_sharedstate->Str("attempt to call a non-callable value")); return false;
   }
 }
 
-bool SQVM::CallWithTwoArgs(SQObjectPtr& closure, const SQObject& a, const SQObject& b,
-                           SQObjectPtr& outres) {
+bool SQVM::CallWithTwoArgs(SQObjectPtr& closure, const SQObject& a, const SQObject& b, SQObjectPtr& outres) {
   EnsureStack(3);
   const SQInteger base = _top;
   SQObjectPtr* args = &_stack[static_cast<SQUnsignedInteger>(base)];
@@ -400,8 +398,7 @@ bool SQVM::CallWithTwoArgs(SQObjectPtr& closure, const SQObject& a, const SQObje
   args[1] = a;
   args[2] = b;
   _top = base + 3;
-  if (type(closure) != OT_CLOSURE || _closure(closure)->Proto()->_bgenerator ||
-      _nnativecalls + 1 > kMaxNativeCalls) {
+  if (type(closure) != OT_CLOSURE || _closure(closure)->Proto()->_bgenerator || _nnativecalls + 1 > kMaxNativeCalls) {
     const bool ok = Call(closure, 3, base, outres, false);
     Pop(3);
     return ok;
@@ -423,8 +420,7 @@ bool SQVM::CallWithTwoArgs(SQObjectPtr& closure, const SQObject& a, const SQObje
   return ok;
 }
 
-void SQVM::CallOrThrow(SQObjectPtr& closure, SQInteger nparams, SQInteger stackbase,
-                       SQObjectPtr& outres) {
+void SQVM::CallOrThrow(SQObjectPtr& closure, SQInteger nparams, SQInteger stackbase, SQObjectPtr& outres) {
   if (!Call(closure, nparams, stackbase, outres, false)) throw SQVMError();
 }
 
@@ -463,12 +459,11 @@ inline SQInteger IntMul(SQInteger a, SQInteger b) {
 }  // namespace
 
 SQ_ALWAYS_INLINE bool SQVM::IsPlainCall(SQClosure* closure, SQInteger nargs) const {
-  return closure->Proto()->_plainargs == nargs && type(closure->_env) != OT_WEAKREF &&
-         type(_debughook) == OT_NULL;
+  return closure->Proto()->_plainargs == nargs && type(closure->_env) != OT_WEAKREF && type(_debughook) == OT_NULL;
 }
 
-SQ_ALWAYS_INLINE const SQInstruction* SQVM::EnterPlainCall(SQClosure* closure, SQInteger target,
-                                                            SQInteger nargs, SQInteger stackbase) {
+SQ_ALWAYS_INLINE const SQInstruction* SQVM::EnterPlainCall(SQClosure* closure, SQInteger target, SQInteger nargs,
+                                                           SQInteger stackbase) {
   SQFunctionProto* func = closure->Proto();
   const SQInteger newtop = stackbase + func->_stacksize;
   if (!IsPlainCall(closure, nargs) || _callsstacksize == static_cast<SQInteger>(_callsstack.size()) ||
@@ -502,7 +497,8 @@ SQ_ALWAYS_INLINE void SQVM::ReuseFrame(SQClosure* closure, SQInteger nparams, SQ
   SQObjectPtr keep(OT_CLOSURE, closure);  // its register may be in the part being released
   if (HasOpenOuters(_stackbase)) CloseOuters(_stackbase);
   for (SQInteger i = 0; i < nparams; ++i)
-    _stack[static_cast<SQUnsignedInteger>(_stackbase + i)] = std::move(_stack[static_cast<SQUnsignedInteger>(stackbase + i)]);
+    _stack[static_cast<SQUnsignedInteger>(_stackbase + i)] =
+        std::move(_stack[static_cast<SQUnsignedInteger>(stackbase + i)]);
   const SQInteger oldtop = _top;
   for (SQInteger i = _stackbase + nparams; i < oldtop; ++i) _stack[static_cast<SQUnsignedInteger>(i)].Null();
   EnterFrame(_stackbase, _stackbase + closure->Proto()->_stacksize, true);
@@ -512,7 +508,7 @@ SQ_ALWAYS_INLINE void SQVM::ReuseFrame(SQClosure* closure, SQInteger nparams, SQ
 }
 
 SQ_ALWAYS_INLINE const SQInstruction* SQVM::EnterPlainTailCall(SQClosure* closure, SQInteger nargs,
-                                                                SQInteger stackbase) {
+                                                               SQInteger stackbase) {
   if (!IsPlainCall(closure, nargs)) return nullptr;
   SQFunctionProto* func = closure->Proto();
   ReuseFrame(closure, nargs, stackbase);
@@ -522,8 +518,7 @@ SQ_ALWAYS_INLINE const SQInstruction* SQVM::EnterPlainTailCall(SQClosure* closur
   return start;
 }
 
-bool SQVM::StartCall(SQClosure* closure, SQInteger target, SQInteger nargs, SQInteger stackbase,
-                     bool tailcall) {
+bool SQVM::StartCall(SQClosure* closure, SQInteger target, SQInteger nargs, SQInteger stackbase, bool tailcall) {
   SQFunctionProto* func = closure->Proto();
   SQInteger paramssize = func->NParams();
   const SQInteger newtop = stackbase + func->_stacksize;
@@ -628,8 +623,8 @@ bool SQVM::HandleException(SQInteger& traps, bool raiseerror) {
   return false;
 }
 
-bool SQVM::Execute(SQObjectPtr& closure, SQInteger nargs, SQInteger stackbase, SQObjectPtr& outres,
-                   bool raiseerror, ExecutionType et) {
+bool SQVM::Execute(SQObjectPtr& closure, SQInteger nargs, SQInteger stackbase, SQObjectPtr& outres, bool raiseerror,
+                   ExecutionType et) {
   if (_nnativecalls + 1 > kMaxNativeCalls) {
     _lasterror = SQObjectPtr(_sharedstate->Str("Native stack overflow"));
     return false;
@@ -697,57 +692,57 @@ bool SQVM::RunRoot(SQObjectPtr& outres, SQInteger& traps, bool raiseerror) {
 #define RHS ((A3 & kLiteralOperand) ? ci->_literals[A2] : STK(A2))
 #define SUBOP (A3 & ~kLiteralOperand)
 // +, -, *: integers wrap, mixed numbers compute in float, anything else goes through ArithOp.
-#define ARITH_FAST(opchar, intfn, floatop)                                      \
-  {                                                                             \
-    const SQObjectPtr& a = STK(A1);                                             \
-    const SQObjectPtr& b = RHS;                                                 \
-    const SQObjectType ta = type(a), tb = type(b);                              \
-    if ((ta | tb) == OT_INTEGER) {                                              \
-      TARGET = intfn(_integer(a), _integer(b));                                 \
-      NEXT_FAST();                                                              \
-    }                                                                           \
-    if (ta & tb & SQOBJECT_NUMERIC) {                                           \
+#define ARITH_FAST(opchar, intfn, floatop)                                              \
+  {                                                                                     \
+    const SQObjectPtr& a = STK(A1);                                                     \
+    const SQObjectPtr& b = RHS;                                                         \
+    const SQObjectType ta = type(a), tb = type(b);                                      \
+    if ((ta | tb) == OT_INTEGER) {                                                      \
+      TARGET = intfn(_integer(a), _integer(b));                                         \
+      NEXT_FAST();                                                                      \
+    }                                                                                   \
+    if (ta & tb & SQOBJECT_NUMERIC) {                                                   \
       const SQFloat x = ta == OT_FLOAT ? _float(a) : static_cast<SQFloat>(_integer(a)); \
       const SQFloat y = tb == OT_FLOAT ? _float(b) : static_cast<SQFloat>(_integer(b)); \
-      TARGET = x floatop y;                                                     \
-      NEXT_FAST();                                                              \
-    }                                                                           \
-    {                                                                           \
-      SQObjectPtr x = a, y = b, r;                                              \
-      SAVE_IP();                                                                \
-      ArithOp(opchar, r, x, y);                                                 \
-      RELOAD();                                                                 \
-      TARGET = std::move(r);                                                    \
-    }                                                                           \
-    NEXT();                                                                     \
+      TARGET = x floatop y;                                                             \
+      NEXT_FAST();                                                                      \
+    }                                                                                   \
+    {                                                                                   \
+      SQObjectPtr x = a, y = b, r;                                                      \
+      SAVE_IP();                                                                        \
+      ArithOp(opchar, r, x, y);                                                         \
+      RELOAD();                                                                         \
+      TARGET = std::move(r);                                                            \
+    }                                                                                   \
+    NEXT();                                                                             \
   }
 // == on two values: same-typed ones by their bits, others through IsEqual.
 #define VALUES_EQUAL(a, b) (type(a) == type(b) ? _rawval(a) == _rawval(b) : IsEqual(a, b))
 // Compare-and-jump: jumps by A1 unless STK(A0) <op A3> rhs holds.
-#define JUMP_UNLESS_COMPARE(rhs)                                   \
-  {                                                                \
-    const SQObjectPtr& a = STK(A0);                                \
-    const SQObjectPtr& b = (rhs);                                  \
-    if ((type(a) | type(b)) == OT_INTEGER) {                       \
-      if (!CompareInts(A3, _integer(a), _integer(b))) ip += A1;   \
-      NEXT_FAST();                                                 \
-    }                                                              \
-    if (A3 >= CMP_EQ) {                                            \
-      if (VALUES_EQUAL(a, b) != (A3 == CMP_EQ)) ip += A1;          \
-      NEXT_FAST();                                                 \
-    }                                                              \
-    if (sq_isnumeric(a) && sq_isnumeric(b)) {                      \
-      if (!SqOrderHolds(A3, SqCompareNumbers(a, b))) ip += A1;     \
-      NEXT_FAST();                                                 \
-    }                                                              \
-    {                                                              \
-      SQObjectPtr x = a, y = b, r;                                 \
-      SAVE_IP();                                                   \
-      CmpOp(A3, x, y, r);                                          \
-      RELOAD();                                                    \
-      if (SqIsFalse(r)) ip += A1;                                  \
-    }                                                              \
-    NEXT();                                                        \
+#define JUMP_UNLESS_COMPARE(rhs)                                \
+  {                                                             \
+    const SQObjectPtr& a = STK(A0);                             \
+    const SQObjectPtr& b = (rhs);                               \
+    if ((type(a) | type(b)) == OT_INTEGER) {                    \
+      if (!CompareInts(A3, _integer(a), _integer(b))) ip += A1; \
+      NEXT_FAST();                                              \
+    }                                                           \
+    if (A3 >= CMP_EQ) {                                         \
+      if (VALUES_EQUAL(a, b) != (A3 == CMP_EQ)) ip += A1;       \
+      NEXT_FAST();                                              \
+    }                                                           \
+    if (sq_isnumeric(a) && sq_isnumeric(b)) {                   \
+      if (!SqOrderHolds(A3, SqCompareNumbers(a, b))) ip += A1;  \
+      NEXT_FAST();                                              \
+    }                                                           \
+    {                                                           \
+      SQObjectPtr x = a, y = b, r;                              \
+      SAVE_IP();                                                \
+      CmpOp(A3, x, y, r);                                       \
+      RELOAD();                                                 \
+      if (SqIsFalse(r)) ip += A1;                               \
+    }                                                           \
+    NEXT();                                                     \
   }
 
 bool SQVM::Run(SQObjectPtr& outres, SQInteger& traps, bool raiseerror) {
@@ -764,7 +759,7 @@ bool SQVM::Run(SQObjectPtr& outres, SQInteger& traps, bool raiseerror) {
   };
 // Ops that can raise errors or call out store the instruction pointer into the frame first
 // (error reports and call-stack inspection read it); pure ops do not.
-#define OPCODE(name) L_##name: ci->_ip = ip;
+#define OPCODE(name) L_##name : ci->_ip = ip;
 #define OPCODE_PURE(name) L_##name:
 // A plain goto to the dispatch point, so locals of the op being left are destroyed (a
 // computed goto out of a scope would skip their destructors); NEXT_FAST only where no
@@ -779,8 +774,10 @@ dispatch:
   ++ip;
   goto* kLabels[in->op];
 #else
-#define OPCODE(name) case _OP_##name: ci->_ip = ip;
-#define OPCODE_PURE(name) case _OP_##name:
+#define OPCODE(name)             \
+  case _OP_##name: ci->_ip = ip; \
+      #define OPCODE_PURE(name)  \
+  case _OP_##name:
 #define NEXT() continue
 #define NEXT_FAST() continue
   for (;;) {
@@ -794,19 +791,27 @@ dispatch:
     }
     NEXT();
   }
-  OPCODE_PURE(LOAD) TARGET = ci->_literals[A1]; NEXT_FAST();
-  OPCODE_PURE(LOADINT) TARGET = static_cast<SQInteger>(A1); NEXT_FAST();
+  OPCODE_PURE(LOAD) TARGET = ci->_literals[A1];
+  NEXT_FAST();
+  OPCODE_PURE(LOADINT) TARGET = static_cast<SQInteger>(A1);
+  NEXT_FAST();
   OPCODE_PURE(LOADFLOAT) {
     SQFloat f;
     memcpy(&f, &in->_arg1, sizeof f);
     TARGET = f;
     NEXT();
   }
-  OPCODE_PURE(LOADNULLS) for (SQInteger n = 0; n < A1; ++n) STK(A0 + n).Null(); NEXT_FAST();
-  OPCODE_PURE(LOADBOOL) TARGET = (A1 != 0); NEXT_FAST();
-  OPCODE_PURE(LOADROOT) TARGET = _roottable; NEXT_FAST();
-  OPCODE_PURE(MOVE) TARGET = STK(A1); NEXT_FAST();
-  OPCODE_PURE(DMOVE) STK(A0) = STK(A1); STK(A2) = STK(A3); NEXT_FAST();
+  OPCODE_PURE(LOADNULLS) for (SQInteger n = 0; n < A1; ++n) STK(A0 + n).Null();
+  NEXT_FAST();
+  OPCODE_PURE(LOADBOOL) TARGET = (A1 != 0);
+  NEXT_FAST();
+  OPCODE_PURE(LOADROOT) TARGET = _roottable;
+  NEXT_FAST();
+  OPCODE_PURE(MOVE) TARGET = STK(A1);
+  NEXT_FAST();
+  OPCODE_PURE(DMOVE) STK(A0) = STK(A1);
+  STK(A2) = STK(A3);
+  NEXT_FAST();
   OPCODE_PURE(GETK) {
     const SQObjectPtr& self = STK(A2);
     const SQObjectPtr& key = ci->_literals[A1];
@@ -1121,11 +1126,9 @@ dispatch:
     RELOAD();
     NEXT();
   }
-  OPCODE_PURE(ADD) ARITH_FAST('+', IntAdd, +)
-  OPCODE_PURE(SUB) ARITH_FAST('-', IntSub, -)
-  OPCODE_PURE(MUL) ARITH_FAST('*', IntMul, *)
-  OPCODE_PURE(DIV)
-  OPCODE_PURE(MOD) {
+  OPCODE_PURE(ADD)
+  ARITH_FAST('+', IntAdd, +) OPCODE_PURE(SUB) ARITH_FAST('-', IntSub, -) OPCODE_PURE(MUL) ARITH_FAST('*', IntMul, *)
+      OPCODE_PURE(DIV) OPCODE_PURE(MOD) {
     if ((type(STK(A1)) | type(RHS)) == OT_INTEGER) {
       const SQInteger x = _integer(STK(A1)), y = _integer(RHS);
       if (y != 0 && y != -1) {  // zero and -1 (overflow) take the general path
@@ -1190,10 +1193,11 @@ dispatch:
     TARGET = std::move(r);
     NEXT();
   }
-  OPCODE_PURE(JMP) ip += A1; NEXT_FAST();
-  OPCODE_PURE(JZ) if (SqIsFalse(STK(A0))) ip += A1; NEXT_FAST();
-  OPCODE_PURE(JCMP) JUMP_UNLESS_COMPARE(STK(A2))
-  OPCODE_PURE(AND) {
+  OPCODE_PURE(JMP) ip += A1;
+  NEXT_FAST();
+  OPCODE_PURE(JZ) if (SqIsFalse(STK(A0))) ip += A1;
+  NEXT_FAST();
+  OPCODE_PURE(JCMP) JUMP_UNLESS_COMPARE(STK(A2)) OPCODE_PURE(AND) {
     if (SqIsFalse(STK(A2))) {
       TARGET = STK(A2);
       ip += A1;
@@ -1207,7 +1211,8 @@ dispatch:
     }
     NEXT();
   }
-  OPCODE_PURE(NOT) TARGET = SqIsFalse(STK(A1)); NEXT_FAST();
+  OPCODE_PURE(NOT) TARGET = SqIsFalse(STK(A1));
+  NEXT_FAST();
   OPCODE(NEG) {
     SQObjectPtr x = STK(A1), r;
     NegOp(r, x);
@@ -1216,8 +1221,7 @@ dispatch:
     NEXT();
   }
   OPCODE(BWNOT) {
-    if (type(STK(A1)) != OT_INTEGER)
-      RaiseError("attempt to perform a bitwise op on a %s", SqTypeName(type(STK(A1))));
+    if (type(STK(A1)) != OT_INTEGER) RaiseError("attempt to perform a bitwise op on a %s", SqTypeName(type(STK(A1))));
     TARGET = static_cast<SQInteger>(~_integer(STK(A1)));
     NEXT();
   }
@@ -1278,8 +1282,7 @@ dispatch:
       default: {
         SQClass* base = nullptr;
         if (A1 != -1) {
-          if (type(STK(A1)) != OT_CLASS)
-            RaiseError("trying to inherit from a %s", SqTypeName(type(STK(A1))));
+          if (type(STK(A1)) != OT_CLASS) RaiseError("trying to inherit from a %s", SqTypeName(type(STK(A1))));
           base = _class(STK(A1));
         }
         SQObjectPtr attrs;
@@ -1339,8 +1342,7 @@ dispatch:
       const SQObjectPtr& cont = STK(A0);
       SQObjectPtr* slots = &STK(A2);  // key, value, iterator
       const SQObjectType itype = type(slots[2]);
-      if ((itype == OT_INTEGER || itype == OT_NULL) &&
-          (type(cont) == OT_ARRAY || type(cont) == OT_TABLE)) {
+      if ((itype == OT_INTEGER || itype == OT_NULL) && (type(cont) == OT_ARRAY || type(cont) == OT_TABLE)) {
         const SQInteger pos = itype == OT_NULL ? 0 : _integer(slots[2]);
         const SQInteger next = type(cont) == OT_ARRAY ? _array(cont)->Next(pos, slots[0], slots[1])
                                                       : _table(cont)->Next(pos, slots[0], slots[1]);
@@ -1360,8 +1362,7 @@ dispatch:
     NEXT();
   }
   OPCODE_PURE(POSTFOREACH) {
-    if (type(STK(A0)) == OT_GENERATOR && _generator(STK(A0))->_state == SQGenerator::eDead)
-      ip += A1 - 1;
+    if (type(STK(A0)) == OT_GENERATOR && _generator(STK(A0))->_state == SQGenerator::eDead) ip += A1 - 1;
     NEXT();
   }
   OPCODE(TYPEOF) {
@@ -1373,8 +1374,7 @@ dispatch:
   }
   OPCODE(INSTANCEOF) {
     if (type(STK(A2)) != OT_CLASS)
-      RaiseError("cannot apply instanceof between a %s and a %s", SqTypeName(type(STK(A1))),
-                 SqTypeName(type(STK(A2))));
+      RaiseError("cannot apply instanceof between a %s and a %s", SqTypeName(type(STK(A1))), SqTypeName(type(STK(A2))));
     TARGET = type(STK(A1)) == OT_INSTANCE ? _instance(STK(A1))->InstanceOf(_class(STK(A2))) : false;
     NEXT();
   }
@@ -1416,7 +1416,8 @@ dispatch:
     NEXT();
   }
   OPCODE(YIELD) {
-    if (!ci->_generator) RaiseError("trying to yield a '%s',only genenerator can be yielded", SqTypeName(type(ci->_closure)));
+    if (!ci->_generator)
+      RaiseError("trying to yield a '%s',only genenerator can be yielded", SqTypeName(type(ci->_closure)));
     SQObjectPtr val;
     if (A0 != kNoTargetReg) val = STK(A1);
     traps -= ci->_etraps;
@@ -1452,8 +1453,8 @@ dispatch:
   }
   OPCODE_PURE(JCMPK) JUMP_UNLESS_COMPARE(ci->_literals[A2])
 #ifndef SQ_COMPUTED_GOTO
-    }
-  }
+}
+}
 #endif
 }
 #undef in

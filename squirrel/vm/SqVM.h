@@ -17,35 +17,28 @@ struct SQVM : public SQCollectable {
   SQObjectType GetType() override { return OT_THREAD; }
 
   // Calls closure with nparams values at stackbase (this first). False on error.
-  bool Call(SQObjectPtr& closure, SQInteger nparams, SQInteger stackbase, SQObjectPtr& outres,
-            bool raiseerror);
+  bool Call(SQObjectPtr& closure, SQInteger nparams, SQInteger stackbase, SQObjectPtr& outres, bool raiseerror);
   // Calls closure with the root table as this and a, b as arguments, without the error
   // handler; for natives that call a script function many times. The caller keeps closure
   // referenced during the call. False on error.
-  bool CallWithTwoArgs(SQObjectPtr& closure, const SQObject& a, const SQObject& b,
-                       SQObjectPtr& outres);
-  bool Execute(SQObjectPtr& closure, SQInteger nargs, SQInteger stackbase, SQObjectPtr& outres,
-               bool raiseerror, ExecutionType et = ET_CALL);
-  bool CallNative(SQNativeClosure* nclosure, SQInteger nargs, SQInteger newbase,
-                  SQObjectPtr& retval, bool& suspend);
+  bool CallWithTwoArgs(SQObjectPtr& closure, const SQObject& a, const SQObject& b, SQObjectPtr& outres);
+  bool Execute(SQObjectPtr& closure, SQInteger nargs, SQInteger stackbase, SQObjectPtr& outres, bool raiseerror,
+               ExecutionType et = ET_CALL);
+  bool CallNative(SQNativeClosure* nclosure, SQInteger nargs, SQInteger newbase, SQObjectPtr& retval, bool& suspend);
   void CallErrorHandler(SQObjectPtr& e);
   void CallDebugHook(SQInteger evtype, SQInteger line);
   // Throws (via SQVMError) unless the call succeeded; for use inside the interpreter.
-  void CallOrThrow(SQObjectPtr& closure, SQInteger nparams, SQInteger stackbase,
-                   SQObjectPtr& outres);
+  void CallOrThrow(SQObjectPtr& closure, SQInteger nparams, SQInteger stackbase, SQObjectPtr& outres);
   bool CallMetaMethod(SQObjectPtr& closure, SQInteger nparams, SQObjectPtr& outres);
 
   // Object operations (throw SQVMError on failure unless noted).
   bool Get(const SQObjectPtr& self, const SQObjectPtr& key, SQObjectPtr& dest, bool raw,
            bool selfisthis);  // false when missing (no error set)
-  void GetOrThrow(const SQObjectPtr& self, const SQObjectPtr& key, SQObjectPtr& dest,
-                  bool selfisthis);
+  void GetOrThrow(const SQObjectPtr& self, const SQObjectPtr& key, SQObjectPtr& dest, bool selfisthis);
   bool Set(const SQObjectPtr& self, const SQObjectPtr& key, const SQObjectPtr& val,
            bool selfisthis);  // false when missing
-  void SetOrThrow(const SQObjectPtr& self, const SQObjectPtr& key, const SQObjectPtr& val,
-                  bool selfisthis);
-  void NewSlot(const SQObjectPtr& self, const SQObjectPtr& key, const SQObjectPtr& val,
-               bool bstatic);
+  void SetOrThrow(const SQObjectPtr& self, const SQObjectPtr& key, const SQObjectPtr& val, bool selfisthis);
+  void NewSlot(const SQObjectPtr& self, const SQObjectPtr& key, const SQObjectPtr& val, bool bstatic);
   void DeleteSlot(const SQObjectPtr& self, const SQObjectPtr& key, SQObjectPtr& res);
   void Clone(const SQObjectPtr& self, SQObjectPtr& target);
   SQInteger ObjCmp(const SQObjectPtr& o1, const SQObjectPtr& o2);
@@ -57,15 +50,14 @@ struct SQVM : public SQCollectable {
   void BitwOp(SQInteger op, SQObjectPtr& trg, const SQObjectPtr& o1, const SQObjectPtr& o2);
   void NegOp(SQObjectPtr& trg, const SQObjectPtr& o);
   void StringCat(const SQObjectPtr& str, const SQObjectPtr& obj, SQObjectPtr& dest);
-  bool ArithMetaMethod(SQInteger op, const SQObjectPtr& o1, const SQObjectPtr& o2,
-                       SQObjectPtr& dest);
+  bool ArithMetaMethod(SQInteger op, const SQObjectPtr& o1, const SQObjectPtr& o2, SQObjectPtr& dest);
   void CmpOp(SQInteger op, const SQObjectPtr& o1, const SQObjectPtr& o2, SQObjectPtr& res);
   // foreach step over the container at stack index o1; key, value and iterator live at
   // stack indices base, base+1, base+2. False when iteration is over.
   bool ForEach(SQInteger o1, SQInteger base, int& jump, bool raiseerror);
   bool GetMM(const SQObjectPtr& o, SQInteger mm, SQObjectPtr& closure);
-  void DerefInc(SQInteger op, SQObjectPtr& target, const SQObjectPtr& self,
-                const SQObjectPtr& key, const SQObjectPtr& incr, bool postfix);
+  void DerefInc(SQInteger op, SQObjectPtr& target, const SQObjectPtr& self, const SQObjectPtr& key,
+                const SQObjectPtr& incr, bool postfix);
   SQTable* GetDefaultDelegate(const SQObjectPtr& o);
   bool CreateClassInstance(SQClass* theclass, SQObjectPtr& inst, SQObjectPtr& constructor);
 
@@ -75,12 +67,10 @@ struct SQVM : public SQCollectable {
   [[noreturn]] void RaiseCompareError(const SQObject& o1, const SQObject& o2);
   [[noreturn]] void RaiseParamTypeError(SQInteger nparam, SQInteger typemask, SQInteger type);
 
-  bool StartCall(SQClosure* closure, SQInteger target, SQInteger nargs, SQInteger stackbase,
-                 bool tailcall);
+  bool StartCall(SQClosure* closure, SQInteger target, SQInteger nargs, SQInteger stackbase, bool tailcall);
   // Enters a call that needs no argument adjustment, environment, hook or growth and returns
   // the callee's first instruction; null (nothing done) otherwise.
-  const SQInstruction* EnterPlainCall(SQClosure* closure, SQInteger target, SQInteger nargs,
-                                      SQInteger stackbase);
+  const SQInstruction* EnterPlainCall(SQClosure* closure, SQInteger target, SQInteger nargs, SQInteger stackbase);
   // True when a call of closure with nargs arguments needs no adjustment, environment or hook.
   bool IsPlainCall(SQClosure* closure, SQInteger nargs) const;
   // The same for a tail call, which reuses the running frame.
@@ -108,8 +98,7 @@ struct SQVM : public SQCollectable {
   SQObjectPtr& GetAt(SQInteger n) { return _stack[static_cast<SQUnsignedInteger>(n)]; }
   // Grows the stack so that _top + needed (and the VM's reserve) fits.
   bool EnsureStack(SQInteger needed) {
-    if (__builtin_expect(_top + needed + kStackReserve > static_cast<SQInteger>(_stack.size()), 0))
-      GrowStack(needed);
+    if (__builtin_expect(_top + needed + kStackReserve > static_cast<SQInteger>(_stack.size()), 0)) GrowStack(needed);
     return true;
   }
   void GrowStack(SQInteger needed);
@@ -159,4 +148,3 @@ struct SQVM : public SQCollectable {
   SQInteger _suspend_varargs = 0;
   SQUserPointer _foreignptr = nullptr;
 };
-

@@ -34,8 +34,7 @@ bool SQVM::GetMM(const SQObjectPtr& o, SQInteger mm, SQObjectPtr& closure) {
   }
 }
 
-bool SQVM::Get(const SQObjectPtr& self, const SQObjectPtr& key, SQObjectPtr& dest, bool raw,
-               bool selfisthis) {
+bool SQVM::Get(const SQObjectPtr& self, const SQObjectPtr& key, SQObjectPtr& dest, bool raw, bool selfisthis) {
   switch (type(self)) {
     case OT_TABLE:
       if (_table(self)->Get(key, dest)) return true;
@@ -87,13 +86,11 @@ bool SQVM::Get(const SQObjectPtr& self, const SQObjectPtr& key, SQObjectPtr& des
   return false;
 }
 
-void SQVM::GetOrThrow(const SQObjectPtr& self, const SQObjectPtr& key, SQObjectPtr& dest,
-                      bool selfisthis) {
+void SQVM::GetOrThrow(const SQObjectPtr& self, const SQObjectPtr& key, SQObjectPtr& dest, bool selfisthis) {
   if (!Get(self, key, dest, false, selfisthis)) RaiseIdxError(key);
 }
 
-bool SQVM::Set(const SQObjectPtr& self, const SQObjectPtr& key, const SQObjectPtr& val,
-               bool selfisthis) {
+bool SQVM::Set(const SQObjectPtr& self, const SQObjectPtr& key, const SQObjectPtr& val, bool selfisthis) {
   switch (type(self)) {
     case OT_TABLE:
       if (_table(self)->Set(key, val)) return true;
@@ -129,13 +126,11 @@ bool SQVM::Set(const SQObjectPtr& self, const SQObjectPtr& key, const SQObjectPt
   return false;
 }
 
-void SQVM::SetOrThrow(const SQObjectPtr& self, const SQObjectPtr& key, const SQObjectPtr& val,
-                      bool selfisthis) {
+void SQVM::SetOrThrow(const SQObjectPtr& self, const SQObjectPtr& key, const SQObjectPtr& val, bool selfisthis) {
   if (!Set(self, key, val, selfisthis)) RaiseIdxError(key);
 }
 
-void SQVM::NewSlot(const SQObjectPtr& self, const SQObjectPtr& key, const SQObjectPtr& val,
-                   bool bstatic) {
+void SQVM::NewSlot(const SQObjectPtr& self, const SQObjectPtr& key, const SQObjectPtr& val, bool bstatic) {
   if (type(key) == OT_NULL) RaiseError("null cannot be used as index");
   switch (type(self)) {
     case OT_TABLE: {
@@ -160,8 +155,7 @@ void SQVM::NewSlot(const SQObjectPtr& self, const SQObjectPtr& key, const SQObje
     case OT_INSTANCE: RaiseError("class instances do not support the new slot operator");
     case OT_CLASS:
       if (!_class(self)->NewSlot(_sharedstate, key, val, bstatic)) {
-        if (_class(self)->_locked)
-          RaiseError("trying to modify a class that has already been instantiated");
+        if (_class(self)->_locked) RaiseError("trying to modify a class that has already been instantiated");
         RaiseIdxError(key);
       }
       break;
@@ -361,8 +355,7 @@ void SQVM::TypeOf(const SQObjectPtr& obj1, SQObjectPtr& dest) {
   dest = SQObjectPtr(_sharedstate->Str(SqTypeName(type(obj1))));
 }
 
-bool SQVM::ArithMetaMethod(SQInteger op, const SQObjectPtr& o1, const SQObjectPtr& o2,
-                           SQObjectPtr& dest) {
+bool SQVM::ArithMetaMethod(SQInteger op, const SQObjectPtr& o1, const SQObjectPtr& o2, SQObjectPtr& dest) {
   SQObjectPtr closure;
   if (!GetMM(o1, MetaOfArith(op), closure)) return false;
   EnsureStack(2);
@@ -449,8 +442,8 @@ void SQVM::NegOp(SQObjectPtr& trg, const SQObjectPtr& o) {
   RaiseError("attempt to negate a %s", SqTypeName(type(o)));
 }
 
-void SQVM::DerefInc(SQInteger op, SQObjectPtr& target, const SQObjectPtr& self,
-                    const SQObjectPtr& key, const SQObjectPtr& incr, bool postfix) {
+void SQVM::DerefInc(SQInteger op, SQObjectPtr& target, const SQObjectPtr& self, const SQObjectPtr& key,
+                    const SQObjectPtr& incr, bool postfix) {
   SQObjectPtr tmp, res;
   GetOrThrow(self, key, tmp, false);
   ArithOp(op, res, tmp, incr);
@@ -461,9 +454,7 @@ void SQVM::DerefInc(SQInteger op, SQObjectPtr& target, const SQObjectPtr& self,
 bool SQVM::ForEach(SQInteger o1, SQInteger base, int& jump, bool raiseerror) {
   jump = 1;
   SQObjectPtr cont = _stack[static_cast<SQUnsignedInteger>(o1)];
-  auto slot = [this, base](SQInteger n) -> SQObjectPtr& {
-    return _stack[static_cast<SQUnsignedInteger>(base + n)];
-  };
+  auto slot = [this, base](SQInteger n) -> SQObjectPtr& { return _stack[static_cast<SQUnsignedInteger>(base + n)]; };
   const SQInteger pos = type(slot(2)) == OT_NULL ? 0 : _integer(slot(2));
   SQObjectPtr k, v;
   SQInteger next;

@@ -32,8 +32,7 @@ TEST_P(DebugTraceConvertTable, GivesUtf16Units) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, DebugTraceConvertTable,
-    testing::Values(ConvertCase{"Ascii", "Ab", u"Ab"},
-                    ConvertCase{"TwoByte", "\xC3\xA9", u"\u00E9"},
+    testing::Values(ConvertCase{"Ascii", "Ab", u"Ab"}, ConvertCase{"TwoByte", "\xC3\xA9", u"\u00E9"},
                     ConvertCase{"Astral", "\xF0\x9F\x98\x80", std::u16string{0xD83D, 0xDE00}},
                     ConvertCase{"BadContinuation", "\xC3\x28", u"\uFFFD("},
                     ConvertCase{"TruncatedAtEnd", "a\xE3\x81", u"a\uFFFD\uFFFD"},
@@ -42,8 +41,7 @@ INSTANTIATE_TEST_SUITE_P(
                     ConvertCase{"InvalidLead", "\xFF", u"\uFFFD"},
                     ConvertCase{"EncodedSurrogate", "\xED\xA0\x80", u"\uFFFD"},
                     ConvertCase{"AboveUnicode", "\xF7\xBF\xBF\xBF", u"\uFFFD"},
-                    ConvertCase{"StopsAtZero", std::string("a\0b", 3), u"a"},
-                    ConvertCase{"Empty", "", u""}),
+                    ConvertCase{"StopsAtZero", std::string("a\0b", 3), u"a"}, ConvertCase{"Empty", "", u""}),
     coretest::CaseName<ConvertCase>);
 
 TEST(DebugTraceConvert, SurrogatePairThatWouldPassTheLimitIsLeftOut) {
@@ -89,11 +87,9 @@ TEST(DebugTrace, ConcurrentTracesStayWhole) {
     for (int t = 0; t < kThreads; ++t)
         threads.emplace_back([t] {
             const std::string body(100 + t * 50, static_cast<char>('a' + t));
-            for (int i = 0; i < kTraces; ++i)
-                DebugTrace("<%d:%s>", t, body.c_str());
+            for (int i = 0; i < kTraces; ++i) DebugTrace("<%d:%s>", t, body.c_str());
         });
-    for (auto& thread : threads)
-        thread.join();
+    for (auto& thread : threads) thread.join();
     EXPECT_EQ(capture.Pieces(), kThreads * kTraces);
     std::set<std::string> bodies;
     const std::string text = capture.Text();
@@ -126,7 +122,8 @@ TEST(DebugSink, NullSinkRestoresStandardError) {
 using FatalCheckDeathTest = testing::Test;
 
 TEST_F(FatalCheckDeathTest, AbortNamesFileAndLine) {
-    EXPECT_DEATH(DebugAbort("common\\SQ_Bind_Graphics", 1124), R"(common\\SQ_Bind_Graphics\(1124\) : ABORT!!)");
+    EXPECT_DEATH(DebugAbort("common\\SQ_Bind_Graphics", 1124),
+                 R"(common\\SQ_Bind_Graphics\(1124\) : ABORT!!)");
 }
 
 TEST_F(FatalCheckDeathTest, AssertNamesFileAndLine) {

@@ -28,8 +28,7 @@ TEST(LockCriticalSection, SerialisesThreadsIncludingNestedEntries) {
                 lock.Unlock();
             }
         });
-    for (auto& thread : threads)
-        thread.join();
+    for (auto& thread : threads) thread.join();
     EXPECT_EQ(counter, 2L * kThreads * kRounds);
     EXPECT_EQ(section.GetName(), "MemManLocker");
 }
@@ -38,7 +37,8 @@ using LockCriticalSectionDeathTest = testing::Test;
 
 TEST_F(LockCriticalSectionDeathTest, UnlockWithoutHoldingAborts) {
     CQzLockCriticalSection section("MemManLocker");
-    EXPECT_DEATH(section.Unlock(), "CQzLockCriticalSection MemManLocker: Unlock by a thread that does not hold it");
+    EXPECT_DEATH(section.Unlock(),
+                 "CQzLockCriticalSection MemManLocker: Unlock by a thread that does not hold it");
 }
 
 }  // namespace

@@ -27,14 +27,12 @@ bool IsStamp(const std::string& text) {
                                  REG_EXTENDED | REG_NOSUB);
     EXPECT_EQ(compiled, 0);
     const bool matches = compiled == 0 && regexec(&stamp, text.c_str(), 0, nullptr, 0) == 0;
-    if (compiled == 0)
-        regfree(&stamp);
+    if (compiled == 0) regfree(&stamp);
     return matches;
 }
 
 // The file holds exactly the given line bodies, each behind a local-time stamp.
-testing::AssertionResult HoldsStampedLines(const std::string& text,
-                                           const std::vector<std::string>& bodies) {
+testing::AssertionResult HoldsStampedLines(const std::string& text, const std::vector<std::string>& bodies) {
     std::size_t at = 0;
     for (const std::string& body : bodies) {
         if (text.size() < at + kStampLength || !IsStamp(text.substr(at, kStampLength)))
@@ -44,8 +42,7 @@ testing::AssertionResult HoldsStampedLines(const std::string& text,
             return testing::AssertionFailure() << "expected \"" << body << "\" at " << at << " in: " << text;
         at += body.size();
     }
-    if (at != text.size())
-        return testing::AssertionFailure() << "trailing bytes in: " << text;
+    if (at != text.size()) return testing::AssertionFailure() << "trailing bytes in: " << text;
     return testing::AssertionSuccess();
 }
 
@@ -66,8 +63,7 @@ TEST_P(LoggerLine, WritesStampSeparatorMessageAndCrLf) {
         mox::Logger logger(path.c_str());
         logger.OutputLog("QZW::Win::CQzGraphicsGL2::Init", GetParam().format, GetParam().argument);
     }
-    EXPECT_TRUE(HoldsStampedLines(ReadWholeFile(path),
-                                  {std::string(" --- ") + GetParam().message + "\r\n"}));
+    EXPECT_TRUE(HoldsStampedLines(ReadWholeFile(path), {std::string(" --- ") + GetParam().message + "\r\n"}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, LoggerLine,
@@ -155,13 +151,15 @@ TEST_F(SingletonDeathTest, SecondInstanceFailsTheConstructionCheck) {
     ScratchDir dir;
     const auto path = dir.Path() / "run.log";
     mox::Logger first(path.c_str());
-    EXPECT_DEATH(mox::Logger second(path.c_str()),
-                 R"(Assertion failed: \(!s_instance\) != NULL, file target\\win\\mox\\mox_singleton, line 15)");
+    EXPECT_DEATH(
+        mox::Logger second(path.c_str()),
+        R"(Assertion failed: \(!s_instance\) != NULL, file target\\win\\mox\\mox_singleton, line 15)");
 }
 
 TEST_F(SingletonDeathTest, AccessWithoutInstanceFailsTheAccessCheck) {
-    EXPECT_DEATH(Service::GetInstance(),
-                 R"(Assertion failed: \(s_instance\) != NULL, file target\\win\\mox\\mox_singleton, line 29)");
+    EXPECT_DEATH(
+        Service::GetInstance(),
+        R"(Assertion failed: \(s_instance\) != NULL, file target\\win\\mox\\mox_singleton, line 29)");
 }
 
 TEST(Singleton, InstanceIsClearedByDestruction) {

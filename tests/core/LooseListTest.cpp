@@ -21,8 +21,7 @@ char NameOf(const CQzListNode* node) { return static_cast<const Named*>(node)->n
 // Head-to-tail names; checks that walking back from the tail gives the same nodes.
 std::string Walk(const CQzLooseList& list) {
     std::string forward;
-    for (const CQzListNode* n = list.GetHead(); n; n = n->GetNext())
-        forward += NameOf(n);
+    for (const CQzListNode* n = list.GetHead(); n; n = n->GetNext()) forward += NameOf(n);
     std::string backward;
     for (const CQzListNode* n = list.GetTail(); n; n = n->GetPrev())
         backward.insert(backward.begin(), NameOf(n));
@@ -51,7 +50,7 @@ TEST_P(LooseListRemove, KeepsTheRestLinked) {
     list.Append(&b);
     list.Append(&c);
     for (const RemoveStep& step : GetParam().steps) {
-        CQzListNode* node = step.node == '0' ? nullptr
+        CQzListNode* node = step.node == '0'   ? nullptr
                             : step.node == 'A' ? &a
                             : step.node == 'B' ? static_cast<CQzListNode*>(&b)
                             : step.node == 'C' ? &c
@@ -68,12 +67,14 @@ TEST_P(LooseListRemove, KeepsTheRestLinked) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, LooseListRemove,
-    testing::Values(RemoveCase{"MiddleThenHeadThenTail", {{'B', true, "AC"}, {'A', true, "C"}, {'C', true, ""}}},
+    testing::Values(RemoveCase{"MiddleThenHeadThenTail",
+                               {{'B', true, "AC"}, {'A', true, "C"}, {'C', true, ""}}},
                     RemoveCase{"TailFirst", {{'C', true, "AB"}, {'B', true, "A"}}},
                     RemoveCase{"Null", {{'0', false, "ABC"}}},
                     RemoveCase{"NodeInNoList", {{'X', false, "ABC"}}},
                     RemoveCase{"RemovedTwice", {{'B', true, "AC"}, {'B', false, "AC"}}},
-                    RemoveCase{"LastNodeTwice", {{'A', true, "BC"}, {'B', true, "C"}, {'C', true, ""}, {'C', false, ""}}}),
+                    RemoveCase{"LastNodeTwice",
+                               {{'A', true, "BC"}, {'B', true, "C"}, {'C', true, ""}, {'C', false, ""}}}),
     [](const testing::TestParamInfo<RemoveCase>& p) { return p.param.name; });
 
 TEST(LooseList, RemoveOfAnotherListsEndChangesNothing) {
@@ -89,8 +90,7 @@ TEST(LooseList, RemoveOfAnotherListsEndChangesNothing) {
 
 TEST(LooseList, EmptyingFromTheTailVisitsEveryNode) {
     CQzLooseList list;
-    for (char n : std::string("PQRS"))
-        list.Append(new Named(n));
+    for (char n : std::string("PQRS")) list.Append(new Named(n));
     std::string deleted;
     while (CQzListNode* tail = list.GetTail()) {
         ASSERT_TRUE(list.Remove(tail));

@@ -23,8 +23,7 @@ constexpr int kHeap = kMemManPoolCount;  // source index of the general heap
 // Which part of the manager holds p: a pool index, kHeap, or -1.
 int SourceOf(const void* p) {
     for (int i = 0; i < kMemManPoolCount; ++i)
-        if (g_MemManPools[i] && g_MemManPools[i]->Contains(p))
-            return i;
+        if (g_MemManPools[i] && g_MemManPools[i]->Contains(p)) return i;
     return g_MemManSpace && g_MemManSpace->Contains(p) ? kHeap : -1;
 }
 
@@ -35,8 +34,7 @@ protected:
 
     static int TotalOut() {
         int out = 0;
-        for (QZW::CQzMemPool* pool : g_MemManPools)
-            out += pool ? pool->GetBlocksOut() : 0;
+        for (QZW::CQzMemPool* pool : g_MemManPools) out += pool ? pool->GetBlocksOut() : 0;
         return out;
     }
 };
@@ -69,14 +67,12 @@ TEST_P(MemManRouting, ServesFromTheExpectedPlace) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, MemManRouting,
-    testing::Values(RouteCase{"PoolsOffSmall", 10, 8, false, kHeap},
-                    RouteCase{"Small", 10, 8, true, 0}, RouteCase{"Zero", 0, 8, true, 0},
-                    RouteCase{"Exactly64", 64, 8, true, 0}, RouteCase{"Size65", 65, 8, true, 1},
-                    RouteCase{"Exactly256", 256, 8, true, 1}, RouteCase{"Size257", 257, 8, true, 2},
-                    RouteCase{"Exactly512", 512, 8, true, 2}, RouteCase{"Size513", 513, 8, true, 3},
-                    RouteCase{"Exactly1024", 1024, 8, true, 3},
-                    RouteCase{"Size1025", 1025, 8, true, kHeap},
-                    RouteCase{"Alignment4", 20, 4, true, 0},
+    testing::Values(RouteCase{"PoolsOffSmall", 10, 8, false, kHeap}, RouteCase{"Small", 10, 8, true, 0},
+                    RouteCase{"Zero", 0, 8, true, 0}, RouteCase{"Exactly64", 64, 8, true, 0},
+                    RouteCase{"Size65", 65, 8, true, 1}, RouteCase{"Exactly256", 256, 8, true, 1},
+                    RouteCase{"Size257", 257, 8, true, 2}, RouteCase{"Exactly512", 512, 8, true, 2},
+                    RouteCase{"Size513", 513, 8, true, 3}, RouteCase{"Exactly1024", 1024, 8, true, 3},
+                    RouteCase{"Size1025", 1025, 8, true, kHeap}, RouteCase{"Alignment4", 20, 4, true, 0},
                     RouteCase{"Alignment16", 32, 16, true, kHeap},
                     RouteCase{"Alignment64", 100, 64, true, kHeap},
                     RouteCase{"Alignment4096", 5000, 4096, true, kHeap},
@@ -108,8 +104,7 @@ TEST_F(MemoryManager, ExhaustedPoolsFallThroughToLargerPoolsThenTheHeap) {
         ++served[source];
     }
     EXPECT_EQ(served, (std::vector<int>{120000, 80000, 10000, 3000, 1}));
-    for (void*& p : blocks)
-        MemManFree(p);
+    for (void*& p : blocks) MemManFree(p);
     EXPECT_EQ(TotalOut(), 0);
     for (int i = 0; i < kMemManPoolCount; ++i)
         EXPECT_EQ(g_MemManPools[i]->GetPeakOut(), kMemManPoolBlockCounts[i]);
@@ -192,11 +187,9 @@ TEST_F(MemoryManager, ThreadsShareTheManagerWithoutLosingBytes) {
                     MemManFree(block.p);
                 }
             }
-            for (Live& block : live)
-                MemManFree(block.p);
+            for (Live& block : live) MemManFree(block.p);
         });
-    for (auto& thread : threads)
-        thread.join();
+    for (auto& thread : threads) thread.join();
     EXPECT_EQ(TotalOut(), 0);
     EXPECT_EQ(g_MemManSpace->GetFreeBytes(), heapFree);
 }
@@ -241,12 +234,14 @@ TEST_F(MemoryManagerDeathTest, DoubleFreeOfAHeapBlockAborts) {
 TEST_F(MemoryManagerDeathTest, ForeignPointerAborts) {
     int local = 0;
     void* foreign = &local;
-    EXPECT_DEATH(MemManFree(foreign), "CQzHeap: free of 0x[0-9a-f]+, which this heap did not hand out\n.*ABORT!!");
+    EXPECT_DEATH(MemManFree(foreign),
+                 "CQzHeap: free of 0x[0-9a-f]+, which this heap did not hand out\n.*ABORT!!");
 }
 
 TEST_F(MemoryManagerDeathTest, AllocationAfterShutdownAborts) {
     MemManShutdown();
-    EXPECT_DEATH(MemManAlloc(10, "late", 8), R"(MemManAlloc \[late\] size:10: the memory manager is not running)");
+    EXPECT_DEATH(MemManAlloc(10, "late", 8),
+                 R"(MemManAlloc \[late\] size:10: the memory manager is not running)");
 }
 
 #if defined(QZ_MEM_POISONING)

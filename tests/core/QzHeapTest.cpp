@@ -35,10 +35,8 @@ class HeapFreeOrder : public Heap, public testing::WithParamInterface<std::array
 
 TEST_P(HeapFreeOrder, NeighboursMergeInAnyOrder) {
     void* blocks[3] = {heap.Alloc(100), heap.Alloc(3000), heap.Alloc(40)};
-    for (void* p : blocks)
-        ASSERT_NE(p, nullptr);
-    for (int index : GetParam())
-        heap.Free(blocks[index]);
+    for (void* p : blocks) ASSERT_NE(p, nullptr);
+    for (int index : GetParam()) heap.Free(blocks[index]);
     ExpectWhole();
 }
 
@@ -69,8 +67,7 @@ TEST_F(Heap, AlignedBlocksHonourTheirAlignment) {
             blocks.push_back(p);
             blocks.push_back(heap.Alloc(24));  // something in between
         }
-    for (void* p : blocks)
-        heap.Free(p);
+    for (void* p : blocks) heap.Free(p);
     ExpectWhole();
     EXPECT_EQ(heap.AllocAligned(10, 24), nullptr) << "not a power of two";
 }
@@ -90,8 +87,7 @@ TEST_F(Heap, RandomTrafficKeepsBlocksApartAndMergesBack) {
             const std::size_t size = random() % 4 == 0 ? random() % 40000 : random() % 300;
             const std::size_t alignment = random() % 8 == 0 ? std::size_t{64} << (random() % 4) : 0;
             void* p = alignment ? heap.AllocAligned(size, alignment) : heap.Alloc(size);
-            if (!p)
-                continue;
+            if (!p) continue;
             const auto at = reinterpret_cast<std::uintptr_t>(p);
             auto next = live.lower_bound(at);
             ASSERT_TRUE(next == live.end() || at + size <= next->first) << "overlaps the next block";

@@ -32,8 +32,7 @@ TEST_P(DecodeUtf8Table, GivesCodeAndLength) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, DecodeUtf8Table,
-    testing::Values(DecodeCase{"Ascii", "A", 0x41, 1},
-                    DecodeCase{"Zero", std::string(1, '\0'), 0, 1},
+    testing::Values(DecodeCase{"Ascii", "A", 0x41, 1}, DecodeCase{"Zero", std::string(1, '\0'), 0, 1},
                     DecodeCase{"TwoByte", "\xC3\xA9", 0xE9, 2},
                     DecodeCase{"ThreeByte", "\xE3\x81\x82", 0x3042, 3},
                     DecodeCase{"FourByte", "\xF0\x9F\x98\x80", 0x1F600, 4},
@@ -103,12 +102,15 @@ TEST_P(Utf8WideRoundTrip, ConvertsBothWays) {
     EXPECT_EQ(WideToUtf8(utf8, GetParam().wide), GetParam().utf8);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, Utf8WideRoundTrip,
-    testing::Values(WideCase{"Empty", "", u""}, WideCase{"Ascii", "Player 1", u"Player 1"},
-                    WideCase{"Bmp", "\xE3\x81\x82\xC3\xA9", u"\u3042\u00E9"},
-                    WideCase{"AstralThenAscii", "\xF0\x9F\x98\x80" "a", std::u16string{0xD83D, 0xDE00, u'a'}}),
-    coretest::CaseName<WideCase>);
+INSTANTIATE_TEST_SUITE_P(Cases, Utf8WideRoundTrip,
+                         testing::Values(WideCase{"Empty", "", u""},
+                                         WideCase{"Ascii", "Player 1", u"Player 1"},
+                                         WideCase{"Bmp", "\xE3\x81\x82\xC3\xA9", u"\u3042\u00E9"},
+                                         WideCase{"AstralThenAscii",
+                                                  "\xF0\x9F\x98\x80"
+                                                  "a",
+                                                  std::u16string{0xD83D, 0xDE00, u'a'}}),
+                         coretest::CaseName<WideCase>);
 
 struct OneWayCase {
     const char* name;
@@ -124,13 +126,12 @@ TEST_P(Utf8ToWideRepair, ReplacesEachBadByte) {
     EXPECT_EQ(Utf8ToWide(wide, GetParam().utf8), GetParam().wide);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, Utf8ToWideRepair,
-    testing::Values(OneWayCase{"BadContinuation", "\xC3\x28", u"\uFFFD("},
-                    OneWayCase{"NameCutMidCharacter", "ab\xE3\x81", u"ab\uFFFD\uFFFD"},
-                    OneWayCase{"Latin1Byte", "caf\xE9", u"caf\uFFFD"},
-                    OneWayCase{"StopsAtZero", std::string("a\0b", 3), u"a"}),
-    coretest::CaseName<OneWayCase>);
+INSTANTIATE_TEST_SUITE_P(Cases, Utf8ToWideRepair,
+                         testing::Values(OneWayCase{"BadContinuation", "\xC3\x28", u"\uFFFD("},
+                                         OneWayCase{"NameCutMidCharacter", "ab\xE3\x81", u"ab\uFFFD\uFFFD"},
+                                         OneWayCase{"Latin1Byte", "caf\xE9", u"caf\uFFFD"},
+                                         OneWayCase{"StopsAtZero", std::string("a\0b", 3), u"a"}),
+                         coretest::CaseName<OneWayCase>);
 
 TEST(WideToUtf8, LoneSurrogatesBecomeReplacements) {
     std::string utf8;
@@ -230,7 +231,8 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         TimeCase{"OneSecond", At(2016, 5, 10, 12, 34, 56, 789), At(2016, 5, 10, 12, 34, 57, 789), 10000000},
         TimeCase{"AcrossMonth", At(2016, 4, 30, 23, 59, 59, 500), At(2016, 5, 1, 0, 0, 0, 500), 10000000},
-        TimeCase{"AcrossLeapDay", At(2016, 2, 28, 0, 0, 0, 0), At(2016, 3, 1, 0, 0, 0, 0), 2LL * 86400 * 10000000},
+        TimeCase{"AcrossLeapDay", At(2016, 2, 28, 0, 0, 0, 0), At(2016, 3, 1, 0, 0, 0, 0),
+                 2LL * 86400 * 10000000},
         TimeCase{"AcrossYear", At(2015, 12, 31, 23, 59, 59, 999), At(2016, 1, 1, 0, 0, 0, 0), 10000},
         TimeCase{"Backwards", At(2016, 5, 10, 0, 0, 1, 0), At(2016, 5, 10, 0, 0, 0, 0), -10000000}),
     coretest::CaseName<TimeCase>);

@@ -31,13 +31,11 @@ public:
     }
     void Start() override {
         g_events.push_back("start:" + GetName());
-        if (!m_forgetsStart)
-            CQzTask::Start();
+        if (!m_forgetsStart) CQzTask::Start();
     }
     void Update() override {
         g_events.push_back("update:" + GetName());
-        if (onUpdate)
-            onUpdate();
+        if (onUpdate) onUpdate();
     }
     void PostUpdate() override { g_events.push_back("post:" + GetName()); }
 
@@ -88,14 +86,12 @@ TEST_F(TaskTree, RunsStartUpdateChildrenPostUpdateInOrder) {
     Add(root, "C", /*forgetsStart=*/true);
     root->Start();
 
-    EXPECT_EQ(Frame(*root), (Events{"start:A", "start:B", "start:C", "update:R",
-                                    "start:A1", "start:A2", "update:A", "update:A1", "post:A1",
-                                    "update:A2", "post:A2", "post:A",
-                                    "start:B1", "post:B",
-                                    "post:R"}));
+    EXPECT_EQ(Frame(*root), (Events{"start:A", "start:B", "start:C", "update:R", "start:A1", "start:A2",
+                                    "update:A", "update:A1", "post:A1", "update:A2", "post:A2", "post:A",
+                                    "start:B1", "post:B", "post:R"}));
     // Second frame: only the task whose start forgets its flag is started again, and never runs.
-    EXPECT_EQ(Frame(*root), (Events{"start:C", "update:R", "update:A", "update:A1", "post:A1",
-                                    "update:A2", "post:A2", "post:A", "post:B", "post:R"}));
+    EXPECT_EQ(Frame(*root), (Events{"start:C", "update:R", "update:A", "update:A1", "post:A1", "update:A2",
+                                    "post:A2", "post:A", "post:B", "post:R"}));
     DeleteTree(root);
     EXPECT_EQ(g_liveTasks, 0);
 }
@@ -111,8 +107,8 @@ TEST_F(TaskTree, TaskAppendedDuringAFrameStartsInTheNextFrame) {
         a->onUpdate = nullptr;
     };
     EXPECT_EQ(Frame(*root), (Events{"update:R", "update:A", "post:A", "post:R"}));
-    EXPECT_EQ(Frame(*root), (Events{"start:N", "update:R", "start:M", "update:A", "update:M",
-                                    "post:M", "post:A", "update:N", "post:N", "post:R"}));
+    EXPECT_EQ(Frame(*root), (Events{"start:N", "update:R", "start:M", "update:A", "update:M", "post:M",
+                                    "post:A", "update:N", "post:N", "post:R"}));
     DeleteTree(root);
 }
 
@@ -138,11 +134,9 @@ void PrintTo(const PruneCase& c, std::ostream* os) { *os << c.name; }
 
 std::string Shape(const CQzTask& task) {
     std::string text = task.GetName();
-    if (task.GetChildCount() == 0)
-        return text;
+    if (task.GetChildCount() == 0) return text;
     text += "(";
-    for (std::size_t i = 0; i < task.GetChildCount(); ++i)
-        text += (i ? " " : "") + Shape(*task.GetChild(i));
+    for (std::size_t i = 0; i < task.GetChildCount(); ++i) text += (i ? " " : "") + Shape(*task.GetChild(i));
     return text + ")";
 }
 
@@ -162,8 +156,7 @@ TEST_P(TaskPrune, DeletesDeadTasksKeepingTheOrderOfTheRest) {
     tasks.push_back(Add(&root, "C"));
     for (const char* name : GetParam().dead)
         for (RecordingTask* task : tasks)
-            if (task->GetName() == name)
-                task->Kill();
+            if (task->GetName() == name) task->Kill();
     root.Prune();
     EXPECT_EQ(g_events, GetParam().deletions);
     EXPECT_EQ(Shape(root), GetParam().remaining);
@@ -174,14 +167,15 @@ TEST_P(TaskPrune, DeletesDeadTasksKeepingTheOrderOfTheRest) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, TaskPrune,
-    testing::Values(PruneCase{"Nothing", {}, {}, "R(A B(B1 B2(B21)) C)"},
-                    PruneCase{"Middle", {"B1"}, {"delete:B1"}, "R(A B(B2(B21)) C)"},
-                    PruneCase{"First", {"A"}, {"delete:A"}, "R(B(B1 B2(B21)) C)"},
-                    PruneCase{"Neighbours", {"A", "B1", "C"}, {"delete:A", "delete:B1", "delete:C"}, "R(B(B2(B21)))"},
-                    PruneCase{"DeadChildOfLiveParent", {"B21"}, {"delete:B21"}, "R(A B(B1 B2) C)"},
-                    // A dead parent goes after its subtree, live descendants included.
-                    PruneCase{"DeadParent", {"B"}, {"delete:B1", "delete:B21", "delete:B2", "delete:B"}, "R(A C)"},
-                    PruneCase{"DeadParentAndChild", {"B2", "B21"}, {"delete:B21", "delete:B2"}, "R(A B(B1) C)"}),
+    testing::Values(
+        PruneCase{"Nothing", {}, {}, "R(A B(B1 B2(B21)) C)"},
+        PruneCase{"Middle", {"B1"}, {"delete:B1"}, "R(A B(B2(B21)) C)"},
+        PruneCase{"First", {"A"}, {"delete:A"}, "R(B(B1 B2(B21)) C)"},
+        PruneCase{"Neighbours", {"A", "B1", "C"}, {"delete:A", "delete:B1", "delete:C"}, "R(B(B2(B21)))"},
+        PruneCase{"DeadChildOfLiveParent", {"B21"}, {"delete:B21"}, "R(A B(B1 B2) C)"},
+        // A dead parent goes after its subtree, live descendants included.
+        PruneCase{"DeadParent", {"B"}, {"delete:B1", "delete:B21", "delete:B2", "delete:B"}, "R(A C)"},
+        PruneCase{"DeadParentAndChild", {"B2", "B21"}, {"delete:B21", "delete:B2"}, "R(A B(B1) C)"}),
     [](const testing::TestParamInfo<PruneCase>& p) { return std::string(p.param.name); });
 
 TEST_F(TaskTree, KillChildrenMarksTheSubtreeButNotTheTask) {
@@ -206,8 +200,7 @@ TEST_F(TaskTree, FrontInsertionPutsTheDebugTaskFirst) {
     root.Run();
     Events updates;
     for (const std::string& e : g_events)
-        if (e.rfind("update:", 0) == 0)
-            updates.push_back(e.substr(7));
+        if (e.rfind("update:", 0) == 0) updates.push_back(e.substr(7));
     EXPECT_EQ(updates, (Events{"CDbgTaskInfoTask", "CQzDrawFlipTask", "CQzDrawTask", "CGameDrawTask",
                                "CSquirrelTask", "CGameP2PNetowrkSender", "CGameP2PNetworkReceiver"}));
     EXPECT_EQ(root.GetChild(0)->GetParent(), &root);

@@ -17,16 +17,15 @@
 
 namespace {
 
-std::string ReadAll(const std::string& path)
-{
+std::string ReadAll(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 }  // namespace
 
-EngineProcess::EngineProcess(const std::string& folder, const std::map<std::string, std::string>& environment)
-{
+EngineProcess::EngineProcess(const std::string& folder,
+                             const std::map<std::string, std::string>& environment) {
     static int runs = 0;
     m_outputPath = folder + "/engine-output-" + std::to_string(++runs) + ".txt";
     m_pid = fork();
@@ -54,16 +53,14 @@ EngineProcess::EngineProcess(const std::string& folder, const std::map<std::stri
     }
 }
 
-EngineProcess::~EngineProcess()
-{
+EngineProcess::~EngineProcess() {
     if (IsRunning()) {
         kill(m_pid, SIGKILL);
         WaitForExit();
     }
 }
 
-bool EngineProcess::IsRunning()
-{
+bool EngineProcess::IsRunning() {
     if (m_ended) {
         return false;
     }
@@ -73,8 +70,7 @@ bool EngineProcess::IsRunning()
     return !m_ended;
 }
 
-bool EngineProcess::WaitForOutput(const std::string& text)
-{
+bool EngineProcess::WaitForOutput(const std::string& text) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
     while (std::chrono::steady_clock::now() < deadline) {
         if (Output().find(text) != std::string::npos) {
@@ -88,8 +84,7 @@ bool EngineProcess::WaitForOutput(const std::string& text)
     return false;
 }
 
-int EngineProcess::WaitForExit()
-{
+int EngineProcess::WaitForExit() {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
     while (IsRunning() && std::chrono::steady_clock::now() < deadline) {
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
@@ -100,13 +95,9 @@ int EngineProcess::WaitForExit()
     return WEXITSTATUS(m_status);
 }
 
-std::string EngineProcess::Output() const
-{
-    return ReadAll(m_outputPath);
-}
+std::string EngineProcess::Output() const { return ReadAll(m_outputPath); }
 
-EngineFolder::EngineFolder()
-{
+EngineFolder::EngineFolder() {
     char pattern[] = "/tmp/qz-engine-XXXXXX";
     if (mkdtemp(pattern) == nullptr) {
         throw std::runtime_error("mkdtemp failed");
@@ -126,13 +117,13 @@ EngineFolder::EngineFolder()
     normal.pixelFlags = imagegen::kDdsRgb;
     normal.bitCount = 24;
     normal.data.assign(4 * 4 * 3, 128);
-    if (!imagegen::WriteFile((usrdir / "images/model/water/normal01.dds").string(), imagegen::MakeDds(normal))) {
+    if (!imagegen::WriteFile((usrdir / "images/model/water/normal01.dds").string(),
+                             imagegen::MakeDds(normal))) {
         throw std::runtime_error("cannot write the water normal map");
     }
 }
 
-bool EngineFolder::WriteScriptArchive(const std::string& text) const
-{
+bool EngineFolder::WriteScriptArchive(const std::string& text) const {
     const std::filesystem::path sources = m_path + "/script-sources";
     std::filesystem::create_directories(sources);
     std::filesystem::create_directories(m_path + "/USRDIR/scripts");
@@ -142,8 +133,7 @@ bool EngineFolder::WriteScriptArchive(const std::string& text) const
     return std::system(command.c_str()) == 0;
 }
 
-EngineFolder::~EngineFolder()
-{
+EngineFolder::~EngineFolder() {
     const std::string command = "rm -rf '" + m_path + "'";
     if (std::system(command.c_str()) != 0) {
         // Nothing more to do: a leftover temporary folder.

@@ -20,8 +20,7 @@ namespace {
 
 using Environment = std::map<std::string, std::string>;
 
-Environment BaseEnvironment(const EngineFolder& folder)
-{
+Environment BaseEnvironment(const EngineFolder& folder) {
     return Environment{{"XDG_RUNTIME_DIR", folder.Runtime()},
                        {"SDL_AUDIODRIVER", "dummy"},
                        {"SDL_VIDEODRIVER", "x11"},
@@ -33,8 +32,7 @@ Environment BaseEnvironment(const EngineFolder& folder)
                        {"ASAN_OPTIONS", "detect_leaks=0"}};
 }
 
-std::vector<std::string> LogFiles(const EngineFolder& folder)
-{
+std::vector<std::string> LogFiles(const EngineFolder& folder) {
     std::vector<std::string> names;
     DIR* dir = opendir((folder.Path() + "/logs").c_str());
     if (dir == nullptr) {
@@ -49,15 +47,13 @@ std::vector<std::string> LogFiles(const EngineFolder& folder)
     return names;
 }
 
-std::string ReadFile(const std::string& path)
-{
+std::string ReadFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 // True when text matches the pattern, where '#' stands for any digit and every other character for itself.
-bool MatchesDigits(const std::string& text, const std::string& pattern)
-{
+bool MatchesDigits(const std::string& text, const std::string& pattern) {
     if (text.size() != pattern.size()) {
         return false;
     }
@@ -71,8 +67,7 @@ bool MatchesDigits(const std::string& text, const std::string& pattern)
 }
 
 // The engine's window, once it exists.
-unsigned long WaitForWindow(XWindowDriver& x, EngineProcess& engine)
-{
+unsigned long WaitForWindow(XWindowDriver& x, EngineProcess& engine) {
     for (int i = 0; i < 3000 && engine.IsRunning(); ++i) {
         if (unsigned long window = x.FindWindow(engine.Pid())) {
             return window;
@@ -87,8 +82,7 @@ protected:
     void SetUp() override { ASSERT_TRUE(m_x.IsOpen()) << "no X display (DISPLAY is set by run_tests.sh)"; }
 
     // Starts an engine and waits until it runs frames; the window is returned through window.
-    void StartRunning(EngineProcess& engine, unsigned long& window)
-    {
+    void StartRunning(EngineProcess& engine, unsigned long& window) {
         ASSERT_TRUE(engine.WaitForOutput("frame 30 ")) << engine.Output();
         window = WaitForWindow(m_x, engine);
         ASSERT_NE(window, 0u);
@@ -97,8 +91,7 @@ protected:
     XWindowDriver m_x;
 };
 
-TEST_F(EngineProcessTest, BootsItsTasksRunsFramesWritesItsLogAndClosesWithTheWindow)
-{
+TEST_F(EngineProcessTest, BootsItsTasksRunsFramesWritesItsLogAndClosesWithTheWindow) {
     EngineFolder folder;
     EngineProcess engine(folder.Path(), BaseEnvironment(folder));
     unsigned long window = 0;
@@ -131,8 +124,7 @@ TEST_F(EngineProcessTest, BootsItsTasksRunsFramesWritesItsLogAndClosesWithTheWin
     EXPECT_EQ(engine.WaitForExit(), 0) << engine.Output();
 }
 
-TEST_F(EngineProcessTest, EscapeClosesOnlyOnceTheScriptsAllowIt)
-{
+TEST_F(EngineProcessTest, EscapeClosesOnlyOnceTheScriptsAllowIt) {
     EngineFolder folder;
     {
         EngineProcess engine(folder.Path(), BaseEnvironment(folder));
@@ -153,8 +145,7 @@ TEST_F(EngineProcessTest, EscapeClosesOnlyOnceTheScriptsAllowIt)
 
 // The boot sizes the window from the save file and writes the file back only when it loaded or was
 // missing; a file it cannot load stays as it is.
-TEST_F(EngineProcessTest, BootTakesTheWindowSizeFromTheSaveFileAndKeepsAFileItCannotRead)
-{
+TEST_F(EngineProcessTest, BootTakesTheWindowSizeFromTheSaveFileAndKeepsAFileItCannotRead) {
     Sample::SaveData small;
     small.Resolution = 4;
     small.Seal();
@@ -197,8 +188,7 @@ TEST_F(EngineProcessTest, BootTakesTheWindowSizeFromTheSaveFileAndKeepsAFileItCa
     }
 }
 
-TEST_F(EngineProcessTest, SecondInstanceIsRefusedWhileTheFirstRuns)
-{
+TEST_F(EngineProcessTest, SecondInstanceIsRefusedWhileTheFirstRuns) {
     EngineFolder first;
     EngineFolder second;
     EngineProcess running(first.Path(), BaseEnvironment(first));
@@ -219,8 +209,7 @@ TEST_F(EngineProcessTest, SecondInstanceIsRefusedWhileTheFirstRuns)
     EXPECT_EQ(running.WaitForExit(), 0) << running.Output();
 }
 
-TEST_F(EngineProcessTest, InstancesWithTheirOwnRuntimeFoldersRunSideBySide)
-{
+TEST_F(EngineProcessTest, InstancesWithTheirOwnRuntimeFoldersRunSideBySide) {
     EngineFolder first;
     EngineFolder second;
     EngineProcess a(first.Path(), BaseEnvironment(first));
@@ -236,23 +225,22 @@ TEST_F(EngineProcessTest, InstancesWithTheirOwnRuntimeFoldersRunSideBySide)
     EXPECT_EQ(b.WaitForExit(), 0) << b.Output();
 }
 
-TEST_F(EngineProcessTest, OldOpenGLIsTurnedAwayWithTheMessage)
-{
+TEST_F(EngineProcessTest, OldOpenGLIsTurnedAwayWithTheMessage) {
     EngineFolder folder;
     Environment environment = BaseEnvironment(folder);
     environment["MESA_GL_VERSION_OVERRIDE"] = "1.5";
     EngineProcess engine(folder.Path(), environment);
     EXPECT_EQ(engine.WaitForExit(), 255) << engine.Output();
-    EXPECT_NE(engine.Output().find("MessageBox [Error] This game requires graphic board with compatability with "
-                                   "OpenGL ver2.0 and above.\n"),
-              std::string::npos)
+    EXPECT_NE(
+        engine.Output().find("MessageBox [Error] This game requires graphic board with compatability with "
+                             "OpenGL ver2.0 and above.\n"),
+        std::string::npos)
         << engine.Output();
     EXPECT_EQ(engine.Output().find("frame "), std::string::npos);
 }
 
 // A termination request from the system takes the window's close path.
-TEST_F(EngineProcessTest, TerminationSignalClosesTheGameCleanly)
-{
+TEST_F(EngineProcessTest, TerminationSignalClosesTheGameCleanly) {
     EngineFolder folder;
     EngineProcess engine(folder.Path(), BaseEnvironment(folder));
     unsigned long window = 0;
@@ -262,8 +250,7 @@ TEST_F(EngineProcessTest, TerminationSignalClosesTheGameCleanly)
 }
 
 // Steam reports its shutdown inside a frame; the game closes after that frame, cleanly.
-TEST_F(EngineProcessTest, SteamShutdownClosesTheGameAfterTheFrame)
-{
+TEST_F(EngineProcessTest, SteamShutdownClosesTheGameAfterTheFrame) {
     EngineFolder folder;
     Environment environment = BaseEnvironment(folder);
     environment["QZ_STEAM_SHUTDOWN_AFTER"] = "40";

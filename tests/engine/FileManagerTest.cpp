@@ -29,16 +29,14 @@ protected:
     static void SetUpTestSuite() { MemManInit(); }
     static void TearDownTestSuite() { MemManShutdown(); }
 
-    void SetUp() override
-    {
+    void SetUp() override {
         ASSERT_NE(getcwd(m_previous, sizeof(m_previous)), nullptr);
         ASSERT_EQ(chdir(m_scratch.Path().c_str()), 0);
         ASSERT_EQ(mkdir("USRDIR", 0755), 0);
     }
     void TearDown() override { ASSERT_EQ(chdir(m_previous), 0); }
 
-    static void Write(const std::string& path, const std::string& bytes)
-    {
+    static void Write(const std::string& path, const std::string& bytes) {
         std::ofstream(path, std::ios::binary) << bytes;
     }
 
@@ -47,8 +45,7 @@ protected:
     char m_previous[PATH_MAX] = {};
 };
 
-TEST_F(EngineFileManager, NamesThatLeaveTheDataFolderAreRefused)
-{
+TEST_F(EngineFileManager, NamesThatLeaveTheDataFolderAreRefused) {
     Write("outside.txt", "secret");
     ASSERT_EQ(mkdir("USRDIR/a", 0755), 0);
     Write("USRDIR/a/b", "inside");
@@ -86,8 +83,7 @@ TEST_F(EngineFileManager, NamesThatLeaveTheDataFolderAreRefused)
     EXPECT_NE(access("/tmp/qz-never-written", F_OK), 0);
 }
 
-TEST_F(EngineFileManager, OnlyRegularFilesOpen)
-{
+TEST_F(EngineFileManager, OnlyRegularFilesOpen) {
     ASSERT_EQ(mkdir("USRDIR/x.bin", 0755), 0);
     ASSERT_EQ(symlink("/dev/zero", "USRDIR/zero.bin"), 0);
     char buffer[16] = {};
@@ -100,8 +96,7 @@ TEST_F(EngineFileManager, OnlyRegularFilesOpen)
     }
 }
 
-TEST_F(EngineFileManager, WholeFileLoadsAndReads)
-{
+TEST_F(EngineFileManager, WholeFileLoadsAndReads) {
     Write("USRDIR/empty.bin", "");
     Write("USRDIR/100.bin", std::string(100, 'x'));
 
@@ -126,8 +121,7 @@ TEST_F(EngineFileManager, WholeFileLoadsAndReads)
     EXPECT_EQ(m_files.GetFileSize("100.bin"), 100);
 }
 
-TEST_F(EngineFileManager, LoadWithALimitReadsNoFileLargerThanIt)
-{
+TEST_F(EngineFileManager, LoadWithALimitReadsNoFileLargerThanIt) {
     Write("USRDIR/empty.bin", "");
     Write("USRDIR/100.bin", std::string(100, 'x'));
     struct Case {
@@ -137,11 +131,8 @@ TEST_F(EngineFileManager, LoadWithALimitReadsNoFileLargerThanIt)
         int size;  // as stored; -2 when left alone
     };
     const std::vector<Case> cases = {
-        {"100.bin", 100, true, 100},
-        {"100.bin", 99, false, 100},
-        {"100.bin", 0, false, 100},
-        {"empty.bin", 0, true, 0},
-        {"missing.bin", 100, false, -2},
+        {"100.bin", 100, true, 100}, {"100.bin", 99, false, 100},     {"100.bin", 0, false, 100},
+        {"empty.bin", 0, true, 0},   {"missing.bin", 100, false, -2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name + " at most " + std::to_string(c.limit));
@@ -157,8 +148,7 @@ TEST_F(EngineFileManager, LoadWithALimitReadsNoFileLargerThanIt)
     }
 }
 
-TEST_F(EngineFileManager, SaveReplacesTheFileWhole)
-{
+TEST_F(EngineFileManager, SaveReplacesTheFileWhole) {
     ASSERT_TRUE(m_files.SaveFile("save.bin", "first", 5));
     ASSERT_TRUE(m_files.SaveFile("save.bin", "second!", 7));
     EXPECT_EQ(coretest::ReadWholeFile("USRDIR/save.bin"), "second!");
@@ -170,8 +160,7 @@ TEST_F(EngineFileManager, SaveReplacesTheFileWhole)
 }
 
 // The file-size limit cuts the write short, as a full disk does: the save fails and the old file stays.
-TEST_F(EngineFileManager, ShortWriteFailsAndKeepsTheOldFile)
-{
+TEST_F(EngineFileManager, ShortWriteFailsAndKeepsTheOldFile) {
     Write("USRDIR/save.bin", "old contents");
     const pid_t child = fork();
     ASSERT_GE(child, 0);
@@ -192,11 +181,12 @@ TEST_F(EngineFileManager, ShortWriteFailsAndKeepsTheOldFile)
 
 struct CallbackLog {
     std::vector<FileRequestResult> calls;
-    static void Record(FileRequestResult* result) { static_cast<CallbackLog*>(result->user)->calls.push_back(*result); }
+    static void Record(FileRequestResult* result) {
+        static_cast<CallbackLog*>(result->user)->calls.push_back(*result);
+    }
 };
 
-TEST_F(EngineFileManager, RequestsAdvanceOneStepPerUpdate)
-{
+TEST_F(EngineFileManager, RequestsAdvanceOneStepPerUpdate) {
     Write("USRDIR/a.bin", "AAAA");
     Write("USRDIR/b.bin", "BB");
     CallbackLog log;
@@ -241,8 +231,7 @@ TEST_F(EngineFileManager, RequestsAdvanceOneStepPerUpdate)
     EXPECT_EQ(QZW::GetStaticFileManager()->ClearFileRequest(), 0);
 }
 
-TEST_F(EngineFileManager, MissingFileCompletesWithNullDataAndItsCallback)
-{
+TEST_F(EngineFileManager, MissingFileCompletesWithNullDataAndItsCallback) {
     CallbackLog log;
     const int id = m_files.AddRequest("missing.bin", 8, &CallbackLog::Record, &log);
     m_files.WaitFileLoad(10);

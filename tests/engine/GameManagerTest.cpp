@@ -32,10 +32,11 @@ std::vector<std::string> g_events;
 template <class Interface>
 class RecordingManager : public Interface, public QZW::CQzManagerBase {
 public:
-    explicit RecordingManager(std::string name) : m_name(std::move(name)) { g_events.push_back("new " + m_name); }
+    explicit RecordingManager(std::string name) : m_name(std::move(name)) {
+        g_events.push_back("new " + m_name);
+    }
     ~RecordingManager() override { g_events.push_back("delete " + m_name); }
-    void Init(QZW::IQzGameManager* owner) override
-    {
+    void Init(QZW::IQzGameManager* owner) override {
         CQzManagerBase::Init(owner);
         g_events.push_back("init " + m_name);
     }
@@ -47,24 +48,20 @@ private:
 
 class RecordingParts : public QZW::Win::IQzEngineParts {
 public:
-    QZW::IQzInputManager* CreateInputManager(QZW::CQzManagerBase*& driver) override
-    {
+    QZW::IQzInputManager* CreateInputManager(QZW::CQzManagerBase*& driver) override {
         return Make<QZW::IQzInputManager>(driver, "input");
     }
-    QZW::IQzSoundManager* CreateSoundManager(QZW::CQzManagerBase*& driver) override
-    {
+    QZW::IQzSoundManager* CreateSoundManager(QZW::CQzManagerBase*& driver) override {
         return Make<QZW::IQzSoundManager>(driver, "sound");
     }
-    QZW::IQzMovieManager* CreateMovieManager(QZW::CQzManagerBase*& driver) override
-    {
+    QZW::IQzMovieManager* CreateMovieManager(QZW::CQzManagerBase*& driver) override {
         return Make<QZW::IQzMovieManager>(driver, "movie");
     }
     void UpdateSteam() override { g_events.push_back("steam"); }
 
 private:
     template <class Interface>
-    static Interface* Make(QZW::CQzManagerBase*& driver, const char* name)
-    {
+    static Interface* Make(QZW::CQzManagerBase*& driver, const char* name) {
         auto* manager = new RecordingManager<Interface>(name);
         driver = manager;
         return manager;
@@ -78,13 +75,9 @@ public:
     void Update() override { g_events.push_back("task"); }
 };
 
-void RecordFile(QZW::FileRequestResult*)
-{
-    g_events.push_back("file");
-}
+void RecordFile(QZW::FileRequestResult*) { g_events.push_back("file"); }
 
-TEST(EngineGameManager, ManagersAreBuiltStartedSteppedAndReleasedInOrder)
-{
+TEST(EngineGameManager, ManagersAreBuiltStartedSteppedAndReleasedInOrder) {
     RecordingParts parts;
     QZW::Win::CQzGameManager* manager = QZW::Win::CQzGameManager::GetInstance(&parts);
     EXPECT_EQ(g_events, (std::vector<std::string>{"new input", "new sound", "new movie"}));
@@ -107,7 +100,8 @@ TEST(EngineGameManager, ManagersAreBuiltStartedSteppedAndReleasedInOrder)
 
     g_events.clear();
     manager->Shutdown();
-    EXPECT_EQ(g_events, (std::vector<std::string>{"delete movie", "delete task", "delete input", "delete sound"}));
+    EXPECT_EQ(g_events,
+              (std::vector<std::string>{"delete movie", "delete task", "delete input", "delete sound"}));
     EXPECT_EQ(manager->GetTaskManager(), nullptr);
     EXPECT_EQ(manager->GetFileManager(), nullptr);
     EXPECT_EQ(manager->GetGraphics(), nullptr);

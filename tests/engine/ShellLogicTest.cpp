@@ -21,8 +21,7 @@ public:
     std::vector<uint32_t> sleeps;
 
     // Runs one frame of the given work, then the wait; returns the frame's length in ms.
-    uint32_t Frame(uint32_t workMs)
-    {
+    uint32_t Frame(uint32_t workMs) {
         const uint32_t start = clock;
         clock += workMs;
         Wait();
@@ -31,15 +30,13 @@ public:
 
 protected:
     uint32_t Now() override { return clock; }
-    void Sleep(uint32_t milliseconds) override
-    {
+    void Sleep(uint32_t milliseconds) override {
         sleeps.push_back(milliseconds);
         clock += milliseconds;
     }
 };
 
-TEST(EngineFrameLimiter, SixtyFramesTakeOneSecondWithTheFractionCarried)
-{
+TEST(EngineFrameLimiter, SixtyFramesTakeOneSecondWithTheFractionCarried) {
     FakeClockFPS fps;
     fps.Init(60);
     fps.Frame(0);  // the first wait starts the cadence
@@ -52,8 +49,7 @@ TEST(EngineFrameLimiter, SixtyFramesTakeOneSecondWithTheFractionCarried)
     EXPECT_LE(total, 1000u);
 }
 
-TEST(EngineFrameLimiter, FramePeriodsFollowTheSixteenSeventeenPattern)
-{
+TEST(EngineFrameLimiter, FramePeriodsFollowTheSixteenSeventeenPattern) {
     FakeClockFPS fps;
     fps.Init(60);
     fps.Frame(0);  // 16 ms: starts the cadence
@@ -65,8 +61,7 @@ TEST(EngineFrameLimiter, FramePeriodsFollowTheSixteenSeventeenPattern)
     EXPECT_EQ(periods, (std::vector<uint32_t>{16, 17, 17, 16, 17, 17}));
 }
 
-TEST(EngineFrameLimiter, LateFrameDoesNotSleepAndRestartsTheCadence)
-{
+TEST(EngineFrameLimiter, LateFrameDoesNotSleepAndRestartsTheCadence) {
     FakeClockFPS fps;
     fps.Init(60);
     fps.Frame(0);
@@ -80,8 +75,7 @@ TEST(EngineFrameLimiter, LateFrameDoesNotSleepAndRestartsTheCadence)
 
 // Frames far lighter than the 1 ms early wake-up are paced too (an unsigned elapsed time would
 // count them as late and run them unpaced).
-TEST(EngineFrameLimiter, LightFramesAreStillPaced)
-{
+TEST(EngineFrameLimiter, LightFramesAreStillPaced) {
     FakeClockFPS fps;
     fps.Init(60);
     fps.Frame(0);
@@ -92,16 +86,14 @@ TEST(EngineFrameLimiter, LightFramesAreStillPaced)
     EXPECT_GE(total, 990u);
 }
 
-TEST(EngineFrameLimiter, ZeroRateDoesNotWait)
-{
+TEST(EngineFrameLimiter, ZeroRateDoesNotWait) {
     FakeClockFPS fps;
     fps.Init(0);
     EXPECT_EQ(fps.Frame(3), 3u);
     EXPECT_TRUE(fps.sleeps.empty());
 }
 
-TEST(EngineGameManager, FrameTimeIsClampedToAThirtiethOfASecond)
-{
+TEST(EngineGameManager, FrameTimeIsClampedToAThirtiethOfASecond) {
     using QZW::Win::CQzGameManager;
     EXPECT_FLOAT_EQ(CQzGameManager::ClampDelta(0.016), 0.016f);
     EXPECT_EQ(CQzGameManager::ClampDelta(5.0), 0.033333335f);
@@ -109,8 +101,7 @@ TEST(EngineGameManager, FrameTimeIsClampedToAThirtiethOfASecond)
     EXPECT_EQ(CQzGameManager::ClampDelta(0.0), 0.0f);
 }
 
-TEST(EngineMonitor, BestModeScoresBothRatiosAndKeepsTheFirstOfEqualScores)
-{
+TEST(EngineMonitor, BestModeScoresBothRatiosAndKeepsTheFirstOfEqualScores) {
     struct Case {
         std::vector<mox::Monitor::Mode> modes;
         mox::Monitor::Mode expected;
@@ -130,13 +121,12 @@ TEST(EngineMonitor, BestModeScoresBothRatiosAndKeepsTheFirstOfEqualScores)
     }
 }
 
-TEST(EngineWindow, SavedResolutionIsFittedForwardToTheDesktop)
-{
+TEST(EngineWindow, SavedResolutionIsFittedForwardToTheDesktop) {
     struct Case {
         int index, desktopWidth, desktopHeight, expected;
     };
     const std::vector<Case> cases = {
-        {0, 1366, 768, 1}, {0, 1280, 1024, 2}, {0, 1024, 768, 4}, {0, 600, 400, 6},
+        {0, 1366, 768, 1}, {0, 1280, 1024, 2}, {0, 1024, 768, 4},  {0, 600, 400, 6},
         {3, 1366, 768, 4}, {2, 1920, 1080, 2}, {7, 1920, 1080, 7}, {-1, 1920, 1080, -1},
     };
     for (const Case& c : cases) {
@@ -145,8 +135,7 @@ TEST(EngineWindow, SavedResolutionIsFittedForwardToTheDesktop)
     }
 }
 
-TEST(EngineEntry, LobbyIdFollowsTheWholeWordConnectLobby)
-{
+TEST(EngineEntry, LobbyIdFollowsTheWholeWordConnectLobby) {
     struct Case {
         std::string line;
         bool found;

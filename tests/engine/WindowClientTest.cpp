@@ -12,16 +12,13 @@ protected:
     static void SetUpTestSuite() { ASSERT_TRUE(mox::Client::StartUp()) << SDL_GetError(); }
     static void TearDownTestSuite() { mox::Client::CleanUp(); }
 
-    static void Pump()
-    {
+    static void Pump() {
         mox::Message message;
-        while (mox::Client::PeekMessage(message)) {
-        }
+        while (mox::Client::PeekMessage(message)) {}
     }
 };
 
-TEST_F(EngineWindowClient, StartsHiddenThenResizesCentredAndShown)
-{
+TEST_F(EngineWindowClient, StartsHiddenThenResizesCentredAndShown) {
     mox::Client client;
     SDL_Window* window = client.Create("GrandSlamCarnival", 1280, 720);
     ASSERT_NE(window, nullptr) << SDL_GetError();
@@ -45,8 +42,7 @@ TEST_F(EngineWindowClient, StartsHiddenThenResizesCentredAndShown)
     EXPECT_EQ(centred.top, (desktopHeight - centred.Height()) / 2);
 }
 
-TEST_F(EngineWindowClient, FullScreenAndBackKeepsTheClientSize)
-{
+TEST_F(EngineWindowClient, FullScreenAndBackKeepsTheClientSize) {
     mox::Client client;
     SDL_Window* window = client.Create("GrandSlamCarnival", 1280, 720);
     ASSERT_NE(window, nullptr) << SDL_GetError();

@@ -7,27 +7,19 @@
 namespace {
 
 // Requests on a window that is gone or not yet mapped fail; the test sees that through the engine.
-int IgnoreError(Display*, XErrorEvent*)
-{
-    return 0;
-}
+int IgnoreError(Display*, XErrorEvent*) { return 0; }
 
 }  // namespace
 
-XWindowDriver::XWindowDriver() : m_display(XOpenDisplay(nullptr))
-{
-    XSetErrorHandler(&IgnoreError);
-}
+XWindowDriver::XWindowDriver() : m_display(XOpenDisplay(nullptr)) { XSetErrorHandler(&IgnoreError); }
 
-XWindowDriver::~XWindowDriver()
-{
+XWindowDriver::~XWindowDriver() {
     if (m_display != nullptr) {
         XCloseDisplay(m_display);
     }
 }
 
-unsigned long XWindowDriver::FindWindow(pid_t pid)
-{
+unsigned long XWindowDriver::FindWindow(pid_t pid) {
     const Atom pidAtom = XInternAtom(m_display, "_NET_WM_PID", True);
     if (pidAtom == None) {
         return 0;
@@ -44,8 +36,8 @@ unsigned long XWindowDriver::FindWindow(pid_t pid)
         int format = 0;
         unsigned long items = 0, after = 0;
         unsigned char* value = nullptr;
-        if (XGetWindowProperty(m_display, children[i], pidAtom, 0, 1, False, XA_CARDINAL, &type, &format, &items,
-                               &after, &value) == Success &&
+        if (XGetWindowProperty(m_display, children[i], pidAtom, 0, 1, False, XA_CARDINAL, &type, &format,
+                               &items, &after, &value) == Success &&
             value != nullptr && items == 1 && format == 32) {
             if (static_cast<pid_t>(*reinterpret_cast<unsigned long*>(value)) == pid) {
                 found = children[i];
@@ -61,8 +53,7 @@ unsigned long XWindowDriver::FindWindow(pid_t pid)
     return found;
 }
 
-void XWindowDriver::RequestClose(unsigned long window)
-{
+void XWindowDriver::RequestClose(unsigned long window) {
     XEvent event{};
     event.xclient.type = ClientMessage;
     event.xclient.window = window;
@@ -74,8 +65,7 @@ void XWindowDriver::RequestClose(unsigned long window)
     XFlush(m_display);
 }
 
-bool XWindowDriver::GetSize(unsigned long window, int& width, int& height)
-{
+bool XWindowDriver::GetSize(unsigned long window, int& width, int& height) {
     XWindowAttributes attributes{};
     if (XGetWindowAttributes(m_display, window, &attributes) == 0) {
         return false;
@@ -85,8 +75,7 @@ bool XWindowDriver::GetSize(unsigned long window, int& width, int& height)
     return true;
 }
 
-void XWindowDriver::PressEscape(unsigned long window)
-{
+void XWindowDriver::PressEscape(unsigned long window) {
     XSetInputFocus(m_display, window, RevertToParent, CurrentTime);
     XEvent event{};
     event.xkey.display = m_display;

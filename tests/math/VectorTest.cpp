@@ -40,7 +40,10 @@ TEST(Vector3, ChainedMethodsReturnTheSameVector) {
 }
 
 TEST(Vector3, Normalize) {
-    struct Case { Vector3 in; Vector3 out; };
+    struct Case {
+        Vector3 in;
+        Vector3 out;
+    };
     const Case cases[] = {
         {Vector3(3, 4, 0), Vector3(0.6f, 0.8f, 0)},
         {Vector3(0, 0, -2), Vector3(0, 0, -1)},

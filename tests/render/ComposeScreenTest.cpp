@@ -48,8 +48,8 @@ struct LetterboxCase {
 
 TEST_F(ComposeScreen, LetterboxPlacesTheVirtualScreen) {
     const LetterboxCase cases[] = {
-        {1280, 720, {0, 0, 1280, 720}},  {1280, 1024, {0, 152, 1280, 720}},
-        {800, 600, {0, 75, 800, 450}},   {1366, 768, {0, 0, 1365, 768}},
+        {1280, 720, {0, 0, 1280, 720}},   {1280, 1024, {0, 152, 1280, 720}},
+        {800, 600, {0, 75, 800, 450}},    {1366, 768, {0, 0, 1365, 768}},
         {1920, 1080, {0, 0, 1920, 1080}}, {1000, 1000, {0, 218, 1000, 562}},
         {1600, 720, {160, 0, 1280, 720}},
     };
@@ -79,7 +79,8 @@ TEST_F(ComposeScreen, LetterboxPlacesTheVirtualScreen) {
 
 TEST_F(ComposeScreen, FrameStartViewportIsTheCentredBox) {
     const LetterboxCase cases[] = {
-        {1280, 720, {0, 0, 1280, 720}}, {1280, 1024, {0, 152, 1280, 720}},
+        {1280, 720, {0, 0, 1280, 720}},
+        {1280, 1024, {0, 152, 1280, 720}},
         // (1 - 1 / e) * 0.5 * W in single precision is 159.99998.
         {1600, 720, {159, 0, 1280, 720}},
     };
@@ -100,8 +101,10 @@ TEST_F(ComposeScreen, BaseScaleHalvesThePictureWithBlackBars) {
     // Picture in (320, 180, 640, 360) of the y-down screen; GL rows count from the bottom.
     EXPECT_TRUE(Near(ReadWindowPixel(640, 720 - 190), kRed));
     EXPECT_TRUE(Near(ReadWindowPixel(640, 720 - 530), kBlue));
-    for (const auto& p : {std::pair{100, 360}, std::pair{1200, 360}, std::pair{640, 100}, std::pair{640, 650}}) {
-        EXPECT_TRUE(Near(ReadWindowPixel(p.first, p.second), {0, 0, 0, 255}, 0)) << p.first << "," << p.second;
+    for (const auto& p :
+         {std::pair{100, 360}, std::pair{1200, 360}, std::pair{640, 100}, std::pair{640, 650}}) {
+        EXPECT_TRUE(Near(ReadWindowPixel(p.first, p.second), {0, 0, 0, 255}, 0))
+            << p.first << "," << p.second;
     }
 }
 
@@ -117,8 +120,8 @@ TEST_F(ComposeScreen, TintsOfThePictureAndOverlays) {
     // Frame buffer 0's tint multiplies the picture and is opaque (blending is off for it).
     G().SetFrameBufferColor(0, 255, 128, 255, 128);  // green halved: red has none
     EXPECT_EQ(G().GetFrameBufferColor(0), 0x80ff80ffu);
-    G().SetFrameBufferColor(5, 0, 0, 0, 0);  // no visible effect
-    G().SetFrameBufferColor(12, 0, 0, 0, 0); // outside the table: ignored
+    G().SetFrameBufferColor(5, 0, 0, 0, 0);   // no visible effect
+    G().SetFrameBufferColor(12, 0, 0, 0, 0);  // outside the table: ignored
     DrawScene();
     G().EndFrame();
     // Red stays red; the alpha 128 of the picture is not blended (the window keeps no alpha).

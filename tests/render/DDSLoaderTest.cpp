@@ -36,8 +36,7 @@ imagegen::Bytes Levels(int count, std::size_t bytesEach) {
     return b;
 }
 
-imagegen::DdsSpec Uncompressed(std::uint32_t flags, std::uint32_t bits, std::uint32_t w,
-                               std::uint32_t h) {
+imagegen::DdsSpec Uncompressed(std::uint32_t flags, std::uint32_t bits, std::uint32_t w, std::uint32_t h) {
     imagegen::DdsSpec s;
     s.width = w;
     s.height = h;
@@ -57,9 +56,19 @@ struct FormatCase {
 TEST(DDSLoader, Formats) {
     const FormatCase cases[] = {
         {"dxt1", imagegen::Dxt1Spec(4, 4, Levels(1, 8), 1), GL_COMPRESSED_RGBA_S3TC_DXT1_EXT, 3},
-        {"dxt3", [] { auto s = imagegen::Dxt1Spec(4, 4, Levels(1, 16), 1); s.fourCC = "DXT3"; return s; }(),
+        {"dxt3",
+         [] {
+             auto s = imagegen::Dxt1Spec(4, 4, Levels(1, 16), 1);
+             s.fourCC = "DXT3";
+             return s;
+         }(),
          GL_COMPRESSED_RGBA_S3TC_DXT3_EXT, 4},
-        {"dxt5", [] { auto s = imagegen::Dxt1Spec(4, 4, Levels(1, 16), 1); s.fourCC = "DXT5"; return s; }(),
+        {"dxt5",
+         [] {
+             auto s = imagegen::Dxt1Spec(4, 4, Levels(1, 16), 1);
+             s.fourCC = "DXT5";
+             return s;
+         }(),
          GL_COMPRESSED_RGBA_S3TC_DXT5_EXT, 4},
         {"rgba32", Uncompressed(imagegen::kDdsRgb | imagegen::kDdsAlpha, 32, 2, 2), GL_BGRA, 4},
         {"rgb32", Uncompressed(imagegen::kDdsRgb, 32, 2, 2), GL_BGRA, 4},
@@ -138,33 +147,78 @@ TEST(DDSLoader, ImageSizes) {
 struct DamagedCase {
     std::string name;
     std::function<imagegen::Bytes()> bytes;
-    std::string trace;   // expected debug trace, empty: not checked
-    std::string out;     // expected standard output, empty: not checked
+    std::string trace;  // expected debug trace, empty: not checked
+    std::string out;    // expected standard output, empty: not checked
 };
 
 imagegen::Bytes ValidDxt1() { return imagegen::MakeDds(imagegen::Dxt1Spec(8, 8, Levels(1, 32), 1)); }
 
 const DamagedCase kDamaged[] = {
     {"empty", [] { return imagegen::Bytes(); }, "ERROR: t.dds is not a dds file\n", ""},
-    {"bad_magic", [] { auto b = ValidDxt1(); b[3] = 'X'; return b; }, "ERROR: t.dds is not a dds file\n", ""},
-    {"header_cut", [] { auto b = ValidDxt1(); b.resize(100); return b; }, "ERROR: t.dds is truncated\n", ""},
-    {"volume", [] { auto s = imagegen::Dxt1Spec(8, 8, Levels(1, 32), 1); s.caps2 = imagegen::kDdsVolume; s.depth = 4; return imagegen::MakeDds(s); },
+    {"bad_magic",
+     [] {
+         auto b = ValidDxt1();
+         b[3] = 'X';
+         return b;
+     },
+     "ERROR: t.dds is not a dds file\n", ""},
+    {"header_cut",
+     [] {
+         auto b = ValidDxt1();
+         b.resize(100);
+         return b;
+     },
+     "ERROR: t.dds is truncated\n", ""},
+    {"volume",
+     [] {
+         auto s = imagegen::Dxt1Spec(8, 8, Levels(1, 32), 1);
+         s.caps2 = imagegen::kDdsVolume;
+         s.depth = 4;
+         return imagegen::MakeDds(s);
+     },
      "ERROR: t.dds is a volume texture\n", ""},
-    {"unsupported_fourcc", [] { auto s = imagegen::Dxt1Spec(8, 8, Levels(1, 32), 1); s.fourCC = "ATI2"; return imagegen::MakeDds(s); },
+    {"unsupported_fourcc",
+     [] {
+         auto s = imagegen::Dxt1Spec(8, 8, Levels(1, 32), 1);
+         s.fourCC = "ATI2";
+         return imagegen::MakeDds(s);
+     },
      "", "ERROR: Uses a compressed texture of unsupported type\n"},
     {"rgb16", [] { return imagegen::MakeDds(Uncompressed(imagegen::kDdsRgb, 16, 2, 2)); },
      "ERROR: Uses a texture of unsupported type\n", ""},
-    {"zero_width", [] { auto s = imagegen::Dxt1Spec(0, 8, Levels(1, 32), 1); return imagegen::MakeDds(s); },
+    {"zero_width",
+     [] {
+         auto s = imagegen::Dxt1Spec(0, 8, Levels(1, 32), 1);
+         return imagegen::MakeDds(s);
+     },
      "ERROR: t.dds has the size 0x8\n", ""},
-    {"huge_height", [] { auto s = imagegen::Dxt1Spec(8, 0x7fffffff, Levels(1, 32), 1); return imagegen::MakeDds(s); },
+    {"huge_height",
+     [] {
+         auto s = imagegen::Dxt1Spec(8, 0x7fffffff, Levels(1, 32), 1);
+         return imagegen::MakeDds(s);
+     },
      "ERROR: t.dds has the size 8x2147483647\n", ""},
-    {"seventeen_levels", [] { auto s = imagegen::Dxt1Spec(65536, 1, Levels(1, 1 << 20), 17); return imagegen::MakeDds(s); },
+    {"seventeen_levels",
+     [] {
+         auto s = imagegen::Dxt1Spec(65536, 1, Levels(1, 1 << 20), 17);
+         return imagegen::MakeDds(s);
+     },
      "ERROR: t.dds has 17 mipmap levels\n", ""},
     {"level_missing", [] { return imagegen::MakeDds(imagegen::Dxt1Spec(8, 8, Levels(1, 32), 2)); },
      "ERROR: t.dds is truncated\n", ""},
-    {"cube_surface_missing", [] { auto s = imagegen::Dxt1Spec(4, 4, Levels(5, 8), 1); s.caps2 = imagegen::kDdsCubeMap; return imagegen::MakeDds(s); },
+    {"cube_surface_missing",
+     [] {
+         auto s = imagegen::Dxt1Spec(4, 4, Levels(5, 8), 1);
+         s.caps2 = imagegen::kDdsCubeMap;
+         return imagegen::MakeDds(s);
+     },
      "ERROR: t.dds is truncated\n", ""},
-    {"uncompressed_cut", [] { auto b = imagegen::MakeDds(Uncompressed(imagegen::kDdsRgb, 24, 16, 16)); b.pop_back(); return b; },
+    {"uncompressed_cut",
+     [] {
+         auto b = imagegen::MakeDds(Uncompressed(imagegen::kDdsRgb, 24, 16, 16));
+         b.pop_back();
+         return b;
+     },
      "ERROR: t.dds is truncated\n", ""},
 };
 
@@ -184,8 +238,7 @@ TEST_P(DDSDamaged, IsRefused) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Damaged, DDSDamaged, testing::ValuesIn(kDamaged),
-                         coretest::CaseName<DamagedCase>);
+INSTANTIATE_TEST_SUITE_P(Damaged, DDSDamaged, testing::ValuesIn(kDamaged), coretest::CaseName<DamagedCase>);
 
 TEST(DDSLoader, EveryTruncationOfAValidFileIsRefused) {
     imagegen::Bytes data;

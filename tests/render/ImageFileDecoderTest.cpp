@@ -18,7 +18,8 @@ namespace {
 // 2 x 2 RGBA, top row first: red, green / blue, white.
 const unsigned char kRgba[16] = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 128};
 // The same as decoded: blue, green, red, alpha per pixel.
-const std::vector<std::uint8_t> kDecoded = {0, 0, 255, 255, 0, 255, 0, 255, 255, 0, 0, 255, 255, 255, 255, 128};
+const std::vector<std::uint8_t> kDecoded = {0,   0, 255, 255, 0,   255, 0,   255,
+                                            255, 0, 0,   255, 255, 255, 255, 128};
 
 TEST(ImageFileDecoder, PngAndBmp) {
     testsupport::ScratchDir dir;

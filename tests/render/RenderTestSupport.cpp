@@ -37,8 +37,8 @@ void GLEnvironment::SetUp() {
     const std::filesystem::path usrdir = g_folder / "USRDIR";
     std::filesystem::create_directories(usrdir / "images/model/water");
     std::filesystem::create_directories(g_folder / "logs");
-    std::filesystem::copy(std::filesystem::path(QZ_TEST_SOURCE_DIR) / "demo/shaders",
-                          usrdir / "shaders", std::filesystem::copy_options::recursive);
+    std::filesystem::copy(std::filesystem::path(QZ_TEST_SOURCE_DIR) / "demo/shaders", usrdir / "shaders",
+                          std::filesystem::copy_options::recursive);
     ASSERT_TRUE(imagegen::WriteFile((usrdir / "images/model/water/normal01.dds").string(),
                                     imagegen::WaterNormalMap()));
     ASSERT_EQ(chdir(g_folder.c_str()), 0);
@@ -52,9 +52,7 @@ void GLEnvironment::TearDown() {
     std::filesystem::remove_all(g_folder, ec);
 }
 
-std::filesystem::path GLEnvironment::Folder() {
-    return g_folder;
-}
+std::filesystem::path GLEnvironment::Folder() { return g_folder; }
 
 std::string GLEnvironment::LogText() {
     std::ifstream in(g_folder / "logs/run.log", std::ios::binary);

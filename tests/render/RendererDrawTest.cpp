@@ -51,10 +51,13 @@ protected:
 };
 
 TEST_F(RendererDraw, FrameStartClearsTheTargets) {
-    struct Case { int id; Rgba color; };
+    struct Case {
+        int id;
+        Rgba color;
+    };
     const Case cases[] = {
-        {1, {0, 0, 0, 255}},       {2, {0, 0, 0, 255}},  {3, {255, 255, 255, 255}},
-        {4, {255, 255, 255, 255}}, {10, {0, 0, 0, 0}},   {11, {0, 0, 0, 0}},
+        {1, {0, 0, 0, 255}},       {2, {0, 0, 0, 255}}, {3, {255, 255, 255, 255}},
+        {4, {255, 255, 255, 255}}, {10, {0, 0, 0, 0}},  {11, {0, 0, 0, 0}},
     };
     for (const Case& c : cases) {
         G().SetFrameBuffer(c.id);
@@ -93,7 +96,10 @@ TEST_F(RendererDraw, ClearWritesDepthWithDepthWritesOff) {
 
 TEST_F(RendererDraw, BlendModes) {
     // Destination (100, 150, 200, 255), source (200, 100, 50, 128).
-    struct Case { int mode; Rgba expected; };
+    struct Case {
+        int mode;
+        Rgba expected;
+    };
     const Case cases[] = {
         {0, {150, 125, 125, 191}}, {1, {200, 200, 225, 255}}, {2, {78, 59, 39, 128}},
         {3, {22, 91, 161, 127}},   {4, {222, 191, 211, 255}}, {5, {255, 250, 250, 255}},
@@ -143,7 +149,8 @@ QZW::IQzTexture* FromMemory(CQzGraphicsGL2& g, const std::string& name, const im
 const TextureCase kTextures[] = {
     {"tga_top_down_from_memory",
      [](CQzGraphicsGL2& g) {
-         return FromMemory(g, "t.tga", imagegen::MakeTga(2, 2, 2, 32, 0x20, BgraPixels({kRed, kGreen, kBlue, kWhite})));
+         return FromMemory(g, "t.tga",
+                           imagegen::MakeTga(2, 2, 2, 32, 0x20, BgraPixels({kRed, kGreen, kBlue, kWhite})));
      },
      kRed, kGreen, kBlue, kWhite, 0},
     {"tga_bottom_up_from_file",
@@ -177,10 +184,15 @@ const TextureCase kTextures[] = {
          idx[1] = 1;
          idx[4] = 2;
          idx[5] = 3;
-         const auto block = imagegen::Dxt1Block(imagegen::Rgb565(255, 0, 0), imagegen::Rgb565(0, 0, 255), idx);
+         const auto block =
+             imagegen::Dxt1Block(imagegen::Rgb565(255, 0, 0), imagegen::Rgb565(0, 0, 255), idx);
          return FromMemory(g, "t.dds", imagegen::MakeDds(imagegen::Dxt1Spec(2, 2, block, 1)));
      },
-     kRed, kBlue, {170, 0, 85, 255}, {85, 0, 170, 255}, 3},
+     kRed,
+     kBlue,
+     {170, 0, 85, 255},
+     {85, 0, 170, 255},
+     3},
 };
 
 class RendererTextures : public RendererDraw, public testing::WithParamInterface<TextureCase> {};
@@ -209,8 +221,8 @@ INSTANTIATE_TEST_SUITE_P(Formats, RendererTextures, testing::ValuesIn(kTextures)
 
 TEST_F(RendererDraw, RawBgrFrameOfOddWidth) {
     // A movie frame: 3 x 2 BGR rows of 9 bytes, tightly packed.
-    const unsigned char bgr[18] = {255, 0, 0, 0, 255, 0, 0, 0, 255,   // blue, green, red
-                                   0, 0, 0, 0, 0, 0, 255, 255, 255};  // black, black, white
+    const unsigned char bgr[18] = {255, 0, 0, 0, 255, 0, 0,   0,   255,   // blue, green, red
+                                   0,   0, 0, 0, 0,   0, 255, 255, 255};  // black, black, white
     QZW::IQzTexture* t = QZW::Win::CQzTextureGL::CreateFromPixels(bgr, 3, 2, "", GL_BGR, GL_RGB);
     EXPECT_EQ(t->GetName(), "");
     G().SetShader(1);
@@ -225,13 +237,20 @@ TEST_F(RendererDraw, RawBgrFrameOfOddWidth) {
 }
 
 TEST_F(RendererDraw, TextureSamplingState) {
-    struct Case { std::string name; imagegen::Bytes bytes; GLint minFilter; GLint magFilter; };
+    struct Case {
+        std::string name;
+        imagegen::Bytes bytes;
+        GLint minFilter;
+        GLint magFilter;
+    };
     imagegen::Bytes chain;
     for (std::size_t n : {std::size_t(8), std::size_t(8), std::size_t(8)}) chain.insert(chain.end(), n, 0);
     const Case cases[] = {
         {"t.tga", imagegen::MakeTga(2, 1, 1, 32, 0, {1, 2, 3, 4}), GL_NEAREST, GL_NEAREST},
-        {"one.dds", imagegen::MakeDds(imagegen::Dxt1Spec(4, 4, imagegen::SolidDxt1Block(0, 0, 0), 0)), GL_LINEAR, GL_NEAREST},
-        {"chain.dds", imagegen::MakeDds(imagegen::Dxt1Spec(4, 4, chain, 3)), GL_LINEAR_MIPMAP_LINEAR, GL_NEAREST},
+        {"one.dds", imagegen::MakeDds(imagegen::Dxt1Spec(4, 4, imagegen::SolidDxt1Block(0, 0, 0), 0)),
+         GL_LINEAR, GL_NEAREST},
+        {"chain.dds", imagegen::MakeDds(imagegen::Dxt1Spec(4, 4, chain, 3)), GL_LINEAR_MIPMAP_LINEAR,
+         GL_NEAREST},
     };
     for (const Case& c : cases) {
         QZW::IQzTexture* t = G().LoadTextureFromMemory(c.name, c.bytes.data(), c.bytes.size());
@@ -274,10 +293,12 @@ TEST_F(RendererDraw, ExtensionIsTheTextAfterTheLastDot) {
     EXPECT_EQ(QZW::Win::CQzTextureGL::Extension("X.PNG"), "PNG");
 }
 
-
 TEST(RendererLoadDeathTest, UnknownExtensionOrDamagedFileStopsTheProgram) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    struct Case { std::string name; const char* message; };
+    struct Case {
+        std::string name;
+        const char* message;
+    };
     const Case cases[] = {
         {"X.PNG", "Texture Load Error!! \\[X.PNG\\]QzTextureGL\\(394\\) : ASSERT!!"},
         {"a.b/tex", "Texture Load Error!! \\[a.b/tex\\]QzTextureGL\\(394\\) : ASSERT!!"},
@@ -334,7 +355,10 @@ TEST_F(RendererDraw, TexturesBindPerUnit) {
 }
 
 TEST_F(RendererDraw, Viewport) {
-    struct Case { int x, y, w, h; GLint expected[4]; };
+    struct Case {
+        int x, y, w, h;
+        GLint expected[4];
+    };
     const Case cases[] = {
         {0, 0, 1280, 720, {0, 0, 1280, 720}},
         {100, 50, 200, 100, {100, 570, 200, 100}},
@@ -414,7 +438,8 @@ TEST_F(RendererDraw, VertexBufferDrawsSetTheAttributes) {
     const float positions[12] = {0, 0, 0, 1280, 0, 0, 0, 720, 0, 1280, 720, 0};
     const float texcoords[8] = {0, 0, 1, 0, 0, 1, 1, 1};
     const float normals[12] = {0, 0, 1, 0, 0, 1, 0, 0, 1, 0, 0, 1};
-    const Color colors[4] = {Color(9, 9, 9, 255), Color(9, 9, 9, 255), Color(9, 9, 9, 255), Color(9, 9, 9, 255)};
+    const Color colors[4] = {Color(9, 9, 9, 255), Color(9, 9, 9, 255), Color(9, 9, 9, 255),
+                             Color(9, 9, 9, 255)};
     const std::uint16_t bones[16] = {};
     const float weights[16] = {};
     G().SetShader(8);
@@ -449,7 +474,8 @@ TEST_F(RendererDraw, VertexBufferDrawsSetTheAttributes) {
 
 TEST_F(RendererDraw, EveryDrawKindDrawsTheQuad) {
     const float positions[12] = {0, 0, 0, 1280, 0, 0, 0, 720, 0, 1280, 720, 0};
-    const Color c[4] = {Color(0, 200, 0, 255), Color(0, 200, 0, 255), Color(0, 200, 0, 255), Color(0, 200, 0, 255)};
+    const Color c[4] = {Color(0, 200, 0, 255), Color(0, 200, 0, 255), Color(0, 200, 0, 255),
+                        Color(0, 200, 0, 255)};
     const std::uint16_t strip[4] = {0, 1, 2, 3};
     const std::uint16_t bones[16] = {};
     const float weights[16] = {};
@@ -498,7 +524,7 @@ TEST_F(RendererDraw, EveryDrawKindDrawsTheQuad) {
 struct ProgramCase {
     std::string name;
     int program;
-    Rgba texel;        // the 1 x 1 texture (texture RGBA)
+    Rgba texel;  // the 1 x 1 texture (texture RGBA)
     Rgba vertexColor;
     Rgba expected;
     // Further textures and uniforms the program reads; returns textures to delete.
@@ -506,7 +532,8 @@ struct ProgramCase {
 };
 
 QZW::IQzTexture* OnePixel(const Rgba& c, CQzGraphicsGL2& g, int unit) {
-    const unsigned char px[4] = {std::uint8_t(c[0]), std::uint8_t(c[1]), std::uint8_t(c[2]), std::uint8_t(c[3])};
+    const unsigned char px[4] = {std::uint8_t(c[0]), std::uint8_t(c[1]), std::uint8_t(c[2]),
+                                 std::uint8_t(c[3])};
     QZW::IQzTexture* t = QZW::Win::CQzTextureGL::CreateFromPixels(px, 1, 1, "", GL_RGBA, GL_RGBA);
     g.SetTexture(t, unit);
     return t;
@@ -522,31 +549,48 @@ const ProgramCase kPrograms[] = {
     {"water_without_distortion", 10, {200, 100, 50, 255}, {255, 255, 255, 255}, {200, 100, 50, 255}},
     {"swap_red_blue", 11, {200, 100, 50, 255}, {255, 255, 255, 255}, {50, 100, 200, 255}},
     {"mono", 13, {200, 100, 50, 255}, {255, 255, 255, 255}, {124, 124, 124, 255}},
-    {"projection_map_times_second_texture", 7, {200, 100, 50, 255}, {255, 255, 255, 255}, {100, 100, 25, 255},
+    {"projection_map_times_second_texture",
+     7,
+     {200, 100, 50, 255},
+     {255, 255, 255, 255},
+     {100, 100, 25, 255},
      [](CQzGraphicsGL2& g) {
          g.SetLightViewProjMatrix(QZW::Matrix());
          g.SetTex1Offset(0, 0);
          return std::vector<QZW::IQzTexture*>{OnePixel({128, 255, 128, 255}, g, 1)};
      }},
-    {"shadow_map_darkens_by_the_shade", 12, {200, 100, 50, 255}, {255, 255, 255, 255}, {100, 50, 25, 255},
+    {"shadow_map_darkens_by_the_shade",
+     12,
+     {200, 100, 50, 255},
+     {255, 255, 255, 255},
+     {100, 50, 25, 255},
      [](CQzGraphicsGL2& g) {
          g.SetLightViewProjMatrix(QZW::Matrix());
          return std::vector<QZW::IQzTexture*>{OnePixel({128, 128, 128, 255}, g, 1)};
      }},
-    {"skin_lit_by_ambient", 8, {200, 100, 50, 255}, {255, 255, 255, 255}, {100, 50, 25, 255},
+    {"skin_lit_by_ambient",
+     8,
+     {200, 100, 50, 255},
+     {255, 255, 255, 255},
+     {100, 50, 25, 255},
      [](CQzGraphicsGL2& g) {
          g.SetAmbient(QZW::Vector3(0.5f, 0.5f, 0.5f));
          g.SetLight(QZW::Vector3(0, 0, 0), QZW::Vector3(0, 0, 0));
          return std::vector<QZW::IQzTexture*>{};
      }},
-    {"palette_colour_by_alpha_index", 6, {0, 0, 0, 2}, {255, 255, 255, 255}, {10, 20, 30, 255},
+    {"palette_colour_by_alpha_index",
+     6,
+     {0, 0, 0, 2},
+     {255, 255, 255, 255},
+     {10, 20, 30, 255},
      [](CQzGraphicsGL2& g) {
          std::vector<unsigned char> palette(256 * 4, 0);
          palette[2 * 4 + 0] = 10;
          palette[2 * 4 + 1] = 20;
          palette[2 * 4 + 2] = 30;
          palette[2 * 4 + 3] = 255;
-         QZW::IQzTexture* t = QZW::Win::CQzTextureGL::CreateFromPixels(palette.data(), 256, 1, "", GL_RGBA, GL_RGBA);
+         QZW::IQzTexture* t =
+             QZW::Win::CQzTextureGL::CreateFromPixels(palette.data(), 256, 1, "", GL_RGBA, GL_RGBA);
          g.SetTexture(t, 1);
          g.SetTexSize(256, 1);
          g.SetPaletteIndex(0);
@@ -571,8 +615,7 @@ TEST_P(RendererPrograms, PixelOfATexturedQuad) {
         G().SetTexture(G().GetFrameBuffer(1)->GetTexture(), 2);  // black after BeginFrame
     }
     const std::vector<QZW::IQzTexture*> extra = c.setUp ? c.setUp(G()) : std::vector<QZW::IQzTexture*>{};
-    G().DrawRect(0, 0, 1280, 720, c.vertexColor[0], c.vertexColor[1], c.vertexColor[2],
-                 c.vertexColor[3], 0);
+    G().DrawRect(0, 0, 1280, 720, c.vertexColor[0], c.vertexColor[1], c.vertexColor[2], c.vertexColor[3], 0);
     EXPECT_TRUE(Near(Centre(), c.expected, 2));
     delete t;
     for (QZW::IQzTexture* e : extra) delete e;
@@ -595,7 +638,8 @@ TEST_F(RendererDraw, GaussianSpreadsAlongItsDirection) {
     G().Clear(0, 0, 0, 255);
     G().SetShader(5);
     const float column[12] = {638, 0, 0, 642, 0, 0, 638, 720, 0, 642, 720, 0};
-    const Color w[4] = {Color(255, 255, 255, 255), Color(255, 255, 255, 255), Color(255, 255, 255, 255), Color(255, 255, 255, 255)};
+    const Color w[4] = {Color(255, 255, 255, 255), Color(255, 255, 255, 255), Color(255, 255, 255, 255),
+                        Color(255, 255, 255, 255)};
     G().DrawArrays(4, 4, column, w, nullptr, nullptr);
     G().SetFrameBuffer(3);
     G().Clear(0, 0, 0, 255);

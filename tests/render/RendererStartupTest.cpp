@@ -20,8 +20,7 @@ using rendertest::RendererHost;
 
 namespace {
 
-testing::Environment* const kEnvironment =
-    testing::AddGlobalTestEnvironment(new rendertest::GLEnvironment);
+testing::Environment* const kEnvironment = testing::AddGlobalTestEnvironment(new rendertest::GLEnvironment);
 
 GLuint ProgramId(QZW::IQzShaderProgramObj* p) {
     return p != nullptr ? static_cast<CQzShaderProgramObj*>(p)->GetId() : 0;
@@ -120,7 +119,8 @@ TEST(RendererStartup, BrokenOrMissingShaderFilesFallBackToTheDefault) {
 TEST(RendererStartup, AttributeLocationsAreFixed) {
     RendererHost host;
     CQzGraphicsGL2& g = host.Graphics();
-    const char* const names[6] = {"a_position", "a_color", "a_texcoord", "a_normal", "a_boneIndex", "a_weight"};
+    const char* const names[6] = {"a_position", "a_color",     "a_texcoord",
+                                  "a_normal",   "a_boneIndex", "a_weight"};
     for (int i = -1; i < 14; ++i) {
         QZW::IQzShaderProgramObj* p = i < 0 ? g.GetDefaultProgram() : g.GetProgram(i);
         for (int location = 0; location < 6; ++location) {
@@ -140,14 +140,19 @@ TEST(RendererStartup, AttributeLocationsAreFixed) {
 TEST(RendererStartup, FrameBufferTable) {
     RendererHost host;
     CQzGraphicsGL2& g = host.Graphics();
-    struct Expect { int w, h; bool ownDepth; bool sharedDepth; GLint filter; };
+    struct Expect {
+        int w, h;
+        bool ownDepth;
+        bool sharedDepth;
+        GLint filter;
+    };
     const Expect table[12] = {
-        {1280, 720, true, false, GL_LINEAR},   {1280, 720, false, false, GL_LINEAR},
-        {512, 512, false, true, GL_LINEAR},    {1024, 1024, false, false, GL_LINEAR},
-        {256, 256, false, false, GL_LINEAR},   {512, 512, false, true, GL_LINEAR},
+        {1280, 720, true, false, GL_LINEAR},    {1280, 720, false, false, GL_LINEAR},
+        {512, 512, false, true, GL_LINEAR},     {1024, 1024, false, false, GL_LINEAR},
+        {256, 256, false, false, GL_LINEAR},    {512, 512, false, true, GL_LINEAR},
         {1024, 1024, false, false, GL_NEAREST}, {1024, 1024, false, false, GL_NEAREST},
         {1024, 1024, false, false, GL_NEAREST}, {1024, 1024, false, false, GL_NEAREST},
-        {1280, 720, false, false, GL_LINEAR},  {1280, 720, false, false, GL_LINEAR},
+        {1280, 720, false, false, GL_LINEAR},   {1280, 720, false, false, GL_LINEAR},
     };
     const GLuint depth0 = g.GetFrameBuffer(0)->GetDepthRenderBuffer()->GetId();
     ASSERT_NE(depth0, 0u);
@@ -169,18 +174,21 @@ TEST(RendererStartup, FrameBufferTable) {
         fb->Bind();
         GLint attached = 0;
         glGetFramebufferAttachmentParameterivEXT(GL_FRAMEBUFFER_EXT, GL_DEPTH_ATTACHMENT_EXT,
-                                                 GL_FRAMEBUFFER_ATTACHMENT_OBJECT_NAME_EXT,
-                                                 &attached);
+                                                 GL_FRAMEBUFFER_ATTACHMENT_OBJECT_NAME_EXT, &attached);
         EXPECT_EQ(GLuint(attached), (table[id].ownDepth || table[id].sharedDepth) ? depth0 : 0u);
         EXPECT_TRUE(fb->CheckStatus());
     }
 }
 
 TEST(FrameBuffer, StatusMessages) {
-    struct Case { GLenum status; const char* message; };
+    struct Case {
+        GLenum status;
+        const char* message;
+    };
     const Case cases[] = {
         {GL_FRAMEBUFFER_INCOMPLETE_ATTACHMENT_EXT, "[ERROR] GL_FRAMEBUFFER_INCOMPLETE_ATTACHMENT_EXT\n"},
-        {GL_FRAMEBUFFER_INCOMPLETE_MISSING_ATTACHMENT_EXT, "[ERROR] GL_FRAMEBUFFER_INCOMPLETE_MISSING_ATTACHMENT_EXT\n"},
+        {GL_FRAMEBUFFER_INCOMPLETE_MISSING_ATTACHMENT_EXT,
+         "[ERROR] GL_FRAMEBUFFER_INCOMPLETE_MISSING_ATTACHMENT_EXT\n"},
         {GL_FRAMEBUFFER_INCOMPLETE_DIMENSIONS_EXT, "[ERROR] GL_FRAMEBUFFER_INCOMPLETE_DIMENSIONS_EXT\n"},
         {GL_FRAMEBUFFER_INCOMPLETE_FORMATS_EXT, "[ERROR] GL_FRAMEBUFFER_INCOMPLETE_FORMATS_EXT\n"},
         {GL_FRAMEBUFFER_INCOMPLETE_DRAW_BUFFER_EXT, "[ERROR] GL_FRAMEBUFFER_INCOMPLETE_DRAW_BUFFER_EXT\n"},
@@ -233,11 +241,13 @@ TEST(FrameBufferDeathTest, OversizedRenderBufferStopsTheProgram) {
 TEST(RendererStartup, SquareFrameBuffersSetTheViewport) {
     RendererHost host;
     CQzGraphicsGL2& g = host.Graphics();
-    struct Case { int id; int viewport[4]; };
+    struct Case {
+        int id;
+        int viewport[4];
+    };
     const Case cases[] = {
-        {2, {0, 0, 512, 512}}, {3, {0, 0, 1024, 1024}}, {4, {0, 0, 256, 256}},
-        {6, {0, 0, 1024, 1024}}, {0, {10, 20, 30, 40}}, {1, {10, 20, 30, 40}},
-        {10, {10, 20, 30, 40}}, {11, {10, 20, 30, 40}},
+        {2, {0, 0, 512, 512}}, {3, {0, 0, 1024, 1024}}, {4, {0, 0, 256, 256}},  {6, {0, 0, 1024, 1024}},
+        {0, {10, 20, 30, 40}}, {1, {10, 20, 30, 40}},   {10, {10, 20, 30, 40}}, {11, {10, 20, 30, 40}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.id);

@@ -27,8 +27,8 @@ std::string SelfPath() {
 std::string RunChild(const std::string& test, const std::string& version, int* status) {
     const std::string out = (rendertest::GLEnvironment::Folder() / ("child-" + version + ".txt")).string();
     const std::string command = "MESA_GL_VERSION_OVERRIDE=" + version + " '" + SelfPath() +
-                                "' --gtest_also_run_disabled_tests --gtest_filter=" + test + " > '" +
-                                out + "' 2>&1";
+                                "' --gtest_also_run_disabled_tests --gtest_filter=" + test + " > '" + out +
+                                "' 2>&1";
     *status = std::system(command.c_str());
     std::ifstream in(out);
     std::stringstream s;

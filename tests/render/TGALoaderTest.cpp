@@ -15,14 +15,13 @@ namespace {
 
 // 2 x 2, 32 bits, stored B, G, R, A: stored row 0 = (A, B), stored row 1 = (C, D).
 const imagegen::Bytes kStored2x2 = {
-    1, 2, 3, 4,   5, 6, 7, 8,
-    9, 10, 11, 12,   13, 14, 15, 16,
+    1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16,
 };
 
 struct OrderCase {
     std::string name;
     std::uint8_t descriptor;
-    imagegen::Bytes rgba;   // the texture, top row first
+    imagegen::Bytes rgba;  // the texture, top row first
 };
 
 const OrderCase kOrder[] = {
@@ -88,21 +87,74 @@ imagegen::Bytes Valid() { return imagegen::MakeTga(2, 2, 2, 32, 0, kStored2x2); 
 
 const DamagedCase kDamaged[] = {
     {"empty", [] { return imagegen::Bytes(); }, "ERROR: t.tga is truncated\n"},
-    {"header_cut", [] { auto b = Valid(); b.resize(17); return b; }, "ERROR: t.tga is truncated\n"},
-    {"pixels_cut", [] { auto b = Valid(); b.pop_back(); return b; }, "ERROR: t.tga is truncated\n"},
-    {"width_too_big", [] { auto b = Valid(); b[12] = 3; return b; }, "ERROR: t.tga is truncated\n"},
-    {"height_huge", [] { auto b = Valid(); b[14] = 0xff; b[15] = 0xff; return b; }, "ERROR: t.tga has the size 2x65535\n"},
-    {"zero_width", [] { auto b = Valid(); b[12] = 0; return b; }, "ERROR: t.tga has the size 0x2\n"},
-    {"id_past_end", [] { auto b = Valid(); b[0] = 255; return b; }, "ERROR: t.tga is truncated\n"},
-    {"color_map_past_end", [] { auto b = Valid(); b[1] = 1; b[5] = 0xff; b[6] = 0xff; b[7] = 32; return b; }, "ERROR: t.tga is truncated\n"},
-    {"type2_16bit", [] { return imagegen::MakeTga(2, 2, 2, 16, 0, imagegen::Bytes(8, 0)); }, "ERROR: t.tga has the unsupported type 2 with 16 bits\n"},
-    {"type1_32bit", [] { return imagegen::MakeTga(1, 2, 2, 32, 0, imagegen::Bytes(16, 0)); }, "ERROR: t.tga has the unsupported type 1 with 32 bits\n"},
-    {"grey_8bit", [] { return imagegen::MakeTga(3, 2, 2, 8, 0, imagegen::Bytes(4, 0)); }, "ERROR: t.tga has the unsupported type 3 with 8 bits\n"},
-    {"rle_24bit", [] { return imagegen::MakeTga(10, 2, 2, 24, 0, imagegen::Bytes(12, 0)); }, "ERROR: t.tga has the unsupported type 10 with 24 bits\n"},
+    {"header_cut",
+     [] {
+         auto b = Valid();
+         b.resize(17);
+         return b;
+     },
+     "ERROR: t.tga is truncated\n"},
+    {"pixels_cut",
+     [] {
+         auto b = Valid();
+         b.pop_back();
+         return b;
+     },
+     "ERROR: t.tga is truncated\n"},
+    {"width_too_big",
+     [] {
+         auto b = Valid();
+         b[12] = 3;
+         return b;
+     },
+     "ERROR: t.tga is truncated\n"},
+    {"height_huge",
+     [] {
+         auto b = Valid();
+         b[14] = 0xff;
+         b[15] = 0xff;
+         return b;
+     },
+     "ERROR: t.tga has the size 2x65535\n"},
+    {"zero_width",
+     [] {
+         auto b = Valid();
+         b[12] = 0;
+         return b;
+     },
+     "ERROR: t.tga has the size 0x2\n"},
+    {"id_past_end",
+     [] {
+         auto b = Valid();
+         b[0] = 255;
+         return b;
+     },
+     "ERROR: t.tga is truncated\n"},
+    {"color_map_past_end",
+     [] {
+         auto b = Valid();
+         b[1] = 1;
+         b[5] = 0xff;
+         b[6] = 0xff;
+         b[7] = 32;
+         return b;
+     },
+     "ERROR: t.tga is truncated\n"},
+    {"type2_16bit", [] { return imagegen::MakeTga(2, 2, 2, 16, 0, imagegen::Bytes(8, 0)); },
+     "ERROR: t.tga has the unsupported type 2 with 16 bits\n"},
+    {"type1_32bit", [] { return imagegen::MakeTga(1, 2, 2, 32, 0, imagegen::Bytes(16, 0)); },
+     "ERROR: t.tga has the unsupported type 1 with 32 bits\n"},
+    {"grey_8bit", [] { return imagegen::MakeTga(3, 2, 2, 8, 0, imagegen::Bytes(4, 0)); },
+     "ERROR: t.tga has the unsupported type 3 with 8 bits\n"},
+    {"rle_24bit", [] { return imagegen::MakeTga(10, 2, 2, 24, 0, imagegen::Bytes(12, 0)); },
+     "ERROR: t.tga has the unsupported type 10 with 24 bits\n"},
     // Run-length encoded, with enough bytes behind the header to pass for raw pixels.
-    {"rle_32bit", [] { return imagegen::MakeTga(10, 2, 2, 32, 0, kStored2x2); }, "ERROR: t.tga has the unsupported type 10 with 32 bits\n"},
-    {"rle_mapped_32bit", [] { return imagegen::MakeTga(9, 2, 2, 32, 0, kStored2x2); }, "ERROR: t.tga has the unsupported type 9 with 32 bits\n"},
-    {"rle_grey_32bit", [] { return imagegen::MakeTga(11, 2, 2, 32, 0, kStored2x2); }, "ERROR: t.tga has the unsupported type 11 with 32 bits\n"},
+    {"rle_32bit", [] { return imagegen::MakeTga(10, 2, 2, 32, 0, kStored2x2); },
+     "ERROR: t.tga has the unsupported type 10 with 32 bits\n"},
+    {"rle_mapped_32bit", [] { return imagegen::MakeTga(9, 2, 2, 32, 0, kStored2x2); },
+     "ERROR: t.tga has the unsupported type 9 with 32 bits\n"},
+    {"rle_grey_32bit", [] { return imagegen::MakeTga(11, 2, 2, 32, 0, kStored2x2); },
+     "ERROR: t.tga has the unsupported type 11 with 32 bits\n"},
 };
 
 class TGADamaged : public testing::TestWithParam<DamagedCase> {};
@@ -116,8 +168,7 @@ TEST_P(TGADamaged, IsRefused) {
     EXPECT_EQ(capture.Text(), c.trace);
 }
 
-INSTANTIATE_TEST_SUITE_P(Damaged, TGADamaged, testing::ValuesIn(kDamaged),
-                         coretest::CaseName<DamagedCase>);
+INSTANTIATE_TEST_SUITE_P(Damaged, TGADamaged, testing::ValuesIn(kDamaged), coretest::CaseName<DamagedCase>);
 
 TEST(TGALoader, EveryTruncationIsRefused) {
     const imagegen::Bytes full = Valid();

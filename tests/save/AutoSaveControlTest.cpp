@@ -46,8 +46,7 @@ int g_SaveFileOpens = 0;
 
 }  // namespace
 
-extern "C" int rename(const char* from, const char* to) noexcept
-{
+extern "C" int rename(const char* from, const char* to) noexcept {
     if (g_FailRename) {
         errno = EIO;
         return -1;
@@ -55,8 +54,7 @@ extern "C" int rename(const char* from, const char* to) noexcept
     return renameat(AT_FDCWD, from, AT_FDCWD, to);
 }
 
-extern "C" int open(const char* path, int flags, ...)
-{
+extern "C" int open(const char* path, int flags, ...) {
     mode_t mode = 0;
     if ((flags & O_CREAT) != 0 || (flags & O_TMPFILE) == O_TMPFILE) {
         va_list args;
@@ -74,19 +72,16 @@ extern "C" int open(const char* path, int flags, ...)
 
 namespace {
 
-std::string Bytes(const SaveImage& image, std::size_t size = kSaveDataSize)
-{
+std::string Bytes(const SaveImage& image, std::size_t size = kSaveDataSize) {
     return std::string(image.begin(), image.begin() + static_cast<std::ptrdiff_t>(size));
 }
 
-void WriteFile(const std::string& path, const std::string& bytes)
-{
+void WriteFile(const std::string& path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
 }
 
 // A sealed image unlike a fresh one.
-SaveImage SealedImage(SaveData data)
-{
+SaveImage SealedImage(SaveData data) {
     data.VolumeBGM = 2;
     data.CreateCharacterTable.CreateCharacterNum = 3;
     data.OpenChar[255] = true;
@@ -94,23 +89,20 @@ SaveImage SealedImage(SaveData data)
     return data.ToBytes();
 }
 
-SaveImage WithVersion(std::uint16_t version)
-{
+SaveImage WithVersion(std::uint16_t version) {
     SaveData data;
     data.version = version;
     return SealedImage(data);
 }
 
-SaveImage Flipped(std::size_t offset)
-{
+SaveImage Flipped(std::size_t offset) {
     SaveImage image = SealedImage(SaveData());
     image[offset] ^= 0x10;
     return image;
 }
 
 // An in-memory image that a refused load must leave as it is.
-SaveData Untouched()
-{
+SaveData Untouched() {
     SaveData data;
     data.VolumeSE = 5;
     data.SingleMember[6].BodyNo = 9;
@@ -119,8 +111,7 @@ SaveData Untouched()
 
 // Runs StartSave in a child process after prepare(); true when the child saw -1 with the control
 // complete, in error, and the image sealed all the same.
-bool SaveFailsInChild(const std::function<void()>& prepare)
-{
+bool SaveFailsInChild(const std::function<void()>& prepare) {
     const pid_t child = fork();
     if (child == 0) {
         prepare();
@@ -138,15 +129,13 @@ bool SaveFailsInChild(const std::function<void()>& prepare)
 
 // Takes away the right to write in the save folder: its mode for an ordinary user, and for root,
 // which ignores the mode, the user id too.
-void DropWriteAccess()
-{
+void DropWriteAccess() {
     if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) {
         _exit(2);
     }
 }
 
-void LimitFileSize()
-{
+void LimitFileSize() {
     std::signal(SIGXFSZ, SIG_IGN);
     rlimit limit{};
     getrlimit(RLIMIT_FSIZE, &limit);
@@ -159,14 +148,12 @@ protected:
     static void SetUpTestSuite() { MemManInit(); }
     static void TearDownTestSuite() { MemManShutdown(); }
 
-    void SetUp() override
-    {
+    void SetUp() override {
         m_previous = fs::current_path();
         fs::current_path(m_scratch.Path());
         fs::create_directory("USRDIR");
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         std::error_code ignored;
         fs::permissions(kSaveFolder, fs::perms::owner_all, fs::perm_options::add, ignored);
         fs::current_path(m_previous);
@@ -175,8 +162,7 @@ protected:
     static std::string SaveFileBytes() { return coretest::ReadWholeFile(kSavePath); }
 
     // The files left in the save folder.
-    static std::vector<std::string> SaveFolderNames()
-    {
+    static std::vector<std::string> SaveFolderNames() {
         std::vector<std::string> names;
         for (const fs::directory_entry& entry : fs::directory_iterator(kSaveFolder)) {
             names.push_back(entry.path().filename().string());
@@ -189,8 +175,7 @@ protected:
     fs::path m_previous;
 };
 
-TEST_F(AutoSaveFiles, BeforeAnySaveOrLoadTheControlIsCompleteWithoutError)
-{
+TEST_F(AutoSaveFiles, BeforeAnySaveOrLoadTheControlIsCompleteWithoutError) {
     EXPECT_TRUE(m_control.IsComplete());
     EXPECT_FALSE(m_control.IsError());
     EXPECT_EQ(m_control.GetLastError(), 0);
@@ -198,8 +183,7 @@ TEST_F(AutoSaveFiles, BeforeAnySaveOrLoadTheControlIsCompleteWithoutError)
     EXPECT_EQ(m_control.GetSaveDataSizeKB(), 0);
 }
 
-TEST_F(AutoSaveFiles, SaveCreatesTheFolderAndALoadGivesBackTheSameBytes)
-{
+TEST_F(AutoSaveFiles, SaveCreatesTheFolderAndALoadGivesBackTheSameBytes) {
     SaveData first;
     EXPECT_EQ(m_control.StartLoad(&first), -1);  // no file yet
     EXPECT_TRUE(m_control.IsError());
@@ -224,8 +208,7 @@ TEST_F(AutoSaveFiles, SaveCreatesTheFolderAndALoadGivesBackTheSameBytes)
     EXPECT_FALSE(m_control.IsError());
 }
 
-TEST_F(AutoSaveFiles, RefusedLoadsLeaveTheImageAndTheFileAsTheyWere)
-{
+TEST_F(AutoSaveFiles, RefusedLoadsLeaveTheImageAndTheFileAsTheyWere) {
     struct Case {
         std::string name;
         std::function<void()> prepare;
@@ -277,8 +260,7 @@ TEST_F(AutoSaveFiles, RefusedLoadsLeaveTheImageAndTheFileAsTheyWere)
     }
 }
 
-TEST_F(AutoSaveFiles, LoadsIgnoreTheSizeFieldAndBytesBeyondTheImage)
-{
+TEST_F(AutoSaveFiles, LoadsIgnoreTheSizeFieldAndBytesBeyondTheImage) {
     SaveData otherSize;
     otherSize.size = 4;
     const SaveImage image = SealedImage(SaveData());
@@ -298,8 +280,7 @@ TEST_F(AutoSaveFiles, LoadsIgnoreTheSizeFieldAndBytesBeyondTheImage)
 }
 
 // The limit holds for the bytes the load takes in, not for an earlier look at the file.
-TEST_F(AutoSaveFiles, AFileOverTheLimitIsNotTakenInWhenItChangesDuringTheLoad)
-{
+TEST_F(AutoSaveFiles, AFileOverTheLimitIsNotTakenInWhenItChangesDuringTheLoad) {
     const SaveImage before = SealedImage(SaveData());
     SaveData other;
     other.TextSpeed = 2;
@@ -329,17 +310,14 @@ TEST_F(AutoSaveFiles, AFileOverTheLimitIsNotTakenInWhenItChangesDuringTheLoad)
     }
 }
 
-TEST_F(AutoSaveFiles, FailedSavesKeepThePreviousFile)
-{
+TEST_F(AutoSaveFiles, FailedSavesKeepThePreviousFile) {
     struct Case {
         std::string name;
-        std::function<void()> parent;  // before the child starts
+        std::function<void()> parent;   // before the child starts
         std::function<void()> child;    // in the child, before it saves
         std::function<void()> restore;  // in the parent afterwards
     };
-    const auto saveFolderMode = [](fs::perms mode) {
-        return [mode] { fs::permissions(kSaveFolder, mode); };
-    };
+    const auto saveFolderMode = [](fs::perms mode) { return [mode] { fs::permissions(kSaveFolder, mode); }; };
     const std::vector<Case> cases = {
         {"unwritable folder",
          [&] {
@@ -373,8 +351,7 @@ TEST_F(AutoSaveFiles, FailedSavesKeepThePreviousFile)
     EXPECT_EQ(loaded.ToBytes(), next.ToBytes());
 }
 
-TEST_F(AutoSaveFiles, SaveFailsWhenTheFolderNameIsTakenByAFile)
-{
+TEST_F(AutoSaveFiles, SaveFailsWhenTheFolderNameIsTakenByAFile) {
     WriteFile(kSaveFolder, "not a folder");
     SaveData data;
     EXPECT_EQ(m_control.StartSave(&data), -1);

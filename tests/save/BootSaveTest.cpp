@@ -20,8 +20,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::map<std::string, std::string> Environment(const EngineFolder& folder)
-{
+std::map<std::string, std::string> Environment(const EngineFolder& folder) {
     return {{"XDG_RUNTIME_DIR", folder.Runtime()},
             {"SDL_AUDIODRIVER", "dummy"},
             {"SDL_VIDEODRIVER", "x11"},
@@ -30,28 +29,25 @@ std::map<std::string, std::string> Environment(const EngineFolder& folder)
             {"MESA_GL_VERSION_OVERRIDE", ""}};
 }
 
-std::string Bytes(const SaveImage& image, std::size_t size = kSaveDataSize)
-{
+std::string Bytes(const SaveImage& image, std::size_t size = kSaveDataSize) {
     return std::string(image.begin(), image.begin() + static_cast<std::ptrdiff_t>(size));
 }
 
-SaveImage Sealed(SaveData data)
-{
+SaveImage Sealed(SaveData data) {
     data.Seal();
     return data.ToBytes();
 }
 
 struct Case {
     std::string name;
-    bool folder;          // USRDIR/SAVEDATA exists before the start
-    bool file;            // and holds SAVE00.BIN with these bytes
+    bool folder;  // USRDIR/SAVEDATA exists before the start
+    bool file;    // and holds SAVE00.BIN with these bytes
     std::string bytes;
-    bool kept;            // the file must be unchanged afterwards
+    bool kept;              // the file must be unchanged afterwards
     std::int16_t volumeSE;  // otherwise: a valid image with this VolumeSE
 };
 
-std::vector<Case> Cases()
-{
+std::vector<Case> Cases() {
     SaveData loadable;
     loadable.VolumeSE = 3;
     SaveData newer;
@@ -63,15 +59,11 @@ std::vector<Case> Cases()
     };
 }
 
-void PrintTo(const Case& c, std::ostream* out)
-{
-    *out << c.name;
-}
+void PrintTo(const Case& c, std::ostream* out) { *out << c.name; }
 
 class BootSave : public ::testing::TestWithParam<Case> {};
 
-TEST_P(BootSave, CreatesTheFolderOrKeepsAFileItCannotLoad)
-{
+TEST_P(BootSave, CreatesTheFolderOrKeepsAFileItCannotLoad) {
     const Case& c = GetParam();
     EngineFolder folder;
     const fs::path saveFolder = fs::path(folder.Path()) / "USRDIR/SAVEDATA";

@@ -30,12 +30,14 @@ struct FieldCase {
     std::int64_t (*get)(const Record&);
 };
 
-#define SAVE_FIELD(Record, field, offset, width, standalone)                                      \
-    FieldCase<Record>{#field, offset, width, standalone,                                          \
+#define SAVE_FIELD(Record, field, offset, width, standalone)                  \
+    FieldCase<Record> {                                                       \
+#field, offset, width, standalone,                                          \
                       [](Record& r, std::int64_t v) {                                             \
                           r.field = static_cast<std::remove_reference_t<decltype(r.field)>>(v); \
                       },                                                                          \
-                      [](const Record& r) { return static_cast<std::int64_t>(r.field); }}
+                      [](const Record& r) { return static_cast<std::int64_t>(r.field); } \
+    }
 
 // The image's own fields; "standalone" is the value in a fresh image.
 const std::vector<FieldCase<SaveData>> kImageFields = {
@@ -145,12 +147,9 @@ const std::vector<FieldCase<BaseStatus>> kStatusFields = {
 };
 
 const std::vector<FieldCase<Createteam>> kTeamFields = {
-    SAVE_FIELD(Createteam, name[0], 0, 1, 0),
-    SAVE_FIELD(Createteam, name[31], 31, 1, 0),
-    SAVE_FIELD(Createteam, member[0], 32, 2, -1),
-    SAVE_FIELD(Createteam, member[5], 42, 2, -1),
-    SAVE_FIELD(Createteam, edit[0], 44, 1, 0),
-    SAVE_FIELD(Createteam, edit[5], 49, 1, 0),
+    SAVE_FIELD(Createteam, name[0], 0, 1, 0),     SAVE_FIELD(Createteam, name[31], 31, 1, 0),
+    SAVE_FIELD(Createteam, member[0], 32, 2, -1), SAVE_FIELD(Createteam, member[5], 42, 2, -1),
+    SAVE_FIELD(Createteam, edit[0], 44, 1, 0),    SAVE_FIELD(Createteam, edit[5], 49, 1, 0),
     SAVE_FIELD(Createteam, Girl, 50, 2, -1),
 };
 
@@ -184,8 +183,10 @@ struct Placement {
 };
 
 const std::vector<Placement<BaseStatus>> kStatusPlacements = {
-    {"CreateCharacter[0]", 80, [](SaveData& d) -> BaseStatus& { return d.CreateCharacterTable.CreateCharacter[0]; }},
-    {"CreateCharacter[29]", 3560, [](SaveData& d) -> BaseStatus& { return d.CreateCharacterTable.CreateCharacter[29]; }},
+    {"CreateCharacter[0]", 80,
+     [](SaveData& d) -> BaseStatus& { return d.CreateCharacterTable.CreateCharacter[0]; }},
+    {"CreateCharacter[29]", 3560,
+     [](SaveData& d) -> BaseStatus& { return d.CreateCharacterTable.CreateCharacter[29]; }},
     {"SingleCharacter", 11300, [](SaveData& d) -> BaseStatus& { return d.SingleCharacter; }},
     {"SingleMember[0]", 11420, [](SaveData& d) -> BaseStatus& { return d.SingleMember[0]; }},
     {"SingleMember[6]", 12140, [](SaveData& d) -> BaseStatus& { return d.SingleMember[6]; }},
@@ -203,8 +204,7 @@ const std::vector<Placement<CreateCourse>> kCoursePlacements = {
     {"CreateCourse[19]", 10932, [](SaveData& d) -> CreateCourse& { return d.CreateCourse[19]; }},
 };
 
-std::uint64_t ReadLittleEndian(const SaveImage& image, std::size_t offset, std::size_t width)
-{
+std::uint64_t ReadLittleEndian(const SaveImage& image, std::size_t offset, std::size_t width) {
     std::uint64_t value = 0;
     for (std::size_t i = 0; i < width; ++i) {
         value |= static_cast<std::uint64_t>(image[offset + i]) << (8 * i);
@@ -212,8 +212,7 @@ std::uint64_t ReadLittleEndian(const SaveImage& image, std::size_t offset, std::
     return value;
 }
 
-std::uint64_t Truncated(std::int64_t value, std::size_t width)
-{
+std::uint64_t Truncated(std::int64_t value, std::size_t width) {
     return width >= 8 ? static_cast<std::uint64_t>(value)
                       : static_cast<std::uint64_t>(value) & ((std::uint64_t{1} << (8 * width)) - 1);
 }
@@ -222,8 +221,7 @@ std::uint64_t Truncated(std::int64_t value, std::size_t width)
 // little-endian order, and that reading the bytes back gives the same value.
 template <class Record>
 void ExpectRoundTrip(const std::string& where, std::size_t base, Record& (*select)(SaveData&),
-                     const FieldCase<Record>& field, int index)
-{
+                     const FieldCase<Record>& field, int index) {
     SCOPED_TRACE(where + "." + field.name);
     SaveData data;
     const SaveImage before = data.ToBytes();
@@ -249,26 +247,23 @@ void ExpectRoundTrip(const std::string& where, std::size_t base, Record& (*selec
     EXPECT_EQ(back.ToBytes(), after);
 }
 
-SaveData& Whole(SaveData& data)
-{
-    return data;
-}
+SaveData& Whole(SaveData& data) { return data; }
 
 template <class Record>
 void ExpectRecordRoundTrips(const std::vector<Placement<Record>>& placements,
-                            const std::vector<FieldCase<Record>>& fields)
-{
+                            const std::vector<FieldCase<Record>>& fields) {
     for (const Placement<Record>& placement : placements) {
         for (std::size_t i = 0; i < fields.size(); ++i) {
-            ExpectRoundTrip(placement.name, placement.offset, placement.select, fields[i], static_cast<int>(i));
+            ExpectRoundTrip(placement.name, placement.offset, placement.select, fields[i],
+                            static_cast<int>(i));
         }
     }
 }
 
 // A record constructed by itself holds its own defaults (not the zeros of a fresh image).
 template <class Record>
-void ExpectStandaloneDefaults(const Placement<Record>& placement, const std::vector<FieldCase<Record>>& fields)
-{
+void ExpectStandaloneDefaults(const Placement<Record>& placement,
+                              const std::vector<FieldCase<Record>>& fields) {
     SaveData data;
     placement.select(data) = Record();
     const SaveImage image = data.ToBytes();
@@ -279,9 +274,8 @@ void ExpectStandaloneDefaults(const Placement<Record>& placement, const std::vec
     }
 }
 
-std::array<std::uint8_t, kSaveSealSize> ExpectedSeal(SaveImage image,
-                                                     const std::array<std::uint8_t, kSaveSealSize>& constant)
-{
+std::array<std::uint8_t, kSaveSealSize> ExpectedSeal(
+    SaveImage image, const std::array<std::uint8_t, kSaveSealSize>& constant) {
     std::copy(constant.begin(), constant.end(), image.begin() + kSaveSealOffset);
     md5_ctx context;
     md5_init(&context);
@@ -293,34 +287,31 @@ std::array<std::uint8_t, kSaveSealSize> ExpectedSeal(SaveImage image,
     return seal;
 }
 
-SaveImage SealedImage(SaveData data)
-{
+SaveImage SealedImage(SaveData data) {
     data.Seal();
     return data.ToBytes();
 }
 
 }  // namespace
 
-TEST(SaveImage, EveryFieldOfTheImageRoundTripsAtItsOffset)
-{
+TEST(SaveImage, EveryFieldOfTheImageRoundTripsAtItsOffset) {
     for (std::size_t i = 0; i < kImageFields.size(); ++i) {
         ExpectRoundTrip("SaveData", 0, &Whole, kImageFields[i], static_cast<int>(i));
     }
 }
 
-TEST(SaveImage, EveryFieldOfEachRecordRoundTripsAtItsOffset)
-{
+TEST(SaveImage, EveryFieldOfEachRecordRoundTripsAtItsOffset) {
     ExpectRecordRoundTrips(kStatusPlacements, kStatusFields);
     ExpectRecordRoundTrips(kTeamPlacements, kTeamFields);
     ExpectRecordRoundTrips(kCoursePlacements, kCourseFields);
 }
 
-TEST(SaveImage, FreshImageHoldsTheHeaderAndOptionDefaultsAndZerosElsewhere)
-{
+TEST(SaveImage, FreshImageHoldsTheHeaderAndOptionDefaultsAndZerosElsewhere) {
     SaveImage expected{};
     for (const FieldCase<SaveData>& field : kImageFields) {
         for (std::size_t i = 0; i < field.width; ++i) {
-            expected[field.offset + i] = static_cast<std::uint8_t>(Truncated(field.standalone, field.width) >> (8 * i));
+            expected[field.offset + i] =
+                static_cast<std::uint8_t>(Truncated(field.standalone, field.width) >> (8 * i));
         }
     }
     const SaveImage image = SaveData().ToBytes();
@@ -329,8 +320,7 @@ TEST(SaveImage, FreshImageHoldsTheHeaderAndOptionDefaultsAndZerosElsewhere)
               (std::vector<std::uint8_t>{0x04, 0x00, 0x9C, 0x32}));
 }
 
-TEST(SaveImage, RecordsConstructedByThemselvesHoldTheirOwnDefaults)
-{
+TEST(SaveImage, RecordsConstructedByThemselvesHoldTheirOwnDefaults) {
     ExpectStandaloneDefaults(kStatusPlacements[2], kStatusFields);
     ExpectStandaloneDefaults(kTeamPlacements[1], kTeamFields);
     ExpectStandaloneDefaults(kCoursePlacements[1], kCourseFields);
@@ -340,11 +330,10 @@ TEST(SaveImage, RecordsConstructedByThemselvesHoldTheirOwnDefaults)
     const SaveImage image = data.ToBytes();
     EXPECT_EQ(ReadLittleEndian(image, 76, 4), 0u);
     EXPECT_EQ(ReadLittleEndian(image, 3560 + 32, 2), 0xFFFFu);  // BodyNo of the last character
-    EXPECT_EQ(ReadLittleEndian(image, 3560 + 46, 2), 100u);    // its TairyokuMax
+    EXPECT_EQ(ReadLittleEndian(image, 3560 + 46, 2), 100u);     // its TairyokuMax
 }
 
-TEST(SaveImage, NameFieldKeepsItsTextThroughTheImage)
-{
+TEST(SaveImage, NameFieldKeepsItsTextThroughTheImage) {
     const std::string name(31, 'n');
     SaveData data;
     std::copy(name.begin(), name.end(), data.CreateCourse[7].name);
@@ -353,10 +342,9 @@ TEST(SaveImage, NameFieldKeepsItsTextThroughTheImage)
     EXPECT_EQ(std::string(back.CreateCourse[7].name), name);
 }
 
-TEST(SaveImage, AFlagByteOtherThanZeroOrOneReadsAsTrue)
-{
+TEST(SaveImage, AFlagByteOtherThanZeroOrOneReadsAsTrue) {
     SaveImage image = SaveData().ToBytes();
-    image[58] = 2;      // Single_AllClear
+    image[58] = 2;        // Single_AllClear
     image[12300] = 0xFF;  // OpenChar[0]
     SaveData data;
     data.FromBytes(image.data());
@@ -365,8 +353,7 @@ TEST(SaveImage, AFlagByteOtherThanZeroOrOneReadsAsTrue)
     EXPECT_EQ(data.ToBytes()[58], 1);
 }
 
-TEST(SaveSeal, SealIsDigestBytesThreeToTenOverTheImageWithTheConstant)
-{
+TEST(SaveSeal, SealIsDigestBytesThreeToTenOverTheImageWithTheConstant) {
     SaveData data;
     data.VolumeSE = 3;
     data.Seal();
@@ -381,8 +368,7 @@ TEST(SaveSeal, SealIsDigestBytesThreeToTenOverTheImageWithTheConstant)
     EXPECT_TRUE(SaveData::IsValid(image.data(), image.size()));
 }
 
-TEST(SaveSeal, ChangingAnyByteOutsideTheVersionWordFailsTheSeal)
-{
+TEST(SaveSeal, ChangingAnyByteOutsideTheVersionWordFailsTheSeal) {
     const SaveImage sealed = SealedImage(SaveData());
     coretest::DebugCapture capture;
     for (std::size_t i = 2; i < kSaveDataSize; ++i) {
@@ -395,8 +381,7 @@ TEST(SaveSeal, ChangingAnyByteOutsideTheVersionWordFailsTheSeal)
     EXPECT_EQ(traces.size(), std::string("SAVE_DATA_HASH Error!\n").size() * (kSaveDataSize - 2));
 }
 
-TEST(SaveSeal, ValidityTestCases)
-{
+TEST(SaveSeal, ValidityTestCases) {
     struct Case {
         std::string name;
         SaveImage image;

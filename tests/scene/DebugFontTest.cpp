@@ -29,8 +29,8 @@ void PrintTo(const Glyph& g, std::ostream* out) {
 std::vector<Glyph> Glyphs(const CQzSpriteList& list, float size) {
     std::vector<Glyph> glyphs;
     for (int i = 0; i < list.GetCount(); i += 4) {
-        glyphs.push_back({list.GetPositions()[i].x, list.GetTexcoords()[i].x * size,
-                          list.GetTexcoords()[i].y * size});
+        glyphs.push_back(
+            {list.GetPositions()[i].x, list.GetTexcoords()[i].x * size, list.GetTexcoords()[i].y * size});
     }
     return glyphs;
 }

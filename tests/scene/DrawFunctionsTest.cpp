@@ -48,7 +48,8 @@ TEST_F(DrawFunctions, LayersOutsideTheTableChangeNothing) {
         Sample::SQ_DrawBox(0, 0, 5, 5, kWhite, layer);
         Sample::SQ_AppendPrim(m, {0, 0, 0}, {1, 0, 0}, {0, 1, 0}, kWhite, kWhite, kWhite, layer, nullptr);
         Sample::SQ_SetCamera({1, 1, 1}, {0, 0, 0}, {0, -1, 0}, layer);
-        EXPECT_EQ(scenetest::MatrixText(Sample::SQ_GetScreenProjMatrix(layer)), scenetest::MatrixText(Matrix()));
+        EXPECT_EQ(scenetest::MatrixText(Sample::SQ_GetScreenProjMatrix(layer)),
+                  scenetest::MatrixText(Matrix()));
     }
     for (int i = 0; i < CGameDrawTask::kLayerCount; ++i) EXPECT_FALSE(task.GetLayer(i)->HasContent()) << i;
 }

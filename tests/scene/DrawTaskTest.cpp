@@ -60,9 +60,7 @@ private:
     QZW::CQzNode* m_node;
 };
 
-void Mark(QZW::IQzGraphics* g, void*) {
-    static_cast<RecordingGraphics*>(g)->calls.emplace_back("Mark()");
-}
+void Mark(QZW::IQzGraphics* g, void*) { static_cast<RecordingGraphics*>(g)->calls.emplace_back("Mark()"); }
 
 TEST(DrawTasks, FrameOrderAndTheTwoRoots) {
     RecordingGraphics g;
@@ -77,7 +75,7 @@ TEST(DrawTasks, FrameOrderAndTheTwoRoots) {
     root.AppendChild(draw.get());
     root.AppendChild(fill.get());
 
-    const std::vector<std::string> frameCalls = {"Flush()",        "Present()",   "BeginFrame()",
+    const std::vector<std::string> frameCalls = {"Flush()",          "Present()",      "BeginFrame()",
                                                  "Clear(0,0,0,255)", "LoadIdentity()", "BeginScene()"};
     std::vector<std::string> empty = frameCalls;
     empty.insert(empty.end(), {"PushMatrix()", "PopMatrix()", "EndFrame()"});

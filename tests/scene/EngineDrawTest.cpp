@@ -83,7 +83,8 @@ public:
     WindowImage(unsigned long window, int width, int height) {
         m_display = XOpenDisplay(nullptr);
         if (m_display != nullptr) {
-            m_image = XGetImage(m_display, window, 0, 0, unsigned(width), unsigned(height), AllPlanes, ZPixmap);
+            m_image =
+                XGetImage(m_display, window, 0, 0, unsigned(width), unsigned(height), AllPlanes, ZPixmap);
         }
     }
     ~WindowImage() {
@@ -104,9 +105,9 @@ private:
 testing::AssertionResult Near(const Rgb& actual, const Rgb& expected, int tolerance = 3) {
     for (std::size_t i = 0; i < 3; ++i) {
         if (std::abs(actual[i] - expected[i]) > tolerance) {
-            return testing::AssertionFailure() << "pixel (" << actual[0] << ", " << actual[1] << ", "
-                                               << actual[2] << ") expected (" << expected[0] << ", "
-                                               << expected[1] << ", " << expected[2] << ")";
+            return testing::AssertionFailure()
+                   << "pixel (" << actual[0] << ", " << actual[1] << ", " << actual[2] << ") expected ("
+                   << expected[0] << ", " << expected[1] << ", " << expected[2] << ")";
         }
     }
     return testing::AssertionSuccess();
@@ -126,10 +127,12 @@ protected:
             std::ofstream(m_folder.Path() + "/USRDIR/SAVEDATA/SAVE00.BIN", std::ios::binary)
                 .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
         }
-        const std::map<std::string, std::string> environment = {
-            {"XDG_RUNTIME_DIR", m_folder.Runtime()}, {"SDL_AUDIODRIVER", "dummy"}, {"SDL_VIDEODRIVER", "x11"},
-            {"QZ_DIALOG_SCRIPT", "ok"},              {"MESA_GL_VERSION_OVERRIDE", ""},
-            {"ASAN_OPTIONS", "detect_leaks=0"}};
+        const std::map<std::string, std::string> environment = {{"XDG_RUNTIME_DIR", m_folder.Runtime()},
+                                                                {"SDL_AUDIODRIVER", "dummy"},
+                                                                {"SDL_VIDEODRIVER", "x11"},
+                                                                {"QZ_DIALOG_SCRIPT", "ok"},
+                                                                {"MESA_GL_VERSION_OVERRIDE", ""},
+                                                                {"ASAN_OPTIONS", "detect_leaks=0"}};
         m_engine = std::make_unique<EngineProcess>(m_folder.Path(), environment);
         ASSERT_TRUE(m_engine->WaitForOutput("drawn")) << m_engine->Output();
         for (int i = 0; i < 500 && m_window == 0; ++i) {

@@ -52,8 +52,7 @@ private:
 
 class GameDraw : public testing::Test {
 protected:
-    explicit GameDraw(bool withFonts = true)
-        : folder(withFonts), manager(&g, &files), drawTask(&manager) {
+    explicit GameDraw(bool withFonts = true) : folder(withFonts), manager(&g, &files), drawTask(&manager) {
         manager.drawTask = &drawTask;
         task = std::make_unique<CGameDrawTask>(&manager, nullptr);
     }
@@ -123,7 +122,8 @@ TEST_F(GameDraw, UpdateHangsTheFrameUnderTheCurrentRoot) {
     task->Update();
     QZW::CQzNode* root = drawTask.GetCurrentRoot();
     ASSERT_EQ(root->GetChildCount(), 19u);
-    for (int i = 0; i < CGameDrawTask::kLayerCount; ++i) EXPECT_EQ(root->GetChild(std::size_t(i)), task->GetLayer(i));
+    for (int i = 0; i < CGameDrawTask::kLayerCount; ++i)
+        EXPECT_EQ(root->GetChild(std::size_t(i)), task->GetLayer(i));
     EXPECT_EQ(root->GetChild(18), task->GetMainScreen());
     EXPECT_EQ(scenetest::MatrixText(task->GetLayer(7)->GetCamera().GetMatrix()), scenetest::MatrixText(view));
 
@@ -242,13 +242,13 @@ TEST_F(GameDraw, ShadowBlurRunsItsTwoPassesOnlyWhenSwitchedOn) {
     EXPECT_TRUE(g.calls.empty());
     task->EnableShadowGauss(true);
     node->RenderTree(&g);
-    EXPECT_EQ(g.calls, (std::vector<std::string>{
-                           "DisableAlphaBlend()", "DisableDepthTest()", "SetTexture(fb3,0)", "Bind(fb2)",
-                           "SetShader(4)", "SetTexOffset(0,0)", "SetGaussianDir(1,0)",
-                           "DrawRect(0,0,1280,720,255,255,255,255,0)", "SetTexture(fb2,0)", "Bind(fb3)",
-                           "SetShader(4)", "SetTexOffset(0,0)", "SetGaussianDir(0,1)",
-                           "DrawRect(0,0,1280,720,255,255,255,255,0)", "Bind(fb2)", "Clear(0,0,0,255)",
-                           "Bind(fb0)"}));
+    EXPECT_EQ(
+        g.calls,
+        (std::vector<std::string>{
+            "DisableAlphaBlend()", "DisableDepthTest()", "SetTexture(fb3,0)", "Bind(fb2)", "SetShader(4)",
+            "SetTexOffset(0,0)", "SetGaussianDir(1,0)", "DrawRect(0,0,1280,720,255,255,255,255,0)",
+            "SetTexture(fb2,0)", "Bind(fb3)", "SetShader(4)", "SetTexOffset(0,0)", "SetGaussianDir(0,1)",
+            "DrawRect(0,0,1280,720,255,255,255,255,0)", "Bind(fb2)", "Clear(0,0,0,255)", "Bind(fb0)"}));
 }
 
 TEST(GameDrawLifetime, TheGlobalPointerFollowsTheTask) {

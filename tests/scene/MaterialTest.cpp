@@ -18,17 +18,16 @@ TEST(Material, DefaultApplyInOrder) {
     CQzMaterial material;
     RecordingGraphics g;
     material.Apply(&g);
-    EXPECT_EQ(g.calls, (std::vector<std::string>{
-                           "DisableDepthTest()", "DisableDepthMask()", "EnableAlphaBlend()",
-                           "SetBlendMode(0)", "SetShader(0)", "SetPaletteIndex(0)",
-                           "SetTexOffset(0,0)", "SetTex1Offset(0,0)", "SetGreaPow(1)",
-                           "SetGaussianDir(1,0)", "SetYuragiParam(0,0,0)", "SetOfsZ(0)",
-                           "SetTexSize(2048,2048)", "SetFrameBuffer(0)",
-                           "SetLight(1.38457,1.93934,-1.39125,1,1,1)", "SetAmbient(0.5,0.5,0.5)",
-                           "SetEyePosLocal(-0.276501,1.8724,-9.88484)", "SetLightViewProjMatrix()"}));
+    EXPECT_EQ(
+        g.calls,
+        (std::vector<std::string>{
+            "DisableDepthTest()", "DisableDepthMask()", "EnableAlphaBlend()", "SetBlendMode(0)",
+            "SetShader(0)", "SetPaletteIndex(0)", "SetTexOffset(0,0)", "SetTex1Offset(0,0)", "SetGreaPow(1)",
+            "SetGaussianDir(1,0)", "SetYuragiParam(0,0,0)", "SetOfsZ(0)", "SetTexSize(2048,2048)",
+            "SetFrameBuffer(0)", "SetLight(1.38457,1.93934,-1.39125,1,1,1)", "SetAmbient(0.5,0.5,0.5)",
+            "SetEyePosLocal(-0.276501,1.8724,-9.88484)", "SetLightViewProjMatrix()"}));
     // Identity world and projection map: the light projection itself.
-    EXPECT_EQ(scenetest::MatrixText(g.lightViewProjection),
-              "0.5,0,0,0,0,0.5,0,0,0,0,-1,0,0,0,0,1");
+    EXPECT_EQ(scenetest::MatrixText(g.lightViewProjection), "0.5,0,0,0,0,0.5,0,0,0,0,-1,0,0,0,0,1");
 }
 
 TEST(Material, SetFieldsReachTheRenderer) {
@@ -43,12 +42,11 @@ TEST(Material, SetFieldsReachTheRenderer) {
     material.frameBufferId = 10;
     RecordingGraphics g;
     material.Apply(&g);
-    EXPECT_EQ(g.Only({"EnableDepthTest", "EnableDepthMask", "DisableAlphaBlend", "SetBlendMode",
-                      "SetShader", "SetFrameBuffer", "SetTexture"}),
-              (std::vector<std::string>{"EnableDepthTest()", "EnableDepthMask()",
-                                        "DisableAlphaBlend()", "SetBlendMode(2)", "SetShader(5)",
-                                        "SetFrameBuffer(10)", "SetTexture(a.tga,0)",
-                                        "SetTexture(b.tga,2)"}));
+    EXPECT_EQ(g.Only({"EnableDepthTest", "EnableDepthMask", "DisableAlphaBlend", "SetBlendMode", "SetShader",
+                      "SetFrameBuffer", "SetTexture"}),
+              (std::vector<std::string>{"EnableDepthTest()", "EnableDepthMask()", "DisableAlphaBlend()",
+                                        "SetBlendMode(2)", "SetShader(5)", "SetFrameBuffer(10)",
+                                        "SetTexture(a.tga,0)", "SetTexture(b.tga,2)"}));
 }
 
 TEST(Material, LightViewProjectionIsWorldThenProjectionMapThenLight) {

@@ -10,9 +10,9 @@
 #include "QzMesh.h"
 #include "RecordingGraphics.h"
 
+using QZW::Color;
 using QZW::CQzMaterial;
 using QZW::CQzMesh;
-using QZW::Color;
 using QZW::Matrix;
 using QZW::Vector2;
 using QZW::Vector3;
@@ -86,8 +86,8 @@ TEST(MeshDraw, EmptyMeshDrawsNothingAndAppliesNoMaterial) {
     mesh.SetMaterial(&material);
     RecordingGraphics g;
     mesh.Render(&g);
-    EXPECT_EQ(g.calls, (std::vector<std::string>{"PushMatrix()", "MultMatrix(" +
-                                                     scenetest::MatrixText(Matrix()) + ")"}));
+    EXPECT_EQ(g.calls, (std::vector<std::string>{"PushMatrix()",
+                                                 "MultMatrix(" + scenetest::MatrixText(Matrix()) + ")"}));
 }
 
 TEST(MeshDraw, MaterialBeforeEachSetTrianglesBeforeQuads) {
@@ -100,9 +100,9 @@ TEST(MeshDraw, MaterialBeforeEachSetTrianglesBeforeQuads) {
     mesh.AppendSpriteQuad(Matrix(), 8, 8, 0, 0, kRed, 0, 0);
     RecordingGraphics g;
     mesh.Render(&g);
-    EXPECT_EQ(g.Only({"SetShader", "DrawArrays", "PopMatrix"}),
-              (std::vector<std::string>{"SetShader(3)", "DrawArrays(3,3,0)", "SetShader(3)",
-                                        "DrawArrays(6,4,0)"}));
+    EXPECT_EQ(
+        g.Only({"SetShader", "DrawArrays", "PopMatrix"}),
+        (std::vector<std::string>{"SetShader(3)", "DrawArrays(3,3,0)", "SetShader(3)", "DrawArrays(6,4,0)"}));
     mesh.PostRender(&g);
     EXPECT_EQ(g.StackDepth(), 0);
 }
@@ -161,10 +161,8 @@ TEST(MeshSprite, AnchoredQuadsAndTheirTexcoords) {
         std::vector<float> xy;
     };
     const Case cases[] = {
-        {0, {0, 0, 10, 0, 10, 6, 0, 6}},
-        {4, {-5, -3, 5, -3, 5, 3, -5, 3}},
-        {8, {-10, -6, 0, -6, 0, 0, -10, 0}},
-        {9, {0, 0, 10, 0, 10, 6, 0, 6}},
+        {0, {0, 0, 10, 0, 10, 6, 0, 6}},     {4, {-5, -3, 5, -3, 5, 3, -5, 3}},
+        {8, {-10, -6, 0, -6, 0, 0, -10, 0}}, {9, {0, 0, 10, 0, 10, 6, 0, 6}},
         {-1, {0, 0, 10, 0, 10, 6, 0, 6}},
     };
     FakeTexture texture("t.tga", 256, 128);

@@ -9,9 +9,9 @@
 #include "QzPrimLineList.h"
 #include "RecordingGraphics.h"
 
-using QZW::CQzPrimLineList;
-using QZW::CQzPrimitive;
 using QZW::Color;
+using QZW::CQzPrimitive;
+using QZW::CQzPrimLineList;
 using QZW::Vector3;
 using scenetest::FakeVertexBuffer;
 using scenetest::RecordingGraphics;
@@ -26,11 +26,7 @@ TEST(LineList, DrawsCompletePairsOnly) {
         std::vector<std::string> draws;
     };
     const Case cases[] = {
-        {0, {}},
-        {1, {}},
-        {2, {"DrawArrays(1,2,0)"}},
-        {3, {"DrawArrays(1,2,0)"}},
-        {6, {"DrawArrays(1,6,0)"}},
+        {0, {}}, {1, {}}, {2, {"DrawArrays(1,2,0)"}}, {3, {"DrawArrays(1,2,0)"}}, {6, {"DrawArrays(1,6,0)"}},
     };
     for (const Case& c : cases) {
         CQzPrimLineList lines;

@@ -45,9 +45,7 @@ std::vector<std::string> RecordingGraphics::Only(const std::vector<std::string>&
     return out;
 }
 
-int RecordingGraphics::Count(const std::string& name) const {
-    return static_cast<int>(Only({name}).size());
-}
+int RecordingGraphics::Count(const std::string& name) const { return static_cast<int>(Only({name}).size()); }
 
 DrawRecord& RecordingGraphics::RecordDraw(const char* call, int type, int count, int indexCount,
                                           const float* positions, const QZW::Color* colors,
@@ -160,15 +158,12 @@ void RecordingGraphics::SetYuragiParam(float a, float b, float c) {
     Record("SetYuragiParam(%g,%g,%g)", double(a), double(b), double(c));
 }
 void RecordingGraphics::SetOfsZ(float z) { Record("SetOfsZ(%g)", double(z)); }
-void RecordingGraphics::SetTexSize(float w, float h) {
-    Record("SetTexSize(%g,%g)", double(w), double(h));
-}
+void RecordingGraphics::SetTexSize(float w, float h) { Record("SetTexSize(%g,%g)", double(w), double(h)); }
 void RecordingGraphics::SetFrameBuffer(int id) {
     Record("SetFrameBuffer(%d)", id);
     m_frameBuffer = id;
 }
-void RecordingGraphics::DrawVertexBufferRange(int type, int count, int first,
-                                              QZW::IQzVertexBuffer*) {
+void RecordingGraphics::DrawVertexBufferRange(int type, int count, int first, QZW::IQzVertexBuffer*) {
     Record("DrawVertexBufferRange(%d,%d,%d)", type, count, first);
 }
 void RecordingGraphics::DrawVertexIndexBuffer(int type, int indexCount, QZW::IQzVertexBuffer*,
@@ -177,50 +172,43 @@ void RecordingGraphics::DrawVertexIndexBuffer(int type, int indexCount, QZW::IQz
 }
 void RecordingGraphics::DrawVertexBufferIndexed(int type, int vertexCount, int indexCount,
                                                 QZW::IQzVertexBuffer*, const std::uint16_t* indices) {
-    RecordDraw("DrawVertexBufferIndexed", type, vertexCount, indexCount, nullptr, nullptr, nullptr,
-               nullptr, indices);
+    RecordDraw("DrawVertexBufferIndexed", type, vertexCount, indexCount, nullptr, nullptr, nullptr, nullptr,
+               indices);
 }
 void RecordingGraphics::DrawVertexBuffer(int type, int count, QZW::IQzVertexBuffer*) {
     RecordDraw("DrawVertexBuffer", type, count, 0, nullptr, nullptr, nullptr, nullptr, nullptr);
 }
-void RecordingGraphics::DrawIndexed(int type, int vertexCount, int indexCount,
-                                    const float* positions, const QZW::Color* colors,
-                                    const float* texcoords, const float* normals,
+void RecordingGraphics::DrawIndexed(int type, int vertexCount, int indexCount, const float* positions,
+                                    const QZW::Color* colors, const float* texcoords, const float* normals,
                                     const std::uint16_t* indices) {
-    RecordDraw("DrawIndexed", type, vertexCount, indexCount, positions, colors, texcoords, normals,
-               indices);
+    RecordDraw("DrawIndexed", type, vertexCount, indexCount, positions, colors, texcoords, normals, indices);
 }
-void RecordingGraphics::DrawArrays(int type, int count, const float* positions,
-                                   const QZW::Color* colors, const float* texcoords,
-                                   const float* normals) {
+void RecordingGraphics::DrawArrays(int type, int count, const float* positions, const QZW::Color* colors,
+                                   const float* texcoords, const float* normals) {
     RecordDraw("DrawArrays", type, count, 0, positions, colors, texcoords, normals, nullptr);
 }
-void RecordingGraphics::DrawSkinnedIndexed(int type, int vertexCount, int indexCount,
-                                           const float* positions, const QZW::Color* colors,
-                                           const float* texcoords, const float* normals,
-                                           const std::uint16_t* indices,
+void RecordingGraphics::DrawSkinnedIndexed(int type, int vertexCount, int indexCount, const float* positions,
+                                           const QZW::Color* colors, const float* texcoords,
+                                           const float* normals, const std::uint16_t* indices,
                                            const std::uint16_t*, const float*) {
-    RecordDraw("DrawSkinnedIndexed", type, vertexCount, indexCount, positions, colors, texcoords,
-               normals, indices);
+    RecordDraw("DrawSkinnedIndexed", type, vertexCount, indexCount, positions, colors, texcoords, normals,
+               indices);
 }
 void RecordingGraphics::DrawSkinnedArrays(int type, int count, const float* positions,
                                           const QZW::Color* colors, const float* texcoords,
-                                          const float* normals, const std::uint16_t*,
-                                          const float*) {
+                                          const float* normals, const std::uint16_t*, const float*) {
     RecordDraw("DrawSkinnedArrays", type, count, 0, positions, colors, texcoords, normals, nullptr);
 }
 void RecordingGraphics::SetTexture(QZW::IQzTexture* texture, int unit) {
     Record("SetTexture(%s,%d)", TextureText(texture).c_str(), unit);
 }
-QZW::IQzVertexBuffer* RecordingGraphics::CreateVertexBuffer(int count, const float*,
-                                                            const QZW::Color*, const float*,
-                                                            const float*) {
+QZW::IQzVertexBuffer* RecordingGraphics::CreateVertexBuffer(int count, const float*, const QZW::Color*,
+                                                            const float*, const float*) {
     Record("CreateVertexBuffer(%d)", count);
     return new FakeVertexBuffer(count);
 }
-QZW::IQzVertexBuffer* RecordingGraphics::CreateVertexBufferCopy(int count, const float*,
-                                                                const QZW::Color*, const float*,
-                                                                const float*) {
+QZW::IQzVertexBuffer* RecordingGraphics::CreateVertexBufferCopy(int count, const float*, const QZW::Color*,
+                                                                const float*, const float*) {
     Record("CreateVertexBufferCopy(%d)", count);
     return new FakeVertexBuffer(count);
 }
@@ -241,8 +229,8 @@ QZW::IQzTexture* RecordingGraphics::LoadTextureFromMemory(const std::string& nam
 }
 void RecordingGraphics::SetShader(int index) { Record("SetShader(%d)", index); }
 void RecordingGraphics::SetLight(const QZW::Vector3& p, const QZW::Vector3& c) {
-    Record("SetLight(%g,%g,%g,%g,%g,%g)", double(p.x), double(p.y), double(p.z), double(c.x),
-           double(c.y), double(c.z));
+    Record("SetLight(%g,%g,%g,%g,%g,%g)", double(p.x), double(p.y), double(p.z), double(c.x), double(c.y),
+           double(c.z));
 }
 void RecordingGraphics::SetAmbient(const QZW::Vector3& c) {
     Record("SetAmbient(%g,%g,%g)", double(c.x), double(c.y), double(c.z));
@@ -264,10 +252,9 @@ QZW::IQzFrameBuffer* RecordingGraphics::GetFrameBuffer(int id) {
     if (id < 0 || std::size_t(id) >= m_frameBuffers.size()) return nullptr;
     return m_frameBuffers[std::size_t(id)].get();
 }
-void RecordingGraphics::DrawRect(float x, float y, float w, float h, int r, int g, int b, int a,
-                                 float z) {
-    Record("DrawRect(%g,%g,%g,%g,%d,%d,%d,%d,%g)", double(x), double(y), double(w), double(h), r,
-           g, b, a, double(z));
+void RecordingGraphics::DrawRect(float x, float y, float w, float h, int r, int g, int b, int a, float z) {
+    Record("DrawRect(%g,%g,%g,%g,%d,%d,%d,%d,%g)", double(x), double(y), double(w), double(h), r, g, b, a,
+           double(z));
 }
 void RecordingGraphics::EnableYuragi() { Record("EnableYuragi()"); }
 void RecordingGraphics::DisableYuragi() { Record("DisableYuragi()"); }

@@ -105,7 +105,10 @@ public:
 
     // The recorded lines whose name (the text before "(") is one of names.
     std::vector<std::string> Only(const std::vector<std::string>& names) const;
-    void ClearLog() { calls.clear(); draws.clear(); }
+    void ClearLog() {
+        calls.clear();
+        draws.clear();
+    }
     int Count(const std::string& name) const;
     QZW::Matrix GetWorld() const { return m_world; }
     int StackDepth() const { return static_cast<int>(m_stack.size()); }
@@ -157,8 +160,8 @@ public:
     void DrawVertexBufferRange(int type, int count, int first, QZW::IQzVertexBuffer* vb) override;
     void DrawVertexIndexBuffer(int type, int indexCount, QZW::IQzVertexBuffer* vb,
                                QZW::IQzIndexBuffer* ib) override;
-    void DrawVertexBufferIndexed(int type, int vertexCount, int indexCount,
-                                 QZW::IQzVertexBuffer* vb, const std::uint16_t* indices) override;
+    void DrawVertexBufferIndexed(int type, int vertexCount, int indexCount, QZW::IQzVertexBuffer* vb,
+                                 const std::uint16_t* indices) override;
     void DrawVertexBuffer(int type, int count, QZW::IQzVertexBuffer* vb) override;
     void DrawIndexed(int type, int vertexCount, int indexCount, const float* positions,
                      const QZW::Color* colors, const float* texcoords, const float* normals,
@@ -170,15 +173,13 @@ public:
                             const std::uint16_t* indices, const std::uint16_t* boneIndices,
                             const float* weights) override;
     void DrawSkinnedArrays(int type, int count, const float* positions, const QZW::Color* colors,
-                           const float* texcoords, const float* normals,
-                           const std::uint16_t* boneIndices, const float* weights) override;
+                           const float* texcoords, const float* normals, const std::uint16_t* boneIndices,
+                           const float* weights) override;
     void SetTexture(QZW::IQzTexture* texture, int unit) override;
-    QZW::IQzVertexBuffer* CreateVertexBuffer(int count, const float* positions,
-                                             const QZW::Color* colors, const float* texcoords,
-                                             const float* normals) override;
-    QZW::IQzVertexBuffer* CreateVertexBufferCopy(int count, const float* positions,
-                                                 const QZW::Color* colors, const float* texcoords,
-                                                 const float* normals) override;
+    QZW::IQzVertexBuffer* CreateVertexBuffer(int count, const float* positions, const QZW::Color* colors,
+                                             const float* texcoords, const float* normals) override;
+    QZW::IQzVertexBuffer* CreateVertexBufferCopy(int count, const float* positions, const QZW::Color* colors,
+                                                 const float* texcoords, const float* normals) override;
     QZW::IQzIndexBuffer* CreateIndexBuffer(int count, const std::uint16_t* indices) override;
     QZW::Matrix GetProjectionMatrix() override { return m_projection; }
     QZW::Matrix GetWorldMatrix() override { return m_world; }
@@ -193,8 +194,7 @@ public:
     void SetLightViewProjMatrix(const QZW::Matrix& m) override;
     void SetGreaPow(float value) override;
     QZW::IQzFrameBuffer* GetFrameBuffer(int id) override;
-    void DrawRect(float x, float y, float w, float h, int r, int g, int b, int a,
-                  float z) override;
+    void DrawRect(float x, float y, float w, float h, int r, int g, int b, int a, float z) override;
     void EnableYuragi() override;
     void DisableYuragi() override;
     float GetDisplayBaseScale() override { return 1.0f; }
@@ -206,9 +206,8 @@ public:
 
 private:
     void Record(const char* format, ...) __attribute__((format(printf, 2, 3)));
-    DrawRecord& RecordDraw(const char* call, int type, int count, int indexCount,
-                           const float* positions, const QZW::Color* colors,
-                           const float* texcoords, const float* normals,
+    DrawRecord& RecordDraw(const char* call, int type, int count, int indexCount, const float* positions,
+                           const QZW::Color* colors, const float* texcoords, const float* normals,
                            const std::uint16_t* indices);
 
     QZW::Matrix m_world;

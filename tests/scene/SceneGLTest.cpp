@@ -33,8 +33,7 @@ using rendertest::Rgba;
 
 namespace {
 
-testing::Environment* const kEnvironment =
-    testing::AddGlobalTestEnvironment(new rendertest::GLEnvironment);
+testing::Environment* const kEnvironment = testing::AddGlobalTestEnvironment(new rendertest::GLEnvironment);
 
 const Rgba kBlack = {0, 0, 0, 255};
 
@@ -136,8 +135,8 @@ TEST_F(SceneGL, PrimitiveVertexColoursAndALine) {
     CQzMaterial primitive(5);
     const Color red(255, 0, 0, 255);
     // A right triangle of one colour and a horizontal line along the pixel row 400.
-    screen.GetMaterialMesh(&primitive)->AppendPrim(Matrix(), {600, 100, 0}, {700, 100, 0}, {600, 200, 0},
-                                                   red, red, red);
+    screen.GetMaterialMesh(&primitive)
+        ->AppendPrim(Matrix(), {600, 100, 0}, {700, 100, 0}, {600, 200, 0}, red, red, red);
     screen.GetMaterial_Line(&primitive)->AddLine({10, 400.5f, 0}, {300, 400.5f, 0}, Color(0, 255, 0, 255));
     RenderFrame(screen);
     EXPECT_TRUE(Near(Pixel(620, 120), {255, 0, 0, 255}));
@@ -237,8 +236,12 @@ TEST_F(SceneGL, PerspectiveLayerDrawsWhatLiesInFrontOfItsCamera) {
     };
     const Vector3 eye(0, 0, -10);
     const std::function<void()> cameras[] = {
-        [&] { Sample::SQ_SetCamera(eye, {0, 0, 0}, {0, -1, 0}, CGameDrawTask::kWorldLayer); },
-        [&] { Sample::SQ_SetCameraRot(eye, {0, 0, 0}, CGameDrawTask::kWorldLayer); },
+        [&] {
+            Sample::SQ_SetCamera(eye, {0, 0, 0}, {0, -1, 0}, CGameDrawTask::kWorldLayer);
+        },
+        [&] {
+            Sample::SQ_SetCameraRot(eye, {0, 0, 0}, CGameDrawTask::kWorldLayer);
+        },
     };
     for (const auto& setCamera : cameras) {
         SCOPED_TRACE(&setCamera == &cameras[0] ? "from a target" : "from angles");

@@ -52,8 +52,8 @@ TEST(SceneWalk, PassesInOrderSkippingNullAndSeeingChildrenAddedByRender) {
     RecordingGraphics g;
     root.RenderTree(&g);
     EXPECT_EQ(log, (std::vector<std::string>{"root.Pre", "root.Render", "a.Pre", "a.Render", "a.Post",
-                                             "b.Pre", "b.Render", "late.Pre", "late.Render",
-                                             "late.Post", "b.Post", "root.Post"}));
+                                             "b.Pre", "b.Render", "late.Pre", "late.Render", "late.Post",
+                                             "b.Post", "root.Post"}));
 }
 
 TEST(SceneWalk, ChildLimitComparedUnsigned) {
@@ -166,10 +166,11 @@ TEST(EnvironmentNode, AppliesOnlyWhatItsSwitchesAllow) {
         std::vector<std::string> expected;
     };
     const std::vector<std::string> stateCalls = {
-        "SetShader", "SetProjectionMatrix", "EnableDepthTest", "DisableDepthTest", "EnableDepthMask",
-        "DisableDepthMask", "EnableAlphaBlend", "DisableAlphaBlend", "SetBlendMode"};
+        "SetShader",        "SetProjectionMatrix", "EnableDepthTest",   "DisableDepthTest", "EnableDepthMask",
+        "DisableDepthMask", "EnableAlphaBlend",    "DisableAlphaBlend", "SetBlendMode"};
     const Case cases[] = {
-        {"defaults", [](CQzEnvironmentNode&) {},
+        {"defaults",
+         [](CQzEnvironmentNode&) {},
          {"SetShader(0)", "SetProjectionMatrix", "EnableDepthTest()", "EnableDepthMask()",
           "EnableAlphaBlend()", "SetBlendMode(0)"}},
         {"states off, shader 1, mode 3",

@@ -35,8 +35,8 @@ private:
 };
 
 void AppendTriangle(CQzScreen& screen, CQzMaterial& material) {
-    screen.GetMaterialMesh(&material)->AppendPrim(Matrix(), {0, 0, 0}, {1, 0, 0}, {0, 1, 0}, kWhite,
-                                                  kWhite, kWhite);
+    screen.GetMaterialMesh(&material)->AppendPrim(Matrix(), {0, 0, 0}, {1, 0, 0}, {0, 1, 0}, kWhite, kWhite,
+                                                  kWhite);
 }
 
 TEST(Screen, EmptyScreenDrawsOnlyItsEnvironment) {
@@ -79,10 +79,9 @@ TEST(Screen, QueuedNodesThenBatchesInFirstUseOrderThenLaterLists) {
     screen.RenderTree(&g);
     EXPECT_TRUE(screen.GetHasContentFlag());
     EXPECT_EQ(g.Only({"Mark", "SetShader", "DrawArrays"}),
-              (std::vector<std::string>{"SetShader(0)", "Mark(list0)", "SetShader(22)",
-                                        "DrawArrays(3,6,0)", "SetShader(21)", "DrawArrays(3,3,0)",
-                                        "SetShader(5)", "DrawArrays(1,2,0)", "Mark(list1)",
-                                        "Mark(list3)"}));
+              (std::vector<std::string>{"SetShader(0)", "Mark(list0)", "SetShader(22)", "DrawArrays(3,6,0)",
+                                        "SetShader(21)", "DrawArrays(3,3,0)", "SetShader(5)",
+                                        "DrawArrays(1,2,0)", "Mark(list1)", "Mark(list3)"}));
 }
 
 TEST(Screen, BatchesStopAtTheFirstListsLimit) {

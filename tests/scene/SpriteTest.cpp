@@ -86,10 +86,10 @@ TEST(Sprite, RenderWithoutMaterialSetsItsFixedStates) {
     sprite.RenderTree(&g);
     std::vector<std::string> calls = g.calls;
     calls.erase(calls.begin() + 1);  // MultMatrix, checked below
-    EXPECT_EQ(calls, (std::vector<std::string>{
-                         "PushMatrix()", "SetShader(1)", "SetTexture(s.tga,0)", "DisableDepthTest()",
-                         "EnableDepthMask()", "EnableAlphaBlend()", "SetBlendMode(0)",
-                         "SetOfsZ(0)", "SetFrameBuffer(0)", "DrawArrays(4,4,0)", "PopMatrix()"}));
+    EXPECT_EQ(calls, (std::vector<std::string>{"PushMatrix()", "SetShader(1)", "SetTexture(s.tga,0)",
+                                               "DisableDepthTest()", "EnableDepthMask()",
+                                               "EnableAlphaBlend()", "SetBlendMode(0)", "SetOfsZ(0)",
+                                               "SetFrameBuffer(0)", "DrawArrays(4,4,0)", "PopMatrix()"}));
     ASSERT_EQ(g.draws.size(), 1u);
     EXPECT_TRUE(g.draws[0].colors);
     EXPECT_TRUE(g.draws[0].texcoords);
@@ -177,8 +177,8 @@ TEST(SpriteList, AnchorsShiftThePosition) {
         float x, y;
     };
     // w 9 and h 5: integer halves 4 and 2.
-    const Case cases[] = {{0, 100, 50}, {1, 96, 50}, {2, 91, 50}, {4, 96, 48},
-                          {8, 91, 45}, {9, 100, 50}, {-1, 100, 50}};
+    const Case cases[] = {{0, 100, 50}, {1, 96, 50},  {2, 91, 50},  {4, 96, 48},
+                          {8, 91, 45},  {9, 100, 50}, {-1, 100, 50}};
     FakeTexture texture("f.dds", 128, 128);
     for (const Case& c : cases) {
         CQzSpriteList list(&texture, 4);

@@ -41,12 +41,14 @@ Archive Packed(const std::string& text, const std::string& passPhrase = Sample::
 class ScriptHostTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "the engine needs an X display (run_tests.sh starts Xvfb)";
+        if (std::getenv("DISPLAY") == nullptr)
+            GTEST_SKIP() << "the engine needs an X display (run_tests.sh starts Xvfb)";
         mkdir((m_temp.Path() / "run").c_str(), 0700);
         // The engine's own data (shaders, water normal map) from the demo data set; no scripts.
         std::filesystem::create_directories(m_temp.Path() / "USRDIR/SAVEDATA");
         for (const char* folder : {"shaders", "images"})
-            std::filesystem::copy(std::string(QZ_DEMO_USRDIR) + "/" + folder, m_temp.Path() / "USRDIR" / folder,
+            std::filesystem::copy(std::string(QZ_DEMO_USRDIR) + "/" + folder,
+                                  m_temp.Path() / "USRDIR" / folder,
                                   std::filesystem::copy_options::recursive);
     }
 
@@ -56,8 +58,8 @@ protected:
         if (archive.present) m_temp.Write("USRDIR/scripts/all.bnut.a", archive.bytes);
         return ScriptTest::RunProcess({QZ_ENGINE_BINARY}, m_temp.Path().string(),
                                       {"QZ_STEAM_SHUTDOWN_AFTER=" + std::string(kFrames),
-                                       "XDG_RUNTIME_DIR=" + (m_temp.Path() / "run").string(), "SDL_AUDIODRIVER=dummy",
-                                       "SDL_VIDEODRIVER=x11", "QZ_DIALOG_SCRIPT=ok",
+                                       "XDG_RUNTIME_DIR=" + (m_temp.Path() / "run").string(),
+                                       "SDL_AUDIODRIVER=dummy", "SDL_VIDEODRIVER=x11", "QZ_DIALOG_SCRIPT=ok",
                                        // The display stack leaves blocks behind at exit; the script
                                        // host's own leaks are checked by the in-process tests.
                                        "ASAN_OPTIONS=detect_leaks=0"});
@@ -66,7 +68,9 @@ protected:
     testsupport::ScratchDir m_temp;
 };
 
-bool Has(const std::string& output, const std::string& what) { return output.find(what) != std::string::npos; }
+bool Has(const std::string& output, const std::string& what) {
+    return output.find(what) != std::string::npos;
+}
 
 }  // namespace
 
@@ -82,9 +86,11 @@ TEST_F(ScriptHostTest, ArchivesThatDoNotStartTheScripts) {
     const std::vector<Case> cases = {
         {"missing", Absent(), {"Failed File", "scripts/all.bnut.a Open."}},
         {"one flipped byte", flipped, {"scripts/all.bnut.a is damaged: the scripts are not started"}},
-        {"wrong pass phrase", Packed(kCounter, "ABCDEFGHIJKLMNOPQRST"),
+        {"wrong pass phrase",
+         Packed(kCounter, "ABCDEFGHIJKLMNOPQRST"),
          {"scripts/all.bnut.a is damaged: the scripts are not started"}},
-        {"compile error", Packed("function SQUpdate(step) { print(\"x\" \n"),
+        {"compile error",
+         Packed("function SQUpdate(step) { print(\"x\" \n"),
          {"scripts/all.bnut.a line = (", ": error"}},
         {"no SQUpdate", Packed("print(\"top level ran\");\n"), {"top level ran"}},
     };
@@ -92,7 +98,8 @@ TEST_F(ScriptHostTest, ArchivesThatDoNotStartTheScripts) {
         SCOPED_TRACE(c.name);
         const ScriptTest::ProcessResult run = RunEngine(c.archive);
         EXPECT_EQ(run.exitCode, 0) << run.output;
-        for (const std::string& line : c.expected) EXPECT_TRUE(Has(run.output, line)) << line << "\n" << run.output;
+        for (const std::string& line : c.expected)
+            EXPECT_TRUE(Has(run.output, line)) << line << "\n" << run.output;
         EXPECT_FALSE(Has(run.output, "update 1")) << run.output;
         EXPECT_FALSE(Has(run.output, "AN ERROR HAS OCCURED")) << run.output;
     }
@@ -114,11 +121,12 @@ TEST_F(ScriptHostTest, PackedArchiveCallsSQUpdateEveryFrame) {
 
 // A runtime error in SQUpdate is printed with the call stack, and the next frame calls it again.
 TEST_F(ScriptHostTest, RuntimeErrorInSQUpdateDoesNotStopTheGame) {
-    const ScriptTest::ProcessResult run = RunEngine(Packed(
-        "local n = 0;\nfunction SQUpdate(step) {\n  n += 1;\n  print(\"update \" + n);\n  throw \"boom \" + n;\n}\n"));
+    const ScriptTest::ProcessResult run =
+        RunEngine(Packed("local n = 0;\nfunction SQUpdate(step) {\n  n += 1;\n  print(\"update \" + n);\n  "
+                         "throw \"boom \" + n;\n}\n"));
     EXPECT_EQ(run.exitCode, 0) << run.output;
-    for (const char* line : {"update 1", "AN ERROR HAS OCCURED [boom 1]", "CALLSTACK", "*FUNCTION [SQUpdate()]",
-                             "update 2", "AN ERROR HAS OCCURED [boom 2]"})
+    for (const char* line : {"update 1", "AN ERROR HAS OCCURED [boom 1]", "CALLSTACK",
+                             "*FUNCTION [SQUpdate()]", "update 2", "AN ERROR HAS OCCURED [boom 2]"})
         EXPECT_TRUE(Has(run.output, line)) << line << "\n" << run.output;
 }
 
@@ -135,20 +143,21 @@ TEST_F(ScriptHostTest, DemoRuns) {
 
 // Natives whose subsystems stand answer from the engine: texture cache, files, auto-save, window.
 TEST_F(ScriptHostTest, NativesReachTheEngine) {
-    const ScriptTest::ProcessResult run = RunEngine(Packed(
-        "local water = \"images/model/water/normal01.dds\";\n"
-        "print(\"texture \" + (SQ_LoadTexture(water) >= 0));\n"
-        "print(\"cached async \" + SQ_LoadTextureAsync(water));\n"
-        "print(\"no request \" + SQ_GetTextureFromRequestId(123456));\n"
-        "print(\"missing texture \" + SQ_LoadTexture(\"images/none.dds\"));\n"
-        "print(\"exists \" + SQ_ExistsFile(\"scripts/all.bnut.a\") + \" \" + SQ_ExistsFile(\"scripts/none\"));\n"
-        "print(\"saved \" + SQ_SaveString(\"SAVEDATA/note.txt\", \"hello\"));\n"
-        // The boot has written the save file of this first run, so the scripts' load succeeds.
-        "SQ_AutoSaveStartLoad();\n"
-        "print(\"load error \" + SQ_AutoSaveIsError() + \" complete \" + SQ_AutoSaveIsComplete());\n"
-        "SQ_Resolution(6);\n"
-        "SQ_ReleaseTexture(water);\n"
-        "print(\"natives done\");\n"));
+    const ScriptTest::ProcessResult run = RunEngine(
+        Packed("local water = \"images/model/water/normal01.dds\";\n"
+               "print(\"texture \" + (SQ_LoadTexture(water) >= 0));\n"
+               "print(\"cached async \" + SQ_LoadTextureAsync(water));\n"
+               "print(\"no request \" + SQ_GetTextureFromRequestId(123456));\n"
+               "print(\"missing texture \" + SQ_LoadTexture(\"images/none.dds\"));\n"
+               "print(\"exists \" + SQ_ExistsFile(\"scripts/all.bnut.a\") + \" \" + "
+               "SQ_ExistsFile(\"scripts/none\"));\n"
+               "print(\"saved \" + SQ_SaveString(\"SAVEDATA/note.txt\", \"hello\"));\n"
+               // The boot has written the save file of this first run, so the scripts' load succeeds.
+               "SQ_AutoSaveStartLoad();\n"
+               "print(\"load error \" + SQ_AutoSaveIsError() + \" complete \" + SQ_AutoSaveIsComplete());\n"
+               "SQ_Resolution(6);\n"
+               "SQ_ReleaseTexture(water);\n"
+               "print(\"natives done\");\n"));
     EXPECT_EQ(run.exitCode, 0) << run.output;
     for (const char* line : {"texture true\n", "cached async -1\n", "no request -1\n", "missing texture -1\n",
                              "exists true false\n", "saved true\n", "load error false complete true\n",

@@ -68,11 +68,12 @@ TEST_F(ScriptTaskTest, IncludeRunsEachFileOncePerVm) {
     m_temp.Write("USRDIR/scripts/counted.nut",
                  "::included <- (\"included\" in getroottable()) ? ::included + 1 : 1;\n"
                  "print(\"self include \" + SQ_Include(\"counted.nut\"));\n");
-    Start("print(\"first \" + SQ_Include(\"counted.nut\"));\n"
-          "print(\"second \" + SQ_Include(\"counted.nut\"));\n"
-          "print(\"missing \" + SQ_Include(\"absent.nut\"));\n"
-          "print(\"escape \" + SQ_Include(\"../outside.nut\"));\n"
-          "print(\"runs \" + ::included);\n");
+    Start(
+        "print(\"first \" + SQ_Include(\"counted.nut\"));\n"
+        "print(\"second \" + SQ_Include(\"counted.nut\"));\n"
+        "print(\"missing \" + SQ_Include(\"absent.nut\"));\n"
+        "print(\"escape \" + SQ_Include(\"../outside.nut\"));\n"
+        "print(\"runs \" + ::included);\n");
     ASSERT_TRUE(m_task->IsScriptReady());
     EXPECT_EQ(Count(m_output, "self include 1\n"), 1u) << m_output;
     EXPECT_NE(m_output.find("first 1\nsecond 1\n"), std::string::npos) << m_output;
@@ -89,7 +90,8 @@ TEST_F(ScriptTaskTest, IncludeRunsEachFileOncePerVm) {
 TEST_F(ScriptTaskTest, UpdateCallsSQUpdateWithTheFrameStep) {
     Start("local n = 0;\nfunction SQUpdate(step) { n += 1; print(\"update \" + n + \" step \" + step); }\n");
     for (int i = 0; i < 3; ++i) m_task->Update();
-    EXPECT_NE(m_output.find("update 1 step 1\nupdate 2 step 1\nupdate 3 step 1\n"), std::string::npos) << m_output;
+    EXPECT_NE(m_output.find("update 1 step 1\nupdate 2 step 1\nupdate 3 step 1\n"), std::string::npos)
+        << m_output;
 }
 
 TEST_F(ScriptTaskTest, LifetimeOfTheProcessWideState) {
@@ -103,7 +105,8 @@ TEST_F(ScriptTaskTest, LifetimeOfTheProcessWideState) {
     EXPECT_EQ(Sample::g_pSquirrelTask, nullptr);
     EXPECT_EQ(Sample::g_IncludeMap, nullptr);
     EXPECT_FALSE(Sample::IncludeScript("any.nut"));
-    EXPECT_NE(m_output.find("CSquirrelTask::~CSquirrelTaskSQ_UnBindCSqMaterial::UnBind"), std::string::npos) << m_output;
+    EXPECT_NE(m_output.find("CSquirrelTask::~CSquirrelTaskSQ_UnBindCSqMaterial::UnBind"), std::string::npos)
+        << m_output;
 }
 
 TEST(DebugKeys, HoldAndTrigger) {
@@ -117,9 +120,9 @@ TEST(DebugKeys, HoldAndTrigger) {
     EXPECT_EQ(Sample::g_DebugKeyTrigger, 0x0100);
 
     std::fill(keys.begin(), keys.end(), 0);
-    for (SDL_Scancode code : {SDL_SCANCODE_LEFT, SDL_SCANCODE_RIGHT, SDL_SCANCODE_UP, SDL_SCANCODE_DOWN,
-                              SDL_SCANCODE_RETURN, SDL_SCANCODE_RSHIFT, SDL_SCANCODE_END, SDL_SCANCODE_PAGEUP,
-                              SDL_SCANCODE_F1, SDL_SCANCODE_A})
+    for (SDL_Scancode code :
+         {SDL_SCANCODE_LEFT, SDL_SCANCODE_RIGHT, SDL_SCANCODE_UP, SDL_SCANCODE_DOWN, SDL_SCANCODE_RETURN,
+          SDL_SCANCODE_RSHIFT, SDL_SCANCODE_END, SDL_SCANCODE_PAGEUP, SDL_SCANCODE_F1, SDL_SCANCODE_A})
         keys[code] = 1;
     EXPECT_EQ(Sample::DebugKeyWord(keys.data(), count), 0x063F);
     EXPECT_EQ(Sample::DebugKeyWord(keys.data(), SDL_SCANCODE_RETURN), 0x0000);  // a short state array

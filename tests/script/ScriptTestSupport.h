@@ -9,8 +9,8 @@ namespace ScriptTest {
 std::string ReadFile(const std::string& path);
 
 struct ProcessResult {
-  int exitCode = -1;       // exit status, or 128 + signal number when killed by a signal
-  std::string output;      // standard output and standard error, interleaved
+    int exitCode = -1;   // exit status, or 128 + signal number when killed by a signal
+    std::string output;  // standard output and standard error, interleaved
 };
 
 // Runs argv[0] with the arguments in workDir (when not empty) with extra environment entries

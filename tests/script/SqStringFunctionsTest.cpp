@@ -17,7 +17,9 @@ TEST(SqStringFunctions, Lengths) {
     EXPECT_EQ(SQ_SJIS_Strlen(kTwoKana), 6);
     EXPECT_EQ(SQ_SJIS_StrlenWide(""), 0);
     // A start byte without its continuation bytes, and a lone continuation byte, step one byte.
-    EXPECT_EQ(SQ_SJIS_StrlenWide("\xE3" "a"), 4);
+    EXPECT_EQ(SQ_SJIS_StrlenWide("\xE3"
+                                 "a"),
+              4);
     EXPECT_EQ(SQ_SJIS_StrlenWide("\x81"), 2);
     EXPECT_EQ(SQ_SJIS_StrlenWide("\xC1\x81"), 4);  // 0xC0/0xC1 start nothing
 }

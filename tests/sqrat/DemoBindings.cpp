@@ -7,8 +7,7 @@ namespace demo {
 
 namespace {
 
-std::string Text(float f)
-{
+std::string Text(float f) {
     char buffer[32];
     std::snprintf(buffer, sizeof buffer, "%g", static_cast<double>(f));
     return buffer;
@@ -29,8 +28,7 @@ std::string ProbeMatHandle(Sqrat::Handle<Mat> m) { return m ? m->Kind() : "null"
 int Count0() { return 0; }
 int Count1(int a) { return a; }
 int Count5(int a, int b, int c, int d, int e) { return a + b + c + d + e; }
-int Count12(int a, int b, int c, int d, int e, int f, int g, int h, int i, int j, int k, int l)
-{
+int Count12(int a, int b, int c, int d, int e, int f, int g, int h, int i, int j, int k, int l) {
     return a + b + c + d + e + f + g + h + i + j + k + l;
 }
 void Counted(int, float) { ++g_calls; }
@@ -44,24 +42,21 @@ void Thrower() { throw std::runtime_error("invalid string position"); }
 // Calls the script function named name from a native: native -> script -> native.
 void CallBack(const char* name) { Sqrat::RootTable().GetFunction(name).Execute(); }
 
-std::vector<Sqrat::Handle<Vec>>& Kept()
-{
+std::vector<Sqrat::Handle<Vec>>& Kept() {
     static std::vector<Sqrat::Handle<Vec>> kept;
     return kept;
 }
 
 void Keep(Sqrat::Handle<Vec> v) { Kept().push_back(v); }
 
-} // namespace
+}  // namespace
 
-Mat& Shared()
-{
+Mat& Shared() {
     static Mat shared;
     return shared;
 }
 
-void ResetCounts()
-{
+void ResetCounts() {
     Vec::counts = Counts{};
     Box::counts = Counts{};
     Mat::counts = Counts{};
@@ -73,12 +68,17 @@ void ReleaseKept() { Kept().clear(); }
 
 int KeptCount() { return static_cast<int>(Kept().size()); }
 
-void Bind(HSQUIRRELVM vm)
-{
+void Bind(HSQUIRRELVM vm) {
     Sqrat::Class<Vec> vec(vm, "Vec");
-    vec.Var("x", &Vec::x).Var("y", &Vec::y).Func("Set", &Vec::Set).Func("Scaled", &Vec::Scaled).Prop("sum", &Vec::Sum);
+    vec.Var("x", &Vec::x)
+        .Var("y", &Vec::y)
+        .Func("Set", &Vec::Set)
+        .Func("Scaled", &Vec::Scaled)
+        .Prop("sum", &Vec::Sum);
     vec.Func("KeepSelf", [](Sqrat::Handle<Vec> self) { Keep(self); });
-    vec.Func("Mirror", [](const Vec& self, Vec* other) { return other != nullptr ? other->Sum() == self.Sum() : false; });
+    vec.Func("Mirror", [](const Vec& self, Vec* other) {
+        return other != nullptr ? other->Sum() == self.Sum() : false;
+    });
 
     Sqrat::Class<Color8> color(vm, "Color8");
     color.Prop("r", &Color8::GetR, &Color8::SetR)
@@ -89,7 +89,10 @@ void Bind(HSQUIRRELVM vm)
     box.Var("pos", &Box::pos).Var("id", &Box::id).Func("Pos", &Box::Pos).Func("PosCopy", &Box::PosCopy);
 
     Sqrat::Class<Mat> mat(vm, "Mat");
-    mat.Func("GetValue", &Mat::GetValue).Func("Self", &Mat::Self).Func("Kind", &Mat::Kind).Var("value", &Mat::value);
+    mat.Func("GetValue", &Mat::GetValue)
+        .Func("Self", &Mat::Self)
+        .Func("Kind", &Mat::Kind)
+        .Var("value", &Mat::value);
     Sqrat::DerivedClass<SubMat, Mat> subMat(vm, "SubMat");
     subMat.Func("Extra", &SubMat::Extra);
 
@@ -140,4 +143,4 @@ void Bind(HSQUIRRELVM vm)
         .Func("Keep", &Keep);
 }
 
-} // namespace demo
+}  // namespace demo

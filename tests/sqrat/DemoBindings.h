@@ -28,8 +28,7 @@ struct Vec {
     Vec& operator=(const Vec&) = default;
     ~Vec() { ++counts.destroyed; }
 
-    Vec& Set(float ax, float ay)
-    {
+    Vec& Set(float ax, float ay) {
         x = ax;
         y = ay;
         return *this;
@@ -91,8 +90,7 @@ struct Node {
     Node() : resource(new int(7)) { ++counts.made; }
     Node(const Node&) = delete;
     Node& operator=(const Node&) = delete;
-    ~Node()
-    {
+    ~Node() {
         delete resource;
         ++counts.destroyed;
     }
@@ -128,4 +126,4 @@ int KeptCount();
 void ReleaseKept();
 void Bind(HSQUIRRELVM vm);
 
-} // namespace demo
+}  // namespace demo

@@ -11,24 +11,20 @@ namespace {
 
 class SqratClassTest : public SqratTestVm {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         SqratTestVm::SetUp();
         demo::ResetCounts();
         demo::Bind(vm);
     }
 
-    void ExpectAll(const std::vector<std::pair<std::string, std::string>>& cases)
-    {
-        for (const auto& [expr, expected] : cases)
-            EXPECT_EQ(expected, Eval(expr)) << expr;
+    void ExpectAll(const std::vector<std::pair<std::string, std::string>>& cases) {
+        for (const auto& [expr, expected] : cases) EXPECT_EQ(expected, Eval(expr)) << expr;
     }
 };
 
 const char kWrongCount[] = "error: wrong number of parameters";
 
-TEST_F(SqratClassTest, ConstructedWithoutArgumentsOnly)
-{
+TEST_F(SqratClassTest, ConstructedWithoutArgumentsOnly) {
     ExpectAll({
         {"typeof Vec()", "Vec"},
         {"Vec().x", "0"},
@@ -41,8 +37,7 @@ TEST_F(SqratClassTest, ConstructedWithoutArgumentsOnly)
     });
 }
 
-TEST_F(SqratClassTest, MethodsCheckCountsAndConversions)
-{
+TEST_F(SqratClassTest, MethodsCheckCountsAndConversions) {
     ExpectAll({
         {"Vec().Set(1, 2).sum", "3"},
         {"Vec().Set(1)", kWrongCount},
@@ -53,8 +48,7 @@ TEST_F(SqratClassTest, MethodsCheckCountsAndConversions)
     });
 }
 
-TEST_F(SqratClassTest, ReceiverMustBeTheClassOrDerived)
-{
+TEST_F(SqratClassTest, ReceiverMustBeTheClassOrDerived) {
     ASSERT_EQ("", Run("class ScriptMat extends Mat {} class Other {}"));
     ExpectAll({
         {"Mat.GetValue.call(Mat())", "1"},
@@ -74,8 +68,7 @@ TEST_F(SqratClassTest, ReceiverMustBeTheClassOrDerived)
     });
 }
 
-TEST_F(SqratClassTest, DerivedClassesInheritMembers)
-{
+TEST_F(SqratClassTest, DerivedClassesInheritMembers) {
     ExpectAll({
         {"SubMat().GetValue()", "1"},
         {"SubMat().Kind()", "SubMat"},
@@ -85,8 +78,7 @@ TEST_F(SqratClassTest, DerivedClassesInheritMembers)
     });
 }
 
-TEST_F(SqratClassTest, ScriptClassesExtendBoundClasses)
-{
+TEST_F(SqratClassTest, ScriptClassesExtendBoundClasses) {
     ASSERT_EQ("", Run(R"(
         class Named extends Vec {
             name = null;
@@ -101,12 +93,12 @@ TEST_F(SqratClassTest, ScriptClassesExtendBoundClasses)
     });
 }
 
-TEST_F(SqratClassTest, VariablesReadAndWriteTheField)
-{
+TEST_F(SqratClassTest, VariablesReadAndWriteTheField) {
     ExpectAll({
         {"(function() { local v = Vec(); v.x = 1.5; v.y = 2; return v.x + v.y; })()", "3.5"},
         {"(function() { local v = Vec(); v.x = true; return v.x; })()", "1"},
-        {"(function() { local v = Vec(); v.x = \"a\"; })()", "error: wrong type (float expected, got string)"},
+        {"(function() { local v = Vec(); v.x = \"a\"; })()",
+         "error: wrong type (float expected, got string)"},
         {"(function() { local b = Box(); b.id = 2.9; return b.id; })()", "2"},
         {"(function() { local c = Color8(); c.label = 12; return c.label; })()", "12"},
     });
@@ -117,13 +109,13 @@ TEST_F(SqratClassTest, VariablesReadAndWriteTheField)
     }
 }
 
-TEST_F(SqratClassTest, PropertiesGoThroughGetterAndSetter)
-{
+TEST_F(SqratClassTest, PropertiesGoThroughGetterAndSetter) {
     ExpectAll({
         {"(function() { local c = Color8(); c.r = 300; return c.r; })()", "44"},
         {"(function() { local c = Color8(); c.r = 2.7; return c.r; })()", "2"},
         {"(function() { local c = Color8(); c.r = true; return c.r; })()", "1"},
-        {"(function() { local c = Color8(); c.r = \"x\"; })()", "error: wrong type (integer expected, got string)"},
+        {"(function() { local c = Color8(); c.r = \"x\"; })()",
+         "error: wrong type (integer expected, got string)"},
         {"(function() { local c = Color8(); c.level = 65535; return c.level; })()", "-1"},
         {"(function() { local c = Color8(); c.level = 40000; return c.level; })()", "-25536"},
         {"(function() { local v = Vec(); v.Set(1, 2); return v.sum; })()", "3"},
@@ -131,13 +123,9 @@ TEST_F(SqratClassTest, PropertiesGoThroughGetterAndSetter)
     });
 }
 
-TEST_F(SqratClassTest, ReRegisteredMemberReplacesTheFirst)
-{
-    EXPECT_EQ("2", Eval("Twice().Get()"));
-}
+TEST_F(SqratClassTest, ReRegisteredMemberReplacesTheFirst) { EXPECT_EQ("2", Eval("Twice().Get()")); }
 
-TEST_F(SqratClassTest, ReceiverResultIsTheSameInstance)
-{
+TEST_F(SqratClassTest, ReceiverResultIsTheSameInstance) {
     ExpectAll({
         {"(function() { local v = Vec(); return v.Set(1, 2) == v; })()", "true"},
         {"(function() { local v = Vec(); v.Set(1, 2).Set(3, 4); return v.sum; })()", "7"},
@@ -145,18 +133,18 @@ TEST_F(SqratClassTest, ReceiverResultIsTheSameInstance)
     });
 }
 
-TEST_F(SqratClassTest, CopyResultsAreIndependent)
-{
+TEST_F(SqratClassTest, CopyResultsAreIndependent) {
     ExpectAll({
-        {"(function() { local v = Vec(); v.Set(1, 2); local s = v.Scaled(2); s.x = 100; return v.x + \",\" + s.y; })()",
+        {"(function() { local v = Vec(); v.Set(1, 2); local s = v.Scaled(2); s.x = 100; return v.x + \",\" + "
+         "s.y; })()",
          "1,4"},
-        {"(function() { local a = MakeVec(1, 2); local b = MakeVec(1, 2); a.x = 5; return (a != b) + \",\" + b.x; })()",
+        {"(function() { local a = MakeVec(1, 2); local b = MakeVec(1, 2); a.x = 5; return (a != b) + \",\" + "
+         "b.x; })()",
          "true,1"},
     });
 }
 
-TEST_F(SqratClassTest, ReferenceResultsWriteTheNativeRecord)
-{
+TEST_F(SqratClassTest, ReferenceResultsWriteTheNativeRecord) {
     demo::Shared().value = 1;
     EXPECT_EQ("", Run("local s = Shared(); s.value = 42;"));
     EXPECT_EQ(42, demo::Shared().value);
@@ -167,10 +155,10 @@ TEST_F(SqratClassTest, ReferenceResultsWriteTheNativeRecord)
     });
 }
 
-TEST_F(SqratClassTest, CloneCopiesValueClassesAndRefusesOwners)
-{
+TEST_F(SqratClassTest, CloneCopiesValueClassesAndRefusesOwners) {
     ExpectAll({
-        {"(function() { local a = MakeVec(1, 2); local b = clone a; b.x = 9; return a.x + \",\" + b.x + \",\" + b.y; })()",
+        {"(function() { local a = MakeVec(1, 2); local b = clone a; b.x = 9; return a.x + \",\" + b.x + "
+         "\",\" + b.y; })()",
          "1,9,2"},
         {"(function() { local b = Box(); local p = clone b.pos; p.x = 3; return b.pos.x; })()", "0"},
         {"typeof (clone SubMat())", "SubMat"},
@@ -180,7 +168,8 @@ TEST_F(SqratClassTest, CloneCopiesValueClassesAndRefusesOwners)
         {"clone Circle()", "error: Circle instances cannot be cloned"},
         {"Circle().sides", "3"},
     });
-    EXPECT_EQ("7", Eval("(function() { local n = Node(); try { clone n; } catch (e) {} return n.Resource(); })()"));
+    EXPECT_EQ(
+        "7", Eval("(function() { local n = Node(); try { clone n; } catch (e) {} return n.Resource(); })()"));
 }
 
-} // namespace
+}  // namespace

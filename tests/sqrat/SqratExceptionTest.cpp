@@ -12,8 +12,7 @@
 
 namespace {
 
-void PrintToStderr(HSQUIRRELVM, const SQChar* format, ...)
-{
+void PrintToStderr(HSQUIRRELVM, const SQChar* format, ...) {
     va_list args;
     va_start(args, format);
     std::vfprintf(stderr, format, args);
@@ -22,8 +21,7 @@ void PrintToStderr(HSQUIRRELVM, const SQChar* format, ...)
 
 class SqratExceptionTest : public SqratTestVm {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         SqratTestVm::SetUp();
         demo::Bind(vm);
         ASSERT_EQ("", Run(R"(
@@ -34,8 +32,7 @@ protected:
     }
 
     // What the host does around its frame call.
-    [[noreturn]] void HostFrame()
-    {
+    [[noreturn]] void HostFrame() {
         sq_setprintfunc(vm, &PrintToStderr, &PrintToStderr);
         try {
             Sqrat::RootTable().GetFunction("SQUpdate").Execute(1.0f);
@@ -49,10 +46,9 @@ protected:
     }
 };
 
-TEST_F(SqratExceptionTest, HostPrintsTheMessageAndTheCallStack)
-{
+TEST_F(SqratExceptionTest, HostPrintsTheMessageAndTheCallStack) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_DEATH(HostFrame(), "Squirrel Error! invalid string position\n.*Inner.*Outer.*SQUpdate");
 }
 
-} // namespace
+}  // namespace

@@ -11,8 +11,7 @@ namespace {
 
 class SqratFunctionTest : public SqratTestVm {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         SqratTestVm::SetUp();
         demo::ResetCounts();
         demo::Bind(vm);
@@ -38,45 +37,44 @@ protected:
 
 struct Value {
     const char* expr;
-    const char* type; // as the error texts name it
+    const char* type;  // as the error texts name it
 };
 
 const Value kValues[] = {
-    {"7", "integer"},        {"0", "integer"},       {"-1.5", "float"},          {"0.0", "float"},
-    {"true", "bool"},        {"false", "bool"},      {"null", "null"},           {"\"12\"", "string"},
-    {"ValTable", "table"},   {"ValArray", "array"},  {"ValClosure", "function"}, {"print", "function"},
-    {"Vec", "class"},        {"ValPlain", "instance"}, {"ValOdd", "unknown"},    {"ValGen", "generator"},
-    {"ValThread", "thread"}, {"ValTable.weakref()", "weakref"}, {"ValVec", "Vec"}, {"ValMat", "Mat"},
-    {"ValSubMat", "SubMat"}, {"ValScriptMat", "Mat"},
+    {"7", "integer"},        {"0", "integer"},           {"-1.5", "float"},
+    {"0.0", "float"},        {"true", "bool"},           {"false", "bool"},
+    {"null", "null"},        {"\"12\"", "string"},       {"ValTable", "table"},
+    {"ValArray", "array"},   {"ValClosure", "function"}, {"print", "function"},
+    {"Vec", "class"},        {"ValPlain", "instance"},   {"ValOdd", "unknown"},
+    {"ValGen", "generator"}, {"ValThread", "thread"},    {"ValTable.weakref()", "weakref"},
+    {"ValVec", "Vec"},       {"ValMat", "Mat"},          {"ValSubMat", "SubMat"},
+    {"ValScriptMat", "Mat"},
 };
 
 struct Kind {
     const char* probe;
-    const char* expected;                        // the expected kind in the error text
-    std::map<std::string, std::string> accepted; // value expression -> what the native received
+    const char* expected;                         // the expected kind in the error text
+    std::map<std::string, std::string> accepted;  // value expression -> what the native received
 };
 
-const std::map<std::string, std::string> kNumbers = {
-    {"7", "7"}, {"0", "0"}, {"-1.5", "-1"}, {"0.0", "0"}, {"true", "1"}, {"false", "0"}};
-const std::map<std::string, std::string> kBytes = {
-    {"7", "7"}, {"0", "0"}, {"-1.5", "255"}, {"0.0", "0"}, {"true", "1"}, {"false", "0"}};
-const std::map<std::string, std::string> kFloats = {
-    {"7", "7"}, {"0", "0"}, {"-1.5", "-1.5"}, {"0.0", "0"}, {"true", "1"}, {"false", "0"}};
+const std::map<std::string, std::string> kNumbers = {{"7", "7"},   {"0", "0"},    {"-1.5", "-1"},
+                                                     {"0.0", "0"}, {"true", "1"}, {"false", "0"}};
+const std::map<std::string, std::string> kBytes = {{"7", "7"},   {"0", "0"},    {"-1.5", "255"},
+                                                   {"0.0", "0"}, {"true", "1"}, {"false", "0"}};
+const std::map<std::string, std::string> kFloats = {{"7", "7"},   {"0", "0"},    {"-1.5", "-1.5"},
+                                                    {"0.0", "0"}, {"true", "1"}, {"false", "0"}};
 const std::map<std::string, std::string> kMats = {
     {"ValMat", "Mat"}, {"ValSubMat", "SubMat"}, {"ValScriptMat", "Mat"}};
 const std::map<std::string, std::string> kNullableMats = {
     {"ValMat", "Mat"}, {"ValSubMat", "SubMat"}, {"ValScriptMat", "Mat"}, {"null", "null"}};
 
-std::string Expected(const Kind& kind, const Value& value)
-{
+std::string Expected(const Kind& kind, const Value& value) {
     const auto accepted = kind.accepted.find(value.expr);
-    if (accepted != kind.accepted.end())
-        return accepted->second;
+    if (accepted != kind.accepted.end()) return accepted->second;
     return std::string("error: wrong type (") + kind.expected + " expected, got " + value.type + ")";
 }
 
-TEST_F(SqratFunctionTest, EveryParameterKindAgainstEveryValue)
-{
+TEST_F(SqratFunctionTest, EveryParameterKindAgainstEveryValue) {
     const std::vector<Kind> kinds = {
         {"ProbeInt", "integer", kNumbers},
         {"ProbeByte", "integer", kBytes},
@@ -95,8 +93,7 @@ TEST_F(SqratFunctionTest, EveryParameterKindAgainstEveryValue)
     }
 }
 
-TEST_F(SqratFunctionTest, BoolTakesTheTruthOfAnyValue)
-{
+TEST_F(SqratFunctionTest, BoolTakesTheTruthOfAnyValue) {
     const std::map<std::string, std::string> falsy = {
         {"0", "false"}, {"0.0", "false"}, {"false", "false"}, {"null", "false"}};
     for (const Value& value : kValues) {
@@ -106,12 +103,11 @@ TEST_F(SqratFunctionTest, BoolTakesTheTruthOfAnyValue)
     }
 }
 
-TEST_F(SqratFunctionTest, StringsTakeTheStringFormOfAnyValue)
-{
+TEST_F(SqratFunctionTest, StringsTakeTheStringFormOfAnyValue) {
     for (const char* probe : {"ProbeCString", "ProbeString"}) {
         for (const Value& value : kValues) {
-            const std::string same = std::string("(function() { local v = ") + value.expr + "; return " + probe +
-                                     "(v) == (\"\" + v); })()";
+            const std::string same = std::string("(function() { local v = ") + value.expr + "; return " +
+                                     probe + "(v) == (\"\" + v); })()";
             EXPECT_EQ("true", Eval(same)) << probe << "(" << value.expr << ") gave "
                                           << Eval(std::string(probe) + "(" + value.expr + ")");
         }
@@ -121,37 +117,32 @@ TEST_F(SqratFunctionTest, StringsTakeTheStringFormOfAnyValue)
     EXPECT_EQ("a\xC3\xA9", Eval("ProbeCString(\"a\xC3\xA9\")"));
 }
 
-TEST_F(SqratFunctionTest, IntegersKeepTheLowBitsOfTheirType)
-{
+TEST_F(SqratFunctionTest, IntegersKeepTheLowBitsOfTheirType) {
     const std::vector<std::pair<std::string, std::string>> cases = {
-        {"ProbeByte(256)", "0"},       {"ProbeByte(257.5)", "1"},     {"ProbeByte(-1)", "255"},
-        {"ProbeInt(1.9)", "1"},        {"ProbeInt(-1.9)", "-1"},      {"ProbeInt(2147483647)", "2147483647"},
+        {"ProbeByte(256)", "0"},
+        {"ProbeByte(257.5)", "1"},
+        {"ProbeByte(-1)", "255"},
+        {"ProbeInt(1.9)", "1"},
+        {"ProbeInt(-1.9)", "-1"},
+        {"ProbeInt(2147483647)", "2147483647"},
         {"ProbeFloat(16777217)", "1.67772e+07"},
-        {"ProbeInt(1e10)", "-2147483648"},         {"ProbeInt(-1e10)", "-2147483648"},
+        {"ProbeInt(1e10)", "-2147483648"},
+        {"ProbeInt(-1e10)", "-2147483648"},
         {"ProbeInt(-3e9) == (-3e9).tointeger().tostring()", "true"},
     };
-    for (const auto& [expr, expected] : cases)
-        EXPECT_EQ(expected, Eval(expr)) << expr;
+    for (const auto& [expr, expected] : cases) EXPECT_EQ(expected, Eval(expr)) << expr;
 }
 
-TEST_F(SqratFunctionTest, ResultsReachScriptsByKind)
-{
+TEST_F(SqratFunctionTest, ResultsReachScriptsByKind) {
     const std::vector<std::pair<std::string, std::string>> cases = {
-        {"typeof MakeVec(1, 2)", "Vec"},
-        {"MakeVec(1, 2).sum", "3"},
-        {"NullMat() == null", "true"},
-        {"BigId()", "591751049"},
-        {"BigSeed()", "-2147483647"},
-        {"typeof Count0()", "integer"},
-        {"typeof ProbeInt(1)", "string"},
-        {"Counted(1, 1.0) == null", "true"},
+        {"typeof MakeVec(1, 2)", "Vec"},  {"MakeVec(1, 2).sum", "3"},          {"NullMat() == null", "true"},
+        {"BigId()", "591751049"},         {"BigSeed()", "-2147483647"},        {"typeof Count0()", "integer"},
+        {"typeof ProbeInt(1)", "string"}, {"Counted(1, 1.0) == null", "true"},
     };
-    for (const auto& [expr, expected] : cases)
-        EXPECT_EQ(expected, Eval(expr)) << expr;
+    for (const auto& [expr, expected] : cases) EXPECT_EQ(expected, Eval(expr)) << expr;
 }
 
-TEST_F(SqratFunctionTest, ArgumentCountMustMatchExactly)
-{
+TEST_F(SqratFunctionTest, ArgumentCountMustMatchExactly) {
     const std::string wrong = "error: wrong number of parameters";
     const std::vector<std::pair<std::string, std::string>> cases = {
         {"Count0()", "0"},
@@ -165,14 +156,13 @@ TEST_F(SqratFunctionTest, ArgumentCountMustMatchExactly)
         {"Count12(1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11)", wrong},
         {"Count12(1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12)", "78"},
         {"Count12(1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13)", wrong},
-        {"Count12(1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, \"x\")", "error: wrong type (integer expected, got string)"},
+        {"Count12(1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, \"x\")",
+         "error: wrong type (integer expected, got string)"},
     };
-    for (const auto& [expr, expected] : cases)
-        EXPECT_EQ(expected, Eval(expr)) << expr;
+    for (const auto& [expr, expected] : cases) EXPECT_EQ(expected, Eval(expr)) << expr;
 }
 
-TEST_F(SqratFunctionTest, NativeRunsOnlyWhenEveryArgumentConverted)
-{
+TEST_F(SqratFunctionTest, NativeRunsOnlyWhenEveryArgumentConverted) {
     EXPECT_EQ("error: wrong type (integer expected, got string)", Eval("Counted(\"a\", 1.0)"));
     EXPECT_EQ("error: wrong type (float expected, got table)", Eval("Counted(1, {})"));
     EXPECT_EQ("error: wrong number of parameters", Eval("Counted(1)"));
@@ -181,12 +171,11 @@ TEST_F(SqratFunctionTest, NativeRunsOnlyWhenEveryArgumentConverted)
     EXPECT_EQ(1, demo::g_calls);
 }
 
-TEST_F(SqratFunctionTest, ConversionErrorsAreCatchableScriptErrors)
-{
+TEST_F(SqratFunctionTest, ConversionErrorsAreCatchableScriptErrors) {
     EXPECT_EQ("", Run("caught <- \"\"; try { ProbeInt(\"x\"); } catch (e) { caught = e; }"));
     EXPECT_EQ("wrong type (integer expected, got string)", Eval("caught"));
     EXPECT_NE("", Run("ProbeInt(\"x\");"));
     EXPECT_NE(std::string::npos, output.find("wrong type (integer expected, got string)")) << output;
 }
 
-} // namespace
+}  // namespace

@@ -9,16 +9,14 @@ namespace {
 
 class SqratHostCallTest : public SqratTestVm {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         SqratTestVm::SetUp();
         demo::ResetCounts();
         demo::Bind(vm);
     }
 };
 
-TEST_F(SqratHostCallTest, CompileErrorIsPrintedRecordedAndRunsNothing)
-{
+TEST_F(SqratHostCallTest, CompileErrorIsPrintedRecordedAndRunsNothing) {
     Sqrat::Script script;
     EXPECT_FALSE(script.CompileString("ran <- true; function Broken( {", "scripts/broken.nut"));
     EXPECT_TRUE(Sqrat::Error::Occurred(vm));
@@ -28,29 +26,28 @@ TEST_F(SqratHostCallTest, CompileErrorIsPrintedRecordedAndRunsNothing)
     EXPECT_TRUE(Sqrat::RootTable().GetSlot("ran").IsNull());
 }
 
-TEST_F(SqratHostCallTest, RunsWithTheRootTableAsThis)
-{
+TEST_F(SqratHostCallTest, RunsWithTheRootTableAsThis) {
     Sqrat::Script script;
-    ASSERT_TRUE(script.CompileString("this.viaThis <- 5; count <- (\"count\" in this) ? count + 1 : 1;", "top"));
+    ASSERT_TRUE(
+        script.CompileString("this.viaThis <- 5; count <- (\"count\" in this) ? count + 1 : 1;", "top"));
     EXPECT_TRUE(script.Run());
     EXPECT_TRUE(script.Run());
     EXPECT_EQ("5,2", Eval("viaThis + \",\" + count"));
 }
 
-TEST_F(SqratHostCallTest, RuntimeErrorIsPrintedWithTheCallStackAndRecorded)
-{
+TEST_F(SqratHostCallTest, RuntimeErrorIsPrintedWithTheCallStackAndRecorded) {
     Sqrat::Error::Clear(vm);
     EXPECT_FALSE(Sqrat::Error::Occurred(vm));
     Sqrat::Script script;
-    ASSERT_TRUE(script.CompileString("function Fails() { local x = null; return x.y; }\nFails();", "scripts/fails.nut"));
+    ASSERT_TRUE(script.CompileString("function Fails() { local x = null; return x.y; }\nFails();",
+                                     "scripts/fails.nut"));
     EXPECT_FALSE(script.Run());
     EXPECT_TRUE(Sqrat::Error::Occurred(vm));
     EXPECT_NE(std::string::npos, output.find("Fails")) << output;
     EXPECT_NE(std::string::npos, output.find("scripts/fails.nut")) << output;
 }
 
-TEST_F(SqratHostCallTest, FunctionLookupIsNullWhenAbsentOrNotCallable)
-{
+TEST_F(SqratHostCallTest, FunctionLookupIsNullWhenAbsentOrNotCallable) {
     ASSERT_EQ("", Run("number <- 3; function Defined() {} class K {}"));
     Sqrat::RootTable root;
     EXPECT_TRUE(root.GetFunction("Missing").IsNull());
@@ -61,8 +58,7 @@ TEST_F(SqratHostCallTest, FunctionLookupIsNullWhenAbsentOrNotCallable)
     EXPECT_FALSE(Sqrat::Function().Execute());
 }
 
-TEST_F(SqratHostCallTest, FrameCallsGoOnAfterARuntimeError)
-{
+TEST_F(SqratHostCallTest, FrameCallsGoOnAfterARuntimeError) {
     ASSERT_EQ("", Run(R"(
         total <- 0.0;
         function SQUpdate(step) {
@@ -80,8 +76,7 @@ TEST_F(SqratHostCallTest, FrameCallsGoOnAfterARuntimeError)
     EXPECT_FALSE(update.Execute()) << "missing argument";
 }
 
-TEST_F(SqratHostCallTest, EvaluateConvertsTheResult)
-{
+TEST_F(SqratHostCallTest, EvaluateConvertsTheResult) {
     ASSERT_EQ("", Run(R"(
         function Twice(k) { return k * 2; }
         function Half(k) { return k / 2.0; }
@@ -109,8 +104,7 @@ TEST_F(SqratHostCallTest, EvaluateConvertsTheResult)
     EXPECT_EQ("k3", text);
 }
 
-TEST_F(SqratHostCallTest, ArgumentsOfEveryBoundKind)
-{
+TEST_F(SqratHostCallTest, ArgumentsOfEveryBoundKind) {
     ASSERT_EQ("", Run(R"(
         function Describe(i, f, b, s, n, v, m) {
             local out = typeof i + "," + typeof f + "," + b + "," + s + "," + typeof n + "," + typeof v + "," + typeof m;
@@ -122,8 +116,9 @@ TEST_F(SqratHostCallTest, ArgumentsOfEveryBoundKind)
     demo::Vec vec(1, 2);
     demo::Mat mat;
     std::string text;
-    EXPECT_TRUE(Sqrat::RootTable().GetFunction("Describe").Evaluate(text, 1, 2.5f, true, std::string("s"), nullptr,
-                                                                     vec, &mat));
+    EXPECT_TRUE(Sqrat::RootTable()
+                    .GetFunction("Describe")
+                    .Evaluate(text, 1, 2.5f, true, std::string("s"), nullptr, vec, &mat));
     EXPECT_EQ("integer,float,true,s,null,Vec,Mat", text);
     EXPECT_EQ(1, vec.x) << "a class value is passed as a copy";
     EXPECT_EQ(77, mat.value) << "a class pointer is passed by reference";
@@ -141,8 +136,7 @@ TEST_F(SqratHostCallTest, ArgumentsOfEveryBoundKind)
     EXPECT_EQ(7, back.x + back.y);
 }
 
-TEST_F(SqratHostCallTest, NativesCompileAndRunScriptsInsideACall)
-{
+TEST_F(SqratHostCallTest, NativesCompileAndRunScriptsInsideACall) {
     Sqrat::RootTable().Func("Include", [](const char* source) {
         Sqrat::Script script;
         return script.CompileString(source, "include") && script.Run();
@@ -153,17 +147,19 @@ TEST_F(SqratHostCallTest, NativesCompileAndRunScriptsInsideACall)
     EXPECT_EQ("true", Eval("Include(\"Include(\\\"nested <- 1;\\\");\") && nested == 1"));
 }
 
-TEST_F(SqratHostCallTest, TableBindsValuesAndRawNatives)
-{
+TEST_F(SqratHostCallTest, TableBindsValuesAndRawNatives) {
     Sqrat::Table settings;
-    settings.SetValue("volume", 0.5f).SetValue("name", std::string("demo")).SetValue("origin", demo::Vec(1, 2));
+    settings.SetValue("volume", 0.5f)
+        .SetValue("name", std::string("demo"))
+        .SetValue("origin", demo::Vec(1, 2));
     settings.SquirrelFunc("Top", [](HSQUIRRELVM v) -> SQInteger {
         sq_pushinteger(v, sq_gettop(v));
         return 1;
     });
     Sqrat::RootTable().Bind("settings", settings);
-    EXPECT_EQ("0.5,demo,3,3", Eval("settings.volume + \",\" + settings.name + \",\" + settings.origin.sum + \",\" + "
-                                   "settings.Top(1, 2)"));
+    EXPECT_EQ("0.5,demo,3,3",
+              Eval("settings.volume + \",\" + settings.name + \",\" + settings.origin.sum + \",\" + "
+                   "settings.Top(1, 2)"));
     EXPECT_EQ(0.5f, [&] {
         float volume = 0;
         Sqrat::RootTable().Func("GetVolume", [] { return 0.5f; });
@@ -172,4 +168,4 @@ TEST_F(SqratHostCallTest, TableBindsValuesAndRawNatives)
     }());
 }
 
-} // namespace
+}  // namespace

@@ -7,21 +7,18 @@ namespace {
 
 class SqratLifetimeTest : public SqratTestVm {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         SqratTestVm::SetUp();
         demo::ResetCounts();
         demo::Bind(vm);
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         demo::ReleaseKept();
         SqratTestVm::TearDown();
     }
 };
 
-TEST_F(SqratLifetimeTest, LastReferenceDeletesTheNative)
-{
+TEST_F(SqratLifetimeTest, LastReferenceDeletesTheNative) {
     EXPECT_EQ("", Run("local v = Vec(); local w = v; v = null;"));
     EXPECT_EQ(1, demo::Vec::counts.made);
     EXPECT_EQ(1, demo::Vec::counts.destroyed);
@@ -30,8 +27,7 @@ TEST_F(SqratLifetimeTest, LastReferenceDeletesTheNative)
     EXPECT_EQ(0, demo::Node::counts.Live());
 }
 
-TEST_F(SqratLifetimeTest, CopyResultsOwnTheirCopy)
-{
+TEST_F(SqratLifetimeTest, CopyResultsOwnTheirCopy) {
     EXPECT_EQ("", Run("local a = MakeVec(1, 2).Scaled(3); local b = clone a;"));
     EXPECT_EQ(0, demo::Vec::counts.Live());
     EXPECT_EQ("", Run("kept <- MakeVec(1, 2);"));
@@ -40,8 +36,7 @@ TEST_F(SqratLifetimeTest, CopyResultsOwnTheirCopy)
     EXPECT_EQ(0, demo::Vec::counts.Live());
 }
 
-TEST_F(SqratLifetimeTest, ReferencesNeverDeleteTheNative)
-{
+TEST_F(SqratLifetimeTest, ReferencesNeverDeleteTheNative) {
     const int before = demo::Mat::counts.destroyed;
     EXPECT_EQ("", Run("local s = Shared(); local t = Shared(); s = null; t = null;"));
     EXPECT_EQ(before, demo::Mat::counts.destroyed);
@@ -49,8 +44,7 @@ TEST_F(SqratLifetimeTest, ReferencesNeverDeleteTheNative)
     EXPECT_EQ(before, demo::Mat::counts.destroyed);
 }
 
-TEST_F(SqratLifetimeTest, ReferenceIntoAnInstanceKeepsItAlive)
-{
+TEST_F(SqratLifetimeTest, ReferenceIntoAnInstanceKeepsItAlive) {
     EXPECT_EQ("", Run("local b = Box(); pos <- b.pos; ref <- b.Pos(); b = null;"));
     EXPECT_EQ(1, demo::Box::counts.Live());
     EXPECT_EQ("", Run("pos.x = 4; ref.y = 5;"));
@@ -61,8 +55,7 @@ TEST_F(SqratLifetimeTest, ReferenceIntoAnInstanceKeepsItAlive)
     EXPECT_EQ(0, demo::Box::counts.Live());
 }
 
-TEST_F(SqratLifetimeTest, CloseRunsEveryRemainingHook)
-{
+TEST_F(SqratLifetimeTest, CloseRunsEveryRemainingHook) {
     EXPECT_EQ("", Run(R"(
         keepVec <- Vec();
         keepNode <- Node();
@@ -73,7 +66,7 @@ TEST_F(SqratLifetimeTest, CloseRunsEveryRemainingHook)
         cycle.box <- Box();
         cycle = null;
     )"));
-    EXPECT_EQ(3, demo::Vec::counts.Live()); // keepVec, the one keepNode holds and the Box's own Vec
+    EXPECT_EQ(3, demo::Vec::counts.Live());  // keepVec, the one keepNode holds and the Box's own Vec
     Close();
     EXPECT_EQ(0, demo::Vec::counts.Live());
     EXPECT_EQ(0, demo::Node::counts.Live());
@@ -81,8 +74,7 @@ TEST_F(SqratLifetimeTest, CloseRunsEveryRemainingHook)
     EXPECT_EQ(0, demo::Box::counts.Live());
 }
 
-TEST_F(SqratLifetimeTest, GarbageCollectionFreesCycles)
-{
+TEST_F(SqratLifetimeTest, GarbageCollectionFreesCycles) {
     EXPECT_EQ("", Run("local cycle = {}; cycle.self <- cycle; cycle.node <- Node(); cycle = null;"));
     EXPECT_EQ(1, demo::Node::counts.Live());
     sq_collectgarbage(vm);
@@ -91,8 +83,7 @@ TEST_F(SqratLifetimeTest, GarbageCollectionFreesCycles)
         << "the bindings survive a full collection";
 }
 
-TEST_F(SqratLifetimeTest, HandleKeepsTheInstanceUntilReleased)
-{
+TEST_F(SqratLifetimeTest, HandleKeepsTheInstanceUntilReleased) {
     EXPECT_EQ("", Run("local n = Node(); n.Hold(Vec()); n = null;"));
     EXPECT_EQ(0, demo::Vec::counts.Live()) << "released with the native that held it";
     EXPECT_EQ("", Run("local v = Vec(); v.x = 3; Keep(v); v = null;"));
@@ -107,4 +98,4 @@ TEST_F(SqratLifetimeTest, HandleKeepsTheInstanceUntilReleased)
     EXPECT_EQ(0, demo::Vec::counts.Live());
 }
 
-} // namespace
+}  // namespace

@@ -22,5 +22,5 @@ protected:
     std::string Eval(const std::string& expr);
 
     HSQUIRRELVM vm = nullptr;
-    std::string output; // everything the VM printed
+    std::string output;  // everything the VM printed
 };

@@ -17,39 +17,39 @@ constexpr auto Print = CapturePrint<&g_printed>;
 
 // Runs src in a fresh VM; returns what it printed, or "ERROR: <last error>".
 std::string RunScript(const std::string& src) {
-  g_printed.clear();
-  HSQUIRRELVM v = sq_open(1024);
-  sq_setprintfunc(v, Print, Print);
-  std::string result;
-  if (SQ_SUCCEEDED(sq_compilebuffer(v, src.data(), static_cast<SQInteger>(src.size()), "case", SQFalse))) {
-    sq_pushroottable(v);
-    if (SQ_SUCCEEDED(sq_call(v, 1, SQFalse, SQFalse))) {
-      result = g_printed;
+    g_printed.clear();
+    HSQUIRRELVM v = sq_open(1024);
+    sq_setprintfunc(v, Print, Print);
+    std::string result;
+    if (SQ_SUCCEEDED(sq_compilebuffer(v, src.data(), static_cast<SQInteger>(src.size()), "case", SQFalse))) {
+        sq_pushroottable(v);
+        if (SQ_SUCCEEDED(sq_call(v, 1, SQFalse, SQFalse))) {
+            result = g_printed;
+        } else {
+            sq_getlasterror(v);
+            const SQChar* e = "?";
+            sq_getstring(v, -1, &e);
+            result = std::string("ERROR: ") + e;
+        }
     } else {
-      sq_getlasterror(v);
-      const SQChar* e = "?";
-      sq_getstring(v, -1, &e);
-      result = std::string("ERROR: ") + e;
+        sq_getlasterror(v);
+        const SQChar* e = "?";
+        sq_getstring(v, -1, &e);
+        result = std::string("COMPILE: ") + e;
     }
-  } else {
-    sq_getlasterror(v);
-    const SQChar* e = "?";
-    sq_getstring(v, -1, &e);
-    result = std::string("COMPILE: ") + e;
-  }
-  sq_close(v);
-  return result;
+    sq_close(v);
+    return result;
 }
 
 struct LanguageCase {
-  const char* name;
-  const char* script;
-  const char* output;
+    const char* name;
+    const char* script;
+    const char* output;
 };
 
 const LanguageCase kCases[] = {
-    {"lambda and default parameters",
-     "local add = @(a, b = 2) a + b; print(add(1) + \" \" + add(1, 5));", "3 6"},
+    {"lambda and default parameters", "local add = @(a, b = 2) a + b; print(add(1) + \" \" + add(1, 5));",
+     "3 6"},
     {"varargs",
      "function va(a, ...) { local s = a; foreach (v in vargv) s += v; return s + \":\" + vargv.len(); }"
      "print(va(1) + \" \" + va(1, 2, 3));",
@@ -86,10 +86,10 @@ const LanguageCase kCases[] = {
      "print(f());",
      "3"},
     {"enum and const are compile-time",
-     "enum E { A, B = 5, C } const K = 10; print(E.A + \" \" + E.B + \" \" + E.C + \" \" + K);",
-     "0 5 1 10"},
+     "enum E { A, B = 5, C } const K = 10; print(E.A + \" \" + E.B + \" \" + E.C + \" \" + K);", "0 5 1 10"},
     {"switch falls through until break",
-     "switch (2) { case 1: print(\"1\"); case 2: print(\"2\"); case 3: print(\"3\"); break; default: print(\"d\"); }",
+     "switch (2) { case 1: print(\"1\"); case 2: print(\"2\"); case 3: print(\"3\"); break; default: "
+     "print(\"d\"); }",
      "23"},
     {"delegate _get and _set",
      "local t = { x = 1 }; t.setdelegate({ function _get(k) { return \"got \" + k; },"
@@ -105,15 +105,16 @@ const LanguageCase kCases[] = {
      "class A {} class B extends A { function _cloned(o) { ::print(\"cloned \"); } }"
      "local c = clone B(); print(c instanceof A);",
      "cloned true"},
-    {"literals and escapes",
-     "print(0x1F + \" \" + 'a' + \" \" + \"t\\tq\\\"\\x41\" + @\" v \"\"q\"\"\");", "31 97 t\tq\"A v \"q\""},
+    {"literals and escapes", "print(0x1F + \" \" + 'a' + \" \" + \"t\\tq\\\"\\x41\" + @\" v \"\"q\"\"\");",
+     "31 97 t\tq\"A v \"q\""},
     {"shifts and bitwise operators at 32 bits",
      "print((-8 >> 1) + \" \" + (-8 >>> 28) + \" \" + (5 ^ 3) + \" \" + (~5) + \" \" + (1 << 31));",
      "-4 15 6 -6 -2147483648"},
     {"rethrow from a catch block",
      "try { try { throw \"in\"; } catch (e) { throw e + \"2\"; } } catch (e2) { print(e2); }", "in2"},
     {"break and continue out of try blocks",
-     "for (local i = 0; i < 5; i++) { try { if (i == 1) continue; if (i == 3) break; print(i); } catch (e) {} }",
+     "for (local i = 0; i < 5; i++) { try { if (i == 1) continue; if (i == 3) break; print(i); } catch (e) "
+     "{} }",
      "02"},
     {"threads suspend and wake up with values",
      "local th = newthread(function(a) { local x = suspend(a * 2); return x + 1; });"
@@ -133,28 +134,27 @@ const LanguageCase kCases[] = {
      "print((w.ref() == null) + \" \" + (wk.ref() == null));",
      "true true"},
     {"constant operands of every operator",
-     "local x = 10; print((x + 1) + \" \" + (x - 2.5) + \" \" + (x * 3) + \" \" + (x / 4) + \" \" + (x % 3) + \" \""
+     "local x = 10; print((x + 1) + \" \" + (x - 2.5) + \" \" + (x * 3) + \" \" + (x / 4) + \" \" + (x % 3) "
+     "+ \" \""
      " + (x & 6) + \" \" + (x << 2) + \" \" + (x == 10) + \" \" + (x != 10.0) + \" \" + (x <=> 3) + \" \""
      " + (7 / -1) + \" \" + (7 % -1)); x += 5; x -= 1.5; print(\" \" + x);",
      "11 7.5 30 2 1 2 40 true false 1 -7 0 13.5"},
-    {"runtime errors keep their texts",
-     "local t = {}; t.nothing();", "ERROR: the index 'nothing' does not exist"},
-    {"calling with too few arguments",
-     "function f(a, b) {} f(1);", "ERROR: wrong number of parameters"},
-    {"compile errors are reported",
-     "local x = ;", "COMPILE: expression expected"},
+    {"runtime errors keep their texts", "local t = {}; t.nothing();",
+     "ERROR: the index 'nothing' does not exist"},
+    {"calling with too few arguments", "function f(a, b) {} f(1);", "ERROR: wrong number of parameters"},
+    {"compile errors are reported", "local x = ;", "COMPILE: expression expected"},
 };
 
 class Language : public ::testing::TestWithParam<LanguageCase> {};
 
 TEST_P(Language, PrintsTheExpectedOutput) {
-  EXPECT_EQ(RunScript(GetParam().script), GetParam().output) << GetParam().script;
+    EXPECT_EQ(RunScript(GetParam().script), GetParam().output) << GetParam().script;
 }
 
 std::string CaseName(const ::testing::TestParamInfo<LanguageCase>& info) {
-  std::string n;
-  for (const char* p = info.param.name; *p; ++p) n += isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
-  return n;
+    std::string n;
+    for (const char* p = info.param.name; *p; ++p) n += isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
+    return n;
 }
 
 INSTANTIATE_TEST_SUITE_P(Scripts, Language, ::testing::ValuesIn(kCases), CaseName);

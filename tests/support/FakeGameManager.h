@@ -30,8 +30,7 @@ public:
     void EscControl(bool) override {}
     bool IsEscControl() override { return false; }
     bool HasError() override { return m_hasError; }
-    void SetError(const std::string& title, const std::string& text) override
-    {
+    void SetError(const std::string& title, const std::string& text) override {
         m_hasError = true;
         m_title = title;
         m_text = text;

@@ -8,10 +8,10 @@
 
 template <std::string* Target>
 void CapturePrint(HSQUIRRELVM, const SQChar* fmt, ...) {
-  char buf[4096];
-  va_list args;
-  va_start(args, fmt);
-  vsnprintf(buf, sizeof buf, fmt, args);
-  va_end(args);
-  *Target += buf;
+    char buf[4096];
+    va_list args;
+    va_start(args, fmt);
+    vsnprintf(buf, sizeof buf, fmt, args);
+    va_end(args);
+    *Target += buf;
 }

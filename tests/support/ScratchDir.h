@@ -11,16 +11,14 @@ namespace testsupport {
 
 class ScratchDir {
 public:
-    ScratchDir()
-    {
+    ScratchDir() {
         std::string pattern = (std::filesystem::temp_directory_path() / "qztest-XXXXXX").string();
         if (mkdtemp(pattern.data()) == nullptr) {
             throw std::runtime_error("mkdtemp failed for " + pattern);
         }
         m_path = pattern;
     }
-    ~ScratchDir()
-    {
+    ~ScratchDir() {
         std::error_code ignored;
         std::filesystem::remove_all(m_path, ignored);
     }
@@ -30,8 +28,7 @@ public:
     const std::filesystem::path& Path() const { return m_path; }
 
     // Writes bytes to Path()/relative, creating the folders in between.
-    void Write(const std::string& relative, const std::string& bytes) const
-    {
+    void Write(const std::string& relative, const std::string& bytes) const {
         const std::filesystem::path path = m_path / relative;
         std::filesystem::create_directories(path.parent_path());
         std::ofstream out(path, std::ios::binary | std::ios::trunc);

@@ -23,13 +23,15 @@ struct Canvas {
     Canvas(int w, int h) : width(w), height(h), pixels(std::size_t(w) * std::size_t(h) * 4, 0) {}
     void SetOpaqueWhite(int x, int y) {
         if (x < 0 || y < 0 || x >= width || y >= height) return;
-        for (int c = 0; c < 4; ++c) pixels[(std::size_t(y) * std::size_t(width) + std::size_t(x)) * 4 + std::size_t(c)] = 0xFF;
+        for (int c = 0; c < 4; ++c)
+            pixels[(std::size_t(y) * std::size_t(width) + std::size_t(x)) * 4 + std::size_t(c)] = 0xFF;
     }
 };
 
 // The character's monochrome glyph into the cell whose top-left corner is (cx, cy).
 bool DrawGlyph(FT_Face face, unsigned long code, Canvas& canvas, int cx, int cy) {
-    if (FT_Load_Char(face, code, FT_LOAD_RENDER | FT_LOAD_TARGET_MONO | FT_LOAD_MONOCHROME) != 0) return false;
+    if (FT_Load_Char(face, code, FT_LOAD_RENDER | FT_LOAD_TARGET_MONO | FT_LOAD_MONOCHROME) != 0)
+        return false;
     const FT_GlyphSlot g = face->glyph;
     const FT_Bitmap& b = g->bitmap;
     const int advance = int(g->advance.x >> 6);

@@ -54,8 +54,7 @@ Bytes MakeDds(const DdsSpec& spec) {
     return b;
 }
 
-DdsSpec Dxt1Spec(std::uint32_t width, std::uint32_t height, const Bytes& levels,
-                 std::uint32_t mipCount) {
+DdsSpec Dxt1Spec(std::uint32_t width, std::uint32_t height, const Bytes& levels, std::uint32_t mipCount) {
     DdsSpec s;
     s.width = width;
     s.height = height;
@@ -106,9 +105,7 @@ Bytes WaterNormalMap() {
     return MakeDds(spec);
 }
 
-void Append(Bytes& a, const Bytes& b) {
-    a.insert(a.end(), b.begin(), b.end());
-}
+void Append(Bytes& a, const Bytes& b) { a.insert(a.end(), b.begin(), b.end()); }
 
 bool WriteFile(const std::string& path, const Bytes& bytes) {
     std::FILE* f = std::fopen(path.c_str(), "wb");

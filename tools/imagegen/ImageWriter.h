@@ -19,11 +19,11 @@ struct DdsSpec {
     std::uint32_t height = 0;
     std::uint32_t depth = 0;
     std::uint32_t mipCount = 0;
-    std::uint32_t pixelFlags = 0;   // 0x1 alpha, 0x4 four-character code, 0x40 RGB
-    std::string fourCC;             // used with pixelFlags 0x4
+    std::uint32_t pixelFlags = 0;  // 0x1 alpha, 0x4 four-character code, 0x40 RGB
+    std::string fourCC;            // used with pixelFlags 0x4
     std::uint32_t bitCount = 0;
-    std::uint32_t caps2 = 0;        // 0x200 cube map, 0x200000 volume
-    Bytes data;                     // every level of every surface, in file order
+    std::uint32_t caps2 = 0;  // 0x200 cube map, 0x200000 volume
+    Bytes data;               // every level of every surface, in file order
 };
 
 inline constexpr std::uint32_t kDdsAlpha = 0x1;
@@ -36,8 +36,7 @@ inline constexpr std::uint32_t kDdsVolume = 0x200000;
 Bytes MakeDds(const DdsSpec& spec);
 
 // A DDS of fourCC "DXT1" with the given levels.
-DdsSpec Dxt1Spec(std::uint32_t width, std::uint32_t height, const Bytes& levels,
-                 std::uint32_t mipCount);
+DdsSpec Dxt1Spec(std::uint32_t width, std::uint32_t height, const Bytes& levels, std::uint32_t mipCount);
 
 // 5-6-5 packing of an 8-bit colour.
 std::uint16_t Rgb565(std::uint8_t r, std::uint8_t g, std::uint8_t b);

@@ -13,27 +13,27 @@
 namespace Tools {
 
 struct ScriptSource {
-  std::string relativePath;  // "/"-separated, relative to the source folder
-  std::string text;
+    std::string relativePath;  // "/"-separated, relative to the source folder
+    std::string text;
 };
 
 class CScriptPacker {
- public:
-  // Reads the sources of folder in the order above. False with a message in error when the folder
-  // cannot be read, holds no source, or a source cannot be read.
-  bool Collect(const std::string& folder, std::string& error);
+public:
+    // Reads the sources of folder in the order above. False with a message in error when the folder
+    // cannot be read, holds no source, or a source cannot be read.
+    bool Collect(const std::string& folder, std::string& error);
 
-  const std::vector<ScriptSource>& Sources() const { return m_sources; }
+    const std::vector<ScriptSource>& Sources() const { return m_sources; }
 
-  // The compilation unit: the sources concatenated in order.
-  std::string Concatenate() const;
+    // The compilation unit: the sources concatenated in order.
+    std::string Concatenate() const;
 
-  // One line per source: "<relative path>: lines <first>-<last>" (lines of the compilation unit),
-  // so compile errors that name the archive can be traced back to a file.
-  std::string LineMap() const;
+    // One line per source: "<relative path>: lines <first>-<last>" (lines of the compilation unit),
+    // so compile errors that name the archive can be traced back to a file.
+    std::string LineMap() const;
 
- private:
-  std::vector<ScriptSource> m_sources;
+private:
+    std::vector<ScriptSource> m_sources;
 };
 
 }  // namespace Tools

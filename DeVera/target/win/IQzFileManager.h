@@ -59,7 +59,8 @@ public:
     virtual int ReadFile(const std::string& path, void* buffer, int capacity) = 0;
     virtual bool SaveFile(const std::string& path, const void* data, int size) = 0;
     virtual int GetFileSize(const std::string& path) = 0;
-    virtual int AddRequest(const std::string& path, int alignment, FileRequestCallback callback, void* user) = 0;
+    virtual int AddRequest(const std::string& path, int alignment, FileRequestCallback callback,
+                           void* user) = 0;
     virtual int AddRequest(const std::string& path, void* buffer, int capacity, FileRequestCallback callback,
                            void* user) = 0;
     virtual void WaitFileLoad(int steps) = 0;

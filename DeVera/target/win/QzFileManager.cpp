@@ -17,16 +17,14 @@ int g_FileRequestId = 0;
 
 namespace {
 
-bool IsPending(const FileRequest& request)
-{
+bool IsPending(const FileRequest& request) {
     return request.state != FILE_REQUEST_NONE && request.state != FILE_REQUEST_COMMAND_DONE;
 }
 
 // Repeats step (bytes done so far -> bytes moved, or -1) until size bytes moved; false when a step
 // moves nothing or fails.
 template <class Step>
-bool TransferAll(size_t size, Step step)
-{
+bool TransferAll(size_t size, Step step) {
     size_t done = 0;
     while (done < size) {
         const ssize_t moved = step(done);
@@ -44,20 +42,19 @@ bool TransferAll(size_t size, Step step)
 // An open regular file with a known size; anything else counts as a file that does not open.
 class InputFile {
 public:
-    explicit InputFile(const std::string& name)
-    {
+    explicit InputFile(const std::string& name) {
         std::string path;
         if (!Win::CQzFileManager::MakePath(name, path)) {
             return;
         }
         m_fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-        struct stat st{};
-        if (m_fd >= 0 && fstat(m_fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size >= 0 && st.st_size <= INT32_MAX - 8) {
+        struct stat st {};
+        if (m_fd >= 0 && fstat(m_fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size >= 0 &&
+            st.st_size <= INT32_MAX - 8) {
             m_size = static_cast<int>(st.st_size);
         }
     }
-    ~InputFile()
-    {
+    ~InputFile() {
         if (m_fd >= 0) {
             close(m_fd);
         }
@@ -69,8 +66,7 @@ public:
     int GetSize() const { return m_size; }
 
     // Reads the whole file; false when fewer bytes than its size arrive.
-    bool ReadAll(void* buffer) const
-    {
+    bool ReadAll(void* buffer) const {
         auto* out = static_cast<char*>(buffer);
         const size_t size = static_cast<size_t>(m_size);
         return TransferAll(size, [&](size_t done) { return read(m_fd, out + done, size - done); });
@@ -81,15 +77,13 @@ private:
     int m_size = -1;
 };
 
-bool WriteAll(int fd, const void* data, size_t size)
-{
+bool WriteAll(int fd, const void* data, size_t size) {
     const auto* in = static_cast<const char*>(data);
     return TransferAll(size, [&](size_t done) { return write(fd, in + done, size - done); });
 }
 
 // Writes a new file beside the target and renames it over the target only when every byte is on disk.
-bool ReplaceFile(const std::string& path, const void* data, size_t size)
-{
+bool ReplaceFile(const std::string& path, const void* data, size_t size) {
     const std::string temp = path + ".tmp";
     unlink(temp.c_str());
     const int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
@@ -105,8 +99,7 @@ bool ReplaceFile(const std::string& path, const void* data, size_t size)
     return true;
 }
 
-void ReportOpenFailure(const std::string& path)
-{
+void ReportOpenFailure(const std::string& path) {
     std::printf("Failed File %s Open.\n", path.c_str());
     std::fflush(stdout);
 }
@@ -115,8 +108,7 @@ void ReportOpenFailure(const std::string& path)
 
 namespace Win {
 
-bool CQzFileManager::MakePath(const std::string& name, std::string& path)
-{
+bool CQzFileManager::MakePath(const std::string& name, std::string& path) {
     if (name.empty() || name.find('\0') != std::string::npos) {
         return false;
     }
@@ -145,8 +137,7 @@ bool CQzFileManager::MakePath(const std::string& name, std::string& path)
 }
 
 void* CQzFileManager::Load(const std::string& path, int* size, int alignment, int padding, int maxSize,
-                           const char* trace)
-{
+                           const char* trace) {
     DebugTrace(trace, path.c_str());
     InputFile file(path);
     if (!file.IsOpen()) {
@@ -160,7 +151,8 @@ void* CQzFileManager::Load(const std::string& path, int* size, int alignment, in
         return nullptr;
     }
     const size_t fileBytes = static_cast<size_t>(file.GetSize());
-    void* block = MemManAlloc(fileBytes + static_cast<size_t>(padding), path.c_str(), static_cast<size_t>(alignment));
+    void* block =
+        MemManAlloc(fileBytes + static_cast<size_t>(padding), path.c_str(), static_cast<size_t>(alignment));
     // The read fills the rest.
     std::memset(static_cast<char*>(block) + fileBytes, 0, static_cast<size_t>(padding));
     if (!file.ReadAll(block)) {
@@ -174,23 +166,17 @@ void* CQzFileManager::Load(const std::string& path, int* size, int alignment, in
     return block;
 }
 
-void* CQzFileManager::LoadFile(const std::string& path, int* size, int alignment)
-{
+void* CQzFileManager::LoadFile(const std::string& path, int* size, int alignment) {
     return LoadFile(path, size, alignment, INT_MAX);
 }
 
-void* CQzFileManager::LoadFile(const std::string& path, int* size, int alignment, int maxSize)
-{
+void* CQzFileManager::LoadFile(const std::string& path, int* size, int alignment, int maxSize) {
     return Load(path, size, alignment, 8, maxSize, "LoadFile %s\n");
 }
 
-void* CQzFileManager::LoadFile(const std::string& path)
-{
-    return LoadFile(path, nullptr, 8);
-}
+void* CQzFileManager::LoadFile(const std::string& path) { return LoadFile(path, nullptr, 8); }
 
-void* CQzFileManager::LoadFileFromResource(const std::string& path, int* size, int alignment)
-{
+void* CQzFileManager::LoadFileFromResource(const std::string& path, int* size, int alignment) {
     int loaded = 0;
     void* block = Load(path, &loaded, alignment, 0, INT_MAX, "LoadFileFromResource %s\n");
     if (size != nullptr) {
@@ -199,13 +185,11 @@ void* CQzFileManager::LoadFileFromResource(const std::string& path, int* size, i
     return block;
 }
 
-void* CQzFileManager::LoadFileFromResource(const std::string& path)
-{
+void* CQzFileManager::LoadFileFromResource(const std::string& path) {
     return LoadFileFromResource(path, nullptr, 8);
 }
 
-int CQzFileManager::ReadFile(const std::string& path, void* buffer, int capacity)
-{
+int CQzFileManager::ReadFile(const std::string& path, void* buffer, int capacity) {
     DebugTrace("ReadFile %s\n", path.c_str());
     InputFile file(path);
     if (!file.IsOpen()) {
@@ -218,8 +202,7 @@ int CQzFileManager::ReadFile(const std::string& path, void* buffer, int capacity
     return file.GetSize();
 }
 
-bool CQzFileManager::SaveFile(const std::string& path, const void* data, int size)
-{
+bool CQzFileManager::SaveFile(const std::string& path, const void* data, int size) {
     DebugTrace("SaveFile %s\n", path.c_str());
     std::string full;
     if (size < 0 || (data == nullptr && size > 0) || !MakePath(path, full) ||
@@ -231,8 +214,7 @@ bool CQzFileManager::SaveFile(const std::string& path, const void* data, int siz
     return true;
 }
 
-int CQzFileManager::GetFileSize(const std::string& path)
-{
+int CQzFileManager::GetFileSize(const std::string& path) {
     InputFile file(path);
     if (!file.IsOpen()) {
         ReportOpenFailure(path);
@@ -241,21 +223,17 @@ int CQzFileManager::GetFileSize(const std::string& path)
     return file.GetSize();
 }
 
-bool CQzFileManager::ExistsFile(const std::string& path)
-{
-    return InputFile(path).IsOpen();
-}
+bool CQzFileManager::ExistsFile(const std::string& path) { return InputFile(path).IsOpen(); }
 
-int CQzFileManager::Queue(FileRequest request)
-{
+int CQzFileManager::Queue(FileRequest request) {
     request.id = g_FileRequestId++;
     DebugTrace("CQzFileManager::AddRequest %s requestId=%d\n", request.path.c_str(), request.id);
     m_requests.push_back(std::move(request));
     return m_requests.back().id;
 }
 
-int CQzFileManager::AddRequest(const std::string& path, int alignment, FileRequestCallback callback, void* user)
-{
+int CQzFileManager::AddRequest(const std::string& path, int alignment, FileRequestCallback callback,
+                               void* user) {
     FileRequest request;
     request.path = path;
     request.state = COMMAND_LOAD_OPEN;
@@ -265,9 +243,8 @@ int CQzFileManager::AddRequest(const std::string& path, int alignment, FileReque
     return Queue(std::move(request));
 }
 
-int CQzFileManager::AddRequest(const std::string& path, void* buffer, int capacity, FileRequestCallback callback,
-                               void* user)
-{
+int CQzFileManager::AddRequest(const std::string& path, void* buffer, int capacity,
+                               FileRequestCallback callback, void* user) {
     FileRequest request;
     request.path = path;
     request.data = buffer;
@@ -278,8 +255,7 @@ int CQzFileManager::AddRequest(const std::string& path, void* buffer, int capaci
     return Queue(std::move(request));
 }
 
-FileRequest* CQzFileManager::FirstPending()
-{
+FileRequest* CQzFileManager::FirstPending() {
     for (FileRequest& request : m_requests) {
         if (IsPending(request)) {
             return &request;
@@ -288,8 +264,7 @@ FileRequest* CQzFileManager::FirstPending()
     return nullptr;
 }
 
-FileRequest* CQzFileManager::Find(int id)
-{
+FileRequest* CQzFileManager::Find(int id) {
     for (FileRequest& request : m_requests) {
         if (request.id == id) {
             return &request;
@@ -298,56 +273,53 @@ FileRequest* CQzFileManager::Find(int id)
     return nullptr;
 }
 
-void CQzFileManager::Update()
-{
+void CQzFileManager::Update() {
     // A pointer into the deque stays valid when a callback queues further requests.
     FileRequest* request = FirstPending();
     if (request == nullptr) {
         return;
     }
     switch (request->state) {
-    case COMMAND_LOAD_OPEN:
-        DebugTrace("COMMAND_LOAD_OPEN %s\n", request->path.c_str());
-        request->data = LoadFile(request->path, &request->size, request->alignment);
-        request->state = FILE_REQUEST_COMMAND_LOAD_EXIT;
-        break;
-    case COMMAND_READ_OPEN:
-        DebugTrace("COMMAND_READ_OPEN %s\n", request->path.c_str());
-        request->size = ReadFile(request->path, request->data, request->size);
-        request->state = FILE_REQUEST_COMMAND_READ_EXIT;
-        break;
-    case FILE_REQUEST_COMMAND_LOAD_EXIT:
-    case FILE_REQUEST_COMMAND_READ_EXIT: {
-        DebugTrace(request->state == FILE_REQUEST_COMMAND_LOAD_EXIT ? "FILE_REQUEST_COMMAND_LOAD_EXIT %s\n"
-                                                                     : "FILE_REQUEST_COMMAND_READ_EXIT %s\n",
-                   request->path.c_str());
-        // The request is still pending during its callback, so the callback cannot clear the queue.
-        if (request->callback != nullptr) {
-            FileRequestResult result;
-            result.path = request->path;
-            result.data = request->data;
-            result.size = request->size;
-            result.user = request->user;
-            result.request = request;
-            request->callback(&result);
+        case COMMAND_LOAD_OPEN:
+            DebugTrace("COMMAND_LOAD_OPEN %s\n", request->path.c_str());
+            request->data = LoadFile(request->path, &request->size, request->alignment);
+            request->state = FILE_REQUEST_COMMAND_LOAD_EXIT;
+            break;
+        case COMMAND_READ_OPEN:
+            DebugTrace("COMMAND_READ_OPEN %s\n", request->path.c_str());
+            request->size = ReadFile(request->path, request->data, request->size);
+            request->state = FILE_REQUEST_COMMAND_READ_EXIT;
+            break;
+        case FILE_REQUEST_COMMAND_LOAD_EXIT:
+        case FILE_REQUEST_COMMAND_READ_EXIT: {
+            DebugTrace(request->state == FILE_REQUEST_COMMAND_LOAD_EXIT
+                           ? "FILE_REQUEST_COMMAND_LOAD_EXIT %s\n"
+                           : "FILE_REQUEST_COMMAND_READ_EXIT %s\n",
+                       request->path.c_str());
+            // The request is still pending during its callback, so the callback cannot clear the queue.
+            if (request->callback != nullptr) {
+                FileRequestResult result;
+                result.path = request->path;
+                result.data = request->data;
+                result.size = request->size;
+                result.user = request->user;
+                result.request = request;
+                request->callback(&result);
+            }
+            request->state = FILE_REQUEST_COMMAND_DONE;
+            break;
         }
-        request->state = FILE_REQUEST_COMMAND_DONE;
-        break;
-    }
-    default:
-        break;
+        default: break;
     }
 }
 
-void CQzFileManager::WaitFileLoad(int steps)
-{
+void CQzFileManager::WaitFileLoad(int steps) {
     for (int i = 0; i < steps && !IsCompleteFileLoad(); ++i) {
         Update();
     }
 }
 
-int CQzFileManager::ClearFileRequest()
-{
+int CQzFileManager::ClearFileRequest() {
     if (const FileRequest* pending = FirstPending()) {
         return pending->state;
     }
@@ -355,44 +327,33 @@ int CQzFileManager::ClearFileRequest()
     return 0;
 }
 
-int CQzFileManager::GetRequestCount()
-{
-    return static_cast<int>(m_requests.size());
-}
+int CQzFileManager::GetRequestCount() { return static_cast<int>(m_requests.size()); }
 
-bool CQzFileManager::IsCompleteRequest(int id)
-{
+bool CQzFileManager::IsCompleteRequest(int id) {
     const FileRequest* request = Find(id);
     return request != nullptr && request->state == FILE_REQUEST_COMMAND_DONE;
 }
 
-bool CQzFileManager::IsCompleteFileLoad()
-{
-    return FirstPending() == nullptr;
-}
+bool CQzFileManager::IsCompleteFileLoad() { return FirstPending() == nullptr; }
 
-void* CQzFileManager::GetRequestData(int id)
-{
+void* CQzFileManager::GetRequestData(int id) {
     const FileRequest* request = Find(id);
     return request != nullptr ? request->data : nullptr;
 }
 
-int CQzFileManager::GetRequestSize(int id)
-{
+int CQzFileManager::GetRequestSize(int id) {
     const FileRequest* request = Find(id);
     return request != nullptr ? request->size : 0;
 }
 
-std::string CQzFileManager::GetRequestPath(int id)
-{
+std::string CQzFileManager::GetRequestPath(int id) {
     const FileRequest* request = Find(id);
     return request != nullptr ? request->path : std::string();
 }
 
 }  // namespace Win
 
-Win::CQzFileManager* GetStaticFileManager()
-{
+Win::CQzFileManager* GetStaticFileManager() {
     static Win::CQzFileManager manager;
     return &manager;
 }

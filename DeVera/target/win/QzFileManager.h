@@ -43,7 +43,8 @@ public:
     static bool MakePath(const std::string& name, std::string& path);
 
 private:
-    void* Load(const std::string& path, int* size, int alignment, int padding, int maxSize, const char* trace);
+    void* Load(const std::string& path, int* size, int alignment, int padding, int maxSize,
+               const char* trace);
     FileRequest* Find(int id);
     FileRequest* FirstPending();
     int Queue(FileRequest request);

@@ -15,22 +15,19 @@ namespace Win {
 namespace {
 
 template <class T>
-void DeleteAndClear(T*& object)
-{
+void DeleteAndClear(T*& object) {
     delete object;
     object = nullptr;
 }
 
 }  // namespace
 
-CQzGameManager* CQzGameManager::GetInstance(IQzEngineParts* parts)
-{
+CQzGameManager* CQzGameManager::GetInstance(IQzEngineParts* parts) {
     static CQzGameManager manager(parts);
     return &manager;
 }
 
-CQzGameManager::CQzGameManager(IQzEngineParts* parts) : m_pParts(parts)
-{
+CQzGameManager::CQzGameManager(IQzEngineParts* parts) : m_pParts(parts) {
     QZ_ASSERT(parts != nullptr);
     MemManInit();
     m_memoryUp = true;
@@ -42,20 +39,15 @@ CQzGameManager::CQzGameManager(IQzEngineParts* parts) : m_pParts(parts)
     m_pFile->Init(this);
 }
 
-IQzFileManager* CQzGameManager::GetFileManager()
-{
-    return m_pFile;
-}
+IQzFileManager* CQzGameManager::GetFileManager() { return m_pFile; }
 
-void CQzGameManager::Init(QzWindowHandle)
-{
+void CQzGameManager::Init(QzWindowHandle) {
     m_pInputDriver->Init(this);
     m_pSoundDriver->Init(this);
     m_pMovieDriver->Init(this);
 }
 
-void CQzGameManager::CreateGraphics(QzWindowHandle window)
-{
+void CQzGameManager::CreateGraphics(QzWindowHandle window) {
     m_window = window;
     auto* graphics = new CQzGraphicsGL2(this);
     m_pGraphics = graphics;
@@ -69,8 +61,7 @@ void CQzGameManager::CreateGraphics(QzWindowHandle window)
     m_fpsLastTick = mox::Time::GetTickMs();
 }
 
-void CQzGameManager::Shutdown()
-{
+void CQzGameManager::Shutdown() {
     m_pDrawTask = nullptr;
     m_pMovie = nullptr;
     DeleteAndClear(m_pMovieDriver);
@@ -90,8 +81,7 @@ void CQzGameManager::Shutdown()
     }
 }
 
-float CQzGameManager::ClampDelta(double seconds)
-{
+float CQzGameManager::ClampDelta(double seconds) {
     if (!(seconds > 0.0)) {
         return 0.0f;
     }
@@ -101,13 +91,9 @@ float CQzGameManager::ClampDelta(double seconds)
     return static_cast<float>(seconds);
 }
 
-double CQzGameManager::Seconds()
-{
-    return static_cast<double>(mox::Time::GetTickMs()) / 1000.0;
-}
+double CQzGameManager::Seconds() { return static_cast<double>(mox::Time::GetTickMs()) / 1000.0; }
 
-void CQzGameManager::Frame()
-{
+void CQzGameManager::Frame() {
     const double now = Seconds();
     m_deltaTime = ClampDelta(now - m_lastFrameTime);
     m_lastFrameTime = now;
@@ -137,8 +123,7 @@ void CQzGameManager::Frame()
     CountFrame();
 }
 
-void CQzGameManager::CountFrame()
-{
+void CQzGameManager::CountFrame() {
     const uint32_t tick = mox::Time::GetTickMs();
     m_fpsAccumulated += tick - m_fpsLastTick;
     m_fpsFrames += 1;
@@ -150,8 +135,7 @@ void CQzGameManager::CountFrame()
     }
 }
 
-void CQzGameManager::SetError(const std::string& title, const std::string& text)
-{
+void CQzGameManager::SetError(const std::string& title, const std::string& text) {
     m_errorTitle = title;
     m_errorText = text;
 }

@@ -55,23 +55,20 @@ struct ListIndex {
 };
 
 ListIndex IndexOf(std::uint32_t size) {
-    if (size < kSmallLimit)
-        return {0, static_cast<int>(size / kGranule)};
+    if (size < kSmallLimit) return {0, static_cast<int>(size / kGranule)};
     const int bit = HighestBit(size);
     return {bit - 7, static_cast<int>((size >> (bit - 4)) & 15)};
 }
 
 // The first list whose every block holds at least size bytes.
 ListIndex SearchIndexOf(std::uint32_t size) {
-    if (size >= kSmallLimit)
-        size += (1u << (HighestBit(size) - 4)) - 1;
+    if (size >= kSmallLimit) size += (1u << (HighestBit(size) - 4)) - 1;
     return IndexOf(size);
 }
 
 // Block size for a payload of size bytes; 0 when it cannot exist in a heap of capacity bytes.
 std::uint32_t BlockSizeFor(std::size_t size, std::size_t capacity) {
-    if (size > capacity)
-        return 0;
+    if (size > capacity) return 0;
     const auto needed = RoundUp(static_cast<std::uint32_t>(size) + kHeaderSize, kGranule);
     return needed < kMinBlock ? kMinBlock : needed;
 }
@@ -81,8 +78,8 @@ std::uint32_t BlockSizeFor(std::size_t size, std::size_t capacity) {
 CQzHeap::CQzHeap(std::size_t capacity) {
     capacity &= ~std::size_t{kGranule - 1};
     QZ_ASSERT(capacity >= 2 * kMinBlock && capacity <= kMaxCapacity);
-    void* base = mmap(nullptr, capacity, PROT_READ | PROT_WRITE,
-                      MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    void* base =
+        mmap(nullptr, capacity, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
     if (base == MAP_FAILED) {
         DebugTrace("CQzHeap: cannot reserve %zu bytes\n", capacity);
         QZ_ABORT();
@@ -122,8 +119,7 @@ QZ_NO_POISON_CHECK void CQzHeap::InsertFree(Block* block) {
     FreeBlock*& head = m_lists[at.first][at.second];
     free->prevFree = nullptr;
     free->nextFree = head;
-    if (head)
-        head->prevFree = free;
+    if (head) head->prevFree = free;
     head = free;
     m_firstLevelMap |= 1u << at.first;
     m_secondLevelMap[at.first] |= 1u << at.second;
@@ -132,16 +128,14 @@ QZ_NO_POISON_CHECK void CQzHeap::InsertFree(Block* block) {
 
 QZ_NO_POISON_CHECK void CQzHeap::RemoveFree(FreeBlock* block) {
     const ListIndex at = IndexOf(block->size);
-    if (block->nextFree)
-        block->nextFree->prevFree = block->prevFree;
+    if (block->nextFree) block->nextFree->prevFree = block->prevFree;
     if (block->prevFree) {
         block->prevFree->nextFree = block->nextFree;
     } else {
         m_lists[at.first][at.second] = block->nextFree;
         if (!block->nextFree) {
             m_secondLevelMap[at.first] &= ~(1u << at.second);
-            if (!m_secondLevelMap[at.first])
-                m_firstLevelMap &= ~(1u << at.first);
+            if (!m_secondLevelMap[at.first]) m_firstLevelMap &= ~(1u << at.first);
         }
     }
     m_freeBytes -= block->size;
@@ -160,19 +154,16 @@ QZ_NO_POISON_CHECK CQzHeap::FreeBlock* CQzHeap::FindFree(std::uint32_t size) {
             secondMap = first < kFirstLevels ? m_secondLevelMap[first] : 0;
         }
     }
-    if (secondMap)
-        return m_lists[first][__builtin_ctz(secondMap)];
+    if (secondMap) return m_lists[first][__builtin_ctz(secondMap)];
     // Only the list that holds blocks of this very size class can still have one that fits.
     const ListIndex own = IndexOf(size);
     for (FreeBlock* block = m_lists[own.first][own.second]; block; block = block->nextFree)
-        if (block->size >= size)
-            return block;
+        if (block->size >= size) return block;
     return nullptr;
 }
 
 void CQzHeap::SplitOff(Block* block, std::uint32_t keep) {
-    if (block->size - keep < kMinBlock)
-        return;
+    if (block->size - keep < kMinBlock) return;
     auto* rest = reinterpret_cast<Block*>(reinterpret_cast<unsigned char*>(block) + keep);
     UnpoisonMemory(rest, kHeaderSize);
     rest->size = block->size - keep;
@@ -185,8 +176,7 @@ void CQzHeap::SplitOff(Block* block, std::uint32_t keep) {
 void* CQzHeap::Alloc(std::size_t size) {
     const std::uint32_t blockSize = BlockSizeFor(size, m_capacity);
     FreeBlock* block = blockSize ? FindFree(blockSize) : nullptr;
-    if (!block)
-        return nullptr;
+    if (!block) return nullptr;
     RemoveFree(block);
     SplitOff(block, blockSize);
     return HandOut(block, size);
@@ -199,16 +189,13 @@ void* CQzHeap::HandOut(Block* block, std::size_t size) {
 }
 
 void* CQzHeap::AllocAligned(std::size_t size, std::size_t alignment) {
-    if (alignment <= kGranule)
-        return Alloc(size);
-    if ((alignment & (alignment - 1)) != 0 || alignment > m_capacity)
-        return nullptr;
+    if (alignment <= kGranule) return Alloc(size);
+    if ((alignment & (alignment - 1)) != 0 || alignment > m_capacity) return nullptr;
     const std::uint32_t blockSize = BlockSizeFor(size, m_capacity);
     // Room to move the payload up to the boundary behind a free block of its own.
     const std::size_t search = std::size_t{blockSize} + alignment + kMinBlock;
-    FreeBlock* block = blockSize && search <= m_capacity
-                           ? FindFree(static_cast<std::uint32_t>(search))
-                           : nullptr;
+    FreeBlock* block =
+        blockSize && search <= m_capacity ? FindFree(static_cast<std::uint32_t>(search)) : nullptr;
     return block ? TakeAligned(block, size, blockSize, alignment) : nullptr;
 }
 
@@ -217,8 +204,7 @@ void* CQzHeap::TakeAligned(FreeBlock* block, std::size_t size, std::uint32_t blo
     RemoveFree(block);
     const auto payload = reinterpret_cast<std::uintptr_t>(block->Payload());
     std::uintptr_t aligned = (payload + alignment - 1) & ~(alignment - 1);
-    if (aligned != payload && aligned - payload < kMinBlock)
-        aligned += alignment;
+    if (aligned != payload && aligned - payload < kMinBlock) aligned += alignment;
     Block* taken = block;
     if (aligned != payload) {
         // The gap below becomes a free block; the block below it is in use, as free blocks
@@ -244,9 +230,10 @@ CQzHeap::Block* CQzHeap::CheckedBlockOf(void* p) {
     }
     auto* block = static_cast<Block*>(p) - 1;
     if (IsPoisonedMemory(block)) {
-        DebugTrace("CQzHeap: free of %p, which is not a block in use (freed twice or inside a "
-                   "block)\n",
-                   p);
+        DebugTrace(
+            "CQzHeap: free of %p, which is not a block in use (freed twice or inside a "
+            "block)\n",
+            p);
         QZ_ABORT();
     }
     if (block->IsFree()) {
@@ -254,13 +241,13 @@ CQzHeap::Block* CQzHeap::CheckedBlockOf(void* p) {
         QZ_ABORT();
     }
     const bool fits = block->IsUsed() && block->size >= kMinBlock &&
-                      block->size <= m_capacity -
-                                         static_cast<std::size_t>(
-                                             reinterpret_cast<unsigned char*>(block) - m_pBase);
+                      block->size <= m_capacity - static_cast<std::size_t>(
+                                                      reinterpret_cast<unsigned char*>(block) - m_pBase);
     if (!fits || IsPoisonedMemory(NextOf(block)) || NextOf(block)->prevSize != block->size) {
-        DebugTrace("CQzHeap: free of %p, which is not a block in use (freed twice, inside a block "
-                   "or its header overwritten)\n",
-                   p);
+        DebugTrace(
+            "CQzHeap: free of %p, which is not a block in use (freed twice, inside a block "
+            "or its header overwritten)\n",
+            p);
         QZ_ABORT();
     }
     return block;
@@ -276,8 +263,7 @@ void CQzHeap::Free(void* p) {
         PoisonMemory(next, kHeaderSize);
     }
     if (block->prevSize != 0) {
-        auto* prev = reinterpret_cast<Block*>(reinterpret_cast<unsigned char*>(block) -
-                                              block->prevSize);
+        auto* prev = reinterpret_cast<Block*>(reinterpret_cast<unsigned char*>(block) - block->prevSize);
         if (prev->IsFree()) {
             RemoveFree(static_cast<FreeBlock*>(prev));
             prev->size += block->size;

@@ -43,8 +43,7 @@ private:
     void RemoveFree(FreeBlock* block);
     void SplitOff(Block* block, std::uint32_t keep);
     Block* CheckedBlockOf(void* p);
-    void* TakeAligned(FreeBlock* block, std::size_t size, std::uint32_t blockSize,
-                      std::size_t alignment);
+    void* TakeAligned(FreeBlock* block, std::size_t size, std::uint32_t blockSize, std::size_t alignment);
     void* HandOut(Block* block, std::size_t size);
 
     unsigned char* m_pBase = nullptr;

@@ -37,8 +37,7 @@ void CQzLockCriticalSection::Lock() {
         ++m_depth;
         return;
     }
-    while (m_locked.exchange(true, std::memory_order_acquire))
-        WaitUntilFree();
+    while (m_locked.exchange(true, std::memory_order_acquire)) WaitUntilFree();
     m_owner.store(self, std::memory_order_relaxed);
     m_depth = 1;
 }
@@ -58,12 +57,10 @@ void CQzLockCriticalSection::WaitUntilFree() {
 
 void CQzLockCriticalSection::Unlock() {
     if (m_owner.load(std::memory_order_relaxed) != ThisThread()) {
-        DebugTrace("CQzLockCriticalSection %s: Unlock by a thread that does not hold it\n",
-                   m_name.c_str());
+        DebugTrace("CQzLockCriticalSection %s: Unlock by a thread that does not hold it\n", m_name.c_str());
         QZ_ABORT();
     }
-    if (--m_depth > 0)
-        return;
+    if (--m_depth > 0) return;
     m_owner.store(nullptr, std::memory_order_relaxed);
     m_locked.store(false, std::memory_order_release);
 }

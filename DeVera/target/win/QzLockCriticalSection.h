@@ -29,7 +29,7 @@ private:
 
     std::atomic<bool> m_locked{false};
     std::atomic<const void*> m_owner{nullptr};  // a per-thread address of the owner
-    int m_depth = 0;  // written only by the owner
+    int m_depth = 0;                            // written only by the owner
     std::string m_name;
 };
 

@@ -13,12 +13,13 @@ namespace {
 constexpr std::size_t kAlignment = 8;
 constexpr int kBitsPerWord = 64;
 
-std::size_t WordsFor(int blocks) { return static_cast<std::size_t>(blocks + kBitsPerWord - 1) / kBitsPerWord; }
+std::size_t WordsFor(int blocks) {
+    return static_cast<std::size_t>(blocks + kBitsPerWord - 1) / kBitsPerWord;
+}
 
 }  // namespace
 
-CQzMemPool::CQzMemPool(int blockSize, int blockCount)
-    : m_blockCount(blockCount), m_blockSize(blockSize) {
+CQzMemPool::CQzMemPool(int blockSize, int blockCount) : m_blockCount(blockCount), m_blockSize(blockSize) {
     QZ_ASSERT(blockSize > 0 && blockCount > 0);
     m_pBuffer = static_cast<char*>(MemManAlloc(StorageBytes(), "CQzMemPool:Buffer", kAlignment));
     m_ppFreeTable = static_cast<void**>(MemManAlloc(sizeof(void*) * static_cast<std::size_t>(blockCount),
@@ -27,8 +28,7 @@ CQzMemPool::CQzMemPool(int blockSize, int blockCount)
     m_pOutBits = static_cast<std::uint64_t*>(MemManAlloc(bitBytes, "CQzMemPool:OutBits", kAlignment));
     std::memset(m_pOutBits, 0, bitBytes);
     PoisonMemory(m_pBuffer, StorageBytes());
-    if ((blockSize & (blockSize - 1)) == 0)
-        m_blockShift = __builtin_ctz(static_cast<unsigned>(blockSize));
+    if ((blockSize & (blockSize - 1)) == 0) m_blockShift = __builtin_ctz(static_cast<unsigned>(blockSize));
     for (int i = 0; i < blockCount; ++i)
         m_ppFreeTable[i] = m_pBuffer + static_cast<std::size_t>(i) * static_cast<std::size_t>(blockSize);
 }
@@ -40,14 +40,11 @@ CQzMemPool::~CQzMemPool() {
 }
 
 void* CQzMemPool::Take() {
-    if (IsExhausted())
-        return nullptr;
+    if (IsExhausted()) return nullptr;
     void* block = m_ppFreeTable[m_blockCount - m_blocksOut - 1];
-    if (!block)
-        return nullptr;
+    if (!block) return nullptr;
     ++m_blocksOut;
-    if (m_blocksOut > m_peakOut)
-        m_peakOut = m_blocksOut;
+    if (m_blocksOut > m_peakOut) m_peakOut = m_blocksOut;
     const std::size_t index = IndexOf(static_cast<std::size_t>(static_cast<char*>(block) - m_pBuffer));
     m_pOutBits[index / kBitsPerWord] |= std::uint64_t{1} << (index % kBitsPerWord);
     return block;

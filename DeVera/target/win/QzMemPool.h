@@ -46,7 +46,7 @@ private:
     int m_blocksOut = 0;
     int m_peakOut = 0;
     std::uint64_t* m_pOutBits = nullptr;  // one bit per block that is out
-    int m_blockShift = -1;  // log2 of the block size when it is a power of two
+    int m_blockShift = -1;                // log2 of the block size when it is a power of two
 };
 
 }  // namespace QZW

@@ -28,12 +28,10 @@ int MessageSize(std::size_t bytes) { return bytes > INT_MAX ? INT_MAX : static_c
 class MemManLockScope {
 public:
     MemManLockScope() {
-        if (g_MemManLock)
-            g_MemManLock->Lock();
+        if (g_MemManLock) g_MemManLock->Lock();
     }
     ~MemManLockScope() {
-        if (g_MemManLock)
-            g_MemManLock->Unlock();
+        if (g_MemManLock) g_MemManLock->Unlock();
     }
     MemManLockScope(const MemManLockScope&) = delete;
     MemManLockScope& operator=(const MemManLockScope&) = delete;
@@ -41,8 +39,7 @@ public:
 
 void* TakeFromPools(std::size_t size) {
     for (QZW::CQzMemPool* pool : g_MemManPools) {
-        if (!pool || size > static_cast<std::size_t>(pool->GetBlockSize()) || pool->IsExhausted())
-            continue;
+        if (!pool || size > static_cast<std::size_t>(pool->GetBlockSize()) || pool->IsExhausted()) continue;
         if (void* block = pool->Take()) {
             QZW::HandOutMemory(block, size, static_cast<std::size_t>(pool->GetBlockSize()));
             return block;
@@ -76,8 +73,7 @@ void MemManDestroyPools() {
 }
 
 void MemManShutdown() {
-    if (!g_poolsClosed)
-        MemManDestroyPools();
+    if (!g_poolsClosed) MemManDestroyPools();
     g_MemManPoolsEnabled = false;
     delete g_MemManSpace;
     g_MemManSpace = nullptr;
@@ -87,16 +83,14 @@ void MemManShutdown() {
 
 void* MemManAllocNoLock(std::size_t size, std::size_t alignment, const char* tag) {
     if (!g_MemManSpace) {
-        DebugTrace("MemManAlloc [%s] size:%d: the memory manager is not running\n", tag,
-                   MessageSize(size));
+        DebugTrace("MemManAlloc [%s] size:%d: the memory manager is not running\n", tag, MessageSize(size));
         QZ_ABORT();
     }
     if (alignment <= kPoolAlignmentLimit && g_MemManPoolsEnabled.load(std::memory_order_relaxed)) {
-        if (void* block = TakeFromPools(size))
-            return block;
+        if (void* block = TakeFromPools(size)) return block;
     }
     void* block = alignment <= kPoolAlignmentLimit ? g_MemManSpace->Alloc(size)
-                                                    : g_MemManSpace->AllocAligned(size, alignment);
+                                                   : g_MemManSpace->AllocAligned(size, alignment);
     if (!block) {
         DebugTrace(kAllocErrorFormat, tag, MessageSize(size), MessageSize(g_MemManSpace->GetFreeBytes()));
         DebugAssertFail(kSourceName, kAllocErrorLine);
@@ -110,8 +104,7 @@ void* MemManAlloc(std::size_t size, const char* tag, std::size_t alignment) {
 }
 
 bool MemManFreeToPool(void* p) {
-    if (g_poolsClosed)
-        return false;
+    if (g_poolsClosed) return false;
     for (QZW::CQzMemPool* pool : g_MemManPools) {
         if (pool && pool->Contains(p)) {
             pool->Release(p);
@@ -122,12 +115,10 @@ bool MemManFreeToPool(void* p) {
 }
 
 void MemManFree(void*& p) {
-    if (!p)
-        return;
+    if (!p) return;
     if (g_MemManSpace) {
         MemManLockScope lock;
-        if (!MemManFreeToPool(p))
-            g_MemManSpace->Free(p);
+        if (!MemManFreeToPool(p)) g_MemManSpace->Free(p);
     }
     p = nullptr;
 }

@@ -21,8 +21,8 @@ inline constexpr std::size_t kMemManHeapCapacity = 0xA000000;  // 160 MiB
 inline constexpr int kMemManPoolBlockSizes[kMemManPoolCount] = {64, 256, 512, 1024};
 inline constexpr int kMemManPoolBlockCounts[kMemManPoolCount] = {120000, 80000, 10000, 3000};
 
-extern QZW::Win::CQzLockCriticalSection* g_MemManLock;  // "MemManLocker"
-extern QZW::CQzHeap* g_MemManSpace;                     // the general heap
+extern QZW::Win::CQzLockCriticalSection* g_MemManLock;    // "MemManLocker"
+extern QZW::CQzHeap* g_MemManSpace;                       // the general heap
 extern QZW::CQzMemPool* g_MemManPools[kMemManPoolCount];  // ascending block size
 // Off after MemManInit; the script host switches it on. Atomic: other threads read it while they
 // allocate.

@@ -29,8 +29,7 @@ void CQzTask::Run() {
     m_startTime = NowSeconds();
     // Children appended by a Start are reached too: the count is read at every step.
     for (std::size_t i = 0; i < m_children.size(); ++i)
-        if (!m_children[i]->m_started)
-            m_children[i]->Start();
+        if (!m_children[i]->m_started) m_children[i]->Start();
     if (m_active) {
         Update();
         RunChildren();
@@ -42,16 +41,14 @@ void CQzTask::Run() {
 void CQzTask::RunChildren() {
     for (std::size_t i = 0; i < m_children.size(); ++i) {
         CQzTask* child = m_children[i];
-        if (child->m_alive && child->m_started)
-            child->Run();
+        if (child->m_alive && child->m_started) child->Run();
     }
 }
 
 void CQzTask::Prune() {
     for (std::size_t i = 0; i < m_children.size();) {
         CQzTask* child = m_children[i];
-        if (!child->m_alive)
-            child->KillChildren();
+        if (!child->m_alive) child->KillChildren();
         child->Prune();
         if (child->m_alive) {
             ++i;

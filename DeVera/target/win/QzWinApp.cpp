@@ -6,8 +6,7 @@
 namespace QZW {
 namespace Win {
 
-int CQzWinApp::Run()
-{
+int CQzWinApp::Run() {
     for (;;) {
         mox::Message message;
         while (mox::Client::PeekMessage(message)) {

@@ -13,28 +13,24 @@ const std::array<SQzResolution, 6> g_ResolutionTable = {{
 
 namespace Win {
 
-CQzWindow::CQzWindow(int clientWidth, int clientHeight) : m_clientWidth(clientWidth), m_clientHeight(clientHeight)
-{
-}
+CQzWindow::CQzWindow(int clientWidth, int clientHeight)
+    : m_clientWidth(clientWidth), m_clientHeight(clientHeight) {}
 
-CQzWindow::~CQzWindow()
-{
+CQzWindow::~CQzWindow() {
     CQzWindowManager::GetInstance().Leave(this);
     if (CQzWindowManager::GetInstance().GetCreating() == this) {
         CQzWindowManager::GetInstance().SetCreating(nullptr);
     }
 }
 
-long CQzWindow::WndProc(QzWindowHandle, int message, int)
-{
+long CQzWindow::WndProc(QzWindowHandle, int message, int) {
     if (message == QZWM_DESTROY) {
         mox::Client::PostQuit();
     }
     return 0;
 }
 
-QzWindowHandle CQzWindow::Create(int width, int height)
-{
+QzWindowHandle CQzWindow::Create(int width, int height) {
     CQzWindowManager& windows = CQzWindowManager::GetInstance();
     windows.SetCreating(this);
     m_handle = m_client.Create("GrandSlamCarnival", width, height);
@@ -45,16 +41,14 @@ QzWindowHandle CQzWindow::Create(int width, int height)
     return m_handle;
 }
 
-void CQzWindow::Close()
-{
+void CQzWindow::Close() {
     if (m_handle != nullptr) {
         WndProc(m_handle, QZWM_CLOSE, 0);
     }
     CQzWindowManager::GetInstance().Leave(this);
 }
 
-void CQzWindow::DestroyWindow()
-{
+void CQzWindow::DestroyWindow() {
     if (m_handle == nullptr) {
         return;
     }
@@ -64,31 +58,29 @@ void CQzWindow::DestroyWindow()
     WndProc(handle, QZWM_DESTROY, 0);
 }
 
-int CQzWindow::FitResolution(int index)
-{
-    return FitResolution(index, m_client.GetMonitor().GetDesktopWidth(), m_client.GetMonitor().GetDesktopHeight());
+int CQzWindow::FitResolution(int index) {
+    return FitResolution(index, m_client.GetMonitor().GetDesktopWidth(),
+                         m_client.GetMonitor().GetDesktopHeight());
 }
 
-int CQzWindow::FitResolution(int index, int desktopWidth, int desktopHeight)
-{
+int CQzWindow::FitResolution(int index, int desktopWidth, int desktopHeight) {
     if (index < 0 || index >= static_cast<int>(g_ResolutionTable.size())) {
         return index;
     }
-    while (index < static_cast<int>(g_ResolutionTable.size()) &&
-           (desktopWidth < g_ResolutionTable[index].width || desktopHeight < g_ResolutionTable[index].height)) {
+    while (
+        index < static_cast<int>(g_ResolutionTable.size()) &&
+        (desktopWidth < g_ResolutionTable[index].width || desktopHeight < g_ResolutionTable[index].height)) {
         ++index;
     }
     return index;
 }
 
-CQzWindowManager& CQzWindowManager::GetInstance()
-{
+CQzWindowManager& CQzWindowManager::GetInstance() {
     static CQzWindowManager manager;
     return manager;
 }
 
-bool CQzWindowManager::Enter(CQzWindow* window)
-{
+bool CQzWindowManager::Enter(CQzWindow* window) {
     for (CQzWindow*& slot : m_windows) {
         if (slot == nullptr) {
             slot = window;
@@ -98,8 +90,7 @@ bool CQzWindowManager::Enter(CQzWindow* window)
     return false;
 }
 
-void CQzWindowManager::Leave(CQzWindow* window)
-{
+void CQzWindowManager::Leave(CQzWindow* window) {
     for (CQzWindow*& slot : m_windows) {
         if (slot == window) {
             slot = nullptr;
@@ -108,8 +99,7 @@ void CQzWindowManager::Leave(CQzWindow* window)
     }
 }
 
-CQzWindow* CQzWindowManager::Find(uint32_t windowId) const
-{
+CQzWindow* CQzWindowManager::Find(uint32_t windowId) const {
     for (CQzWindow* window : m_windows) {
         if (window == nullptr || window->GetHandle() == nullptr) {
             continue;
@@ -121,8 +111,7 @@ CQzWindow* CQzWindowManager::Find(uint32_t windowId) const
     return nullptr;
 }
 
-long QzWndProc(const mox::Message& message)
-{
+long QzWndProc(const mox::Message& message) {
     CQzWindowManager& windows = CQzWindowManager::GetInstance();
     CQzWindow* window = windows.Find(message.windowId);
     if (window == nullptr) {

@@ -106,28 +106,23 @@ std::size_t DDSLoader::GetImageSize(int width, int height, int components, GLenu
     const std::size_t h = std::size_t(height);
     const std::size_t blocks = ((w + 3) / 4) * ((h + 3) / 4);
     switch (format) {
-    case GL_LUMINANCE:
-    case GL_BGR:
-    case GL_BGRA:
-        return w * h * std::size_t(components);
-    case GL_COMPRESSED_RGBA_S3TC_DXT1_EXT:
-        return blocks * 8;
-    case GL_COMPRESSED_RGBA_S3TC_DXT3_EXT:
-    case GL_COMPRESSED_RGBA_S3TC_DXT5_EXT:
-        return blocks * 16;
-    default:
-        DebugTrace("ERROR: unable to determine image size\n");
-        return 0;
+        case GL_LUMINANCE:
+        case GL_BGR:
+        case GL_BGRA: return w * h * std::size_t(components);
+        case GL_COMPRESSED_RGBA_S3TC_DXT1_EXT: return blocks * 8;
+        case GL_COMPRESSED_RGBA_S3TC_DXT3_EXT:
+        case GL_COMPRESSED_RGBA_S3TC_DXT5_EXT: return blocks * 16;
+        default: DebugTrace("ERROR: unable to determine image size\n"); return 0;
     }
 }
 
 const char* DDSLoader::CompressedFormatName(GLenum format) {
     switch (format) {
-    case GL_COMPRESSED_RGB_S3TC_DXT1_EXT: return "GL_COMPRESSED_RGB_S3TC_DXT1_EXT";
-    case GL_COMPRESSED_RGBA_S3TC_DXT1_EXT: return "GL_COMPRESSED_RGBA_S3TC_DXT1_EXT";
-    case GL_COMPRESSED_RGBA_S3TC_DXT3_EXT: return "GL_COMPRESSED_RGBA_S3TC_DXT3_EXT";
-    case GL_COMPRESSED_RGBA_S3TC_DXT5_EXT: return "GL_COMPRESSED_RGBA_S3TC_DXT5_EXT";
-    default: return nullptr;
+        case GL_COMPRESSED_RGB_S3TC_DXT1_EXT: return "GL_COMPRESSED_RGB_S3TC_DXT1_EXT";
+        case GL_COMPRESSED_RGBA_S3TC_DXT1_EXT: return "GL_COMPRESSED_RGBA_S3TC_DXT1_EXT";
+        case GL_COMPRESSED_RGBA_S3TC_DXT3_EXT: return "GL_COMPRESSED_RGBA_S3TC_DXT3_EXT";
+        case GL_COMPRESSED_RGBA_S3TC_DXT5_EXT: return "GL_COMPRESSED_RGBA_S3TC_DXT5_EXT";
+        default: return nullptr;
     }
 }
 

@@ -74,35 +74,30 @@ public:
     // Draw calls. type: 0 points, 1 lines, 2 line strip, 3 triangles, 4 triangle strip,
     // 5 triangle fan, 6 quads; any other draws nothing. Null arrays are left out.
     virtual void DrawVertexBufferRange(int type, int count, int first, IQzVertexBuffer* vb) = 0;
-    virtual void DrawVertexIndexBuffer(int type, int indexCount, IQzVertexBuffer* vb,
-                                       IQzIndexBuffer* ib) = 0;
-    virtual void DrawVertexBufferIndexed(int type, int vertexCount, int indexCount,
-                                         IQzVertexBuffer* vb, const std::uint16_t* indices) = 0;
+    virtual void DrawVertexIndexBuffer(int type, int indexCount, IQzVertexBuffer* vb, IQzIndexBuffer* ib) = 0;
+    virtual void DrawVertexBufferIndexed(int type, int vertexCount, int indexCount, IQzVertexBuffer* vb,
+                                         const std::uint16_t* indices) = 0;
     virtual void DrawVertexBuffer(int type, int count, IQzVertexBuffer* vb) = 0;
     virtual void DrawIndexed(int type, int vertexCount, int indexCount, const float* positions,
                              const Color* colors, const float* texcoords, const float* normals,
                              const std::uint16_t* indices) = 0;
     virtual void DrawArrays(int type, int count, const float* positions, const Color* colors,
                             const float* texcoords, const float* normals) = 0;
-    virtual void DrawSkinnedIndexed(int type, int vertexCount, int indexCount,
-                                    const float* positions, const Color* colors,
-                                    const float* texcoords, const float* normals,
-                                    const std::uint16_t* indices,
-                                    const std::uint16_t* boneIndices, const float* weights) = 0;
-    virtual void DrawSkinnedArrays(int type, int count, const float* positions,
-                                   const Color* colors, const float* texcoords,
-                                   const float* normals, const std::uint16_t* boneIndices,
-                                   const float* weights) = 0;
+    virtual void DrawSkinnedIndexed(int type, int vertexCount, int indexCount, const float* positions,
+                                    const Color* colors, const float* texcoords, const float* normals,
+                                    const std::uint16_t* indices, const std::uint16_t* boneIndices,
+                                    const float* weights) = 0;
+    virtual void DrawSkinnedArrays(int type, int count, const float* positions, const Color* colors,
+                                   const float* texcoords, const float* normals,
+                                   const std::uint16_t* boneIndices, const float* weights) = 0;
 
     // Units 0-7; a null texture forgets what the renderer knows of the unit.
     virtual void SetTexture(IQzTexture* texture, int unit) = 0;
     // New buffers, owned by the caller.
-    virtual IQzVertexBuffer* CreateVertexBuffer(int count, const float* positions,
-                                                const Color* colors, const float* texcoords,
-                                                const float* normals) = 0;
-    virtual IQzVertexBuffer* CreateVertexBufferCopy(int count, const float* positions,
-                                                    const Color* colors, const float* texcoords,
-                                                    const float* normals) = 0;
+    virtual IQzVertexBuffer* CreateVertexBuffer(int count, const float* positions, const Color* colors,
+                                                const float* texcoords, const float* normals) = 0;
+    virtual IQzVertexBuffer* CreateVertexBufferCopy(int count, const float* positions, const Color* colors,
+                                                    const float* texcoords, const float* normals) = 0;
     virtual IQzIndexBuffer* CreateIndexBuffer(int count, const std::uint16_t* indices) = 0;
     virtual Matrix GetProjectionMatrix() = 0;
     virtual Matrix GetWorldMatrix() = 0;
@@ -121,8 +116,7 @@ public:
     // Null for an id outside 0-11.
     virtual IQzFrameBuffer* GetFrameBuffer(int id) = 0;
     // One textured rectangle in virtual pixels with (r, g, b, a) at every corner.
-    virtual void DrawRect(float x, float y, float w, float h, int r, int g, int b, int a,
-                          float z) = 0;
+    virtual void DrawRect(float x, float y, float w, float h, int r, int g, int b, int a, float z) = 0;
     virtual void EnableYuragi() = 0;
     virtual void DisableYuragi() = 0;
     virtual float GetDisplayBaseScale() = 0;

@@ -47,9 +47,7 @@ void CQzFrameBuffer::Bind() {
     }
 }
 
-void CQzFrameBuffer::Unbind() {
-    glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
-}
+void CQzFrameBuffer::Unbind() { glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0); }
 
 void CQzFrameBuffer::AttachRenderBuffer(IQzRenderBuffer* buffer, int kind) {
     if (buffer == nullptr || kind < 0 || kind > 2) return;
@@ -79,28 +77,25 @@ void CQzFrameBuffer::AttachTexture(IQzTexture* texture, int kind) {
     IQzTexture*& field = kind == 0 ? m_colorTexture : m_depthTexture;
     if (field != nullptr && field != texture) delete field;
     field = texture;
-    glFramebufferTexture2DEXT(GL_FRAMEBUFFER_EXT, kAttachPoints[kind], GL_TEXTURE_2D,
-                              texture->GetTextureId(), 0);
+    glFramebufferTexture2DEXT(GL_FRAMEBUFFER_EXT, kAttachPoints[kind], GL_TEXTURE_2D, texture->GetTextureId(),
+                              0);
 }
 
 const char* CQzFrameBuffer::StatusMessage(GLenum status) {
     switch (status) {
-    case GL_FRAMEBUFFER_INCOMPLETE_ATTACHMENT_EXT:
-        return "[ERROR] GL_FRAMEBUFFER_INCOMPLETE_ATTACHMENT_EXT\n";
-    case GL_FRAMEBUFFER_INCOMPLETE_MISSING_ATTACHMENT_EXT:
-        return "[ERROR] GL_FRAMEBUFFER_INCOMPLETE_MISSING_ATTACHMENT_EXT\n";
-    case GL_FRAMEBUFFER_INCOMPLETE_DIMENSIONS_EXT:
-        return "[ERROR] GL_FRAMEBUFFER_INCOMPLETE_DIMENSIONS_EXT\n";
-    case GL_FRAMEBUFFER_INCOMPLETE_FORMATS_EXT:
-        return "[ERROR] GL_FRAMEBUFFER_INCOMPLETE_FORMATS_EXT\n";
-    case GL_FRAMEBUFFER_INCOMPLETE_DRAW_BUFFER_EXT:
-        return "[ERROR] GL_FRAMEBUFFER_INCOMPLETE_DRAW_BUFFER_EXT\n";
-    case GL_FRAMEBUFFER_INCOMPLETE_READ_BUFFER_EXT:
-        return "[ERROR] GL_FRAMEBUFFER_INCOMPLETE_READ_BUFFER_EXT\n";
-    case GL_FRAMEBUFFER_UNSUPPORTED_EXT:
-        return "[ERROR] GL_FRAMEBUFFER_UNSUPPORTED_EXT\n";
-    default:
-        return "[ERROR] Unknow error\n";
+        case GL_FRAMEBUFFER_INCOMPLETE_ATTACHMENT_EXT:
+            return "[ERROR] GL_FRAMEBUFFER_INCOMPLETE_ATTACHMENT_EXT\n";
+        case GL_FRAMEBUFFER_INCOMPLETE_MISSING_ATTACHMENT_EXT:
+            return "[ERROR] GL_FRAMEBUFFER_INCOMPLETE_MISSING_ATTACHMENT_EXT\n";
+        case GL_FRAMEBUFFER_INCOMPLETE_DIMENSIONS_EXT:
+            return "[ERROR] GL_FRAMEBUFFER_INCOMPLETE_DIMENSIONS_EXT\n";
+        case GL_FRAMEBUFFER_INCOMPLETE_FORMATS_EXT: return "[ERROR] GL_FRAMEBUFFER_INCOMPLETE_FORMATS_EXT\n";
+        case GL_FRAMEBUFFER_INCOMPLETE_DRAW_BUFFER_EXT:
+            return "[ERROR] GL_FRAMEBUFFER_INCOMPLETE_DRAW_BUFFER_EXT\n";
+        case GL_FRAMEBUFFER_INCOMPLETE_READ_BUFFER_EXT:
+            return "[ERROR] GL_FRAMEBUFFER_INCOMPLETE_READ_BUFFER_EXT\n";
+        case GL_FRAMEBUFFER_UNSUPPORTED_EXT: return "[ERROR] GL_FRAMEBUFFER_UNSUPPORTED_EXT\n";
+        default: return "[ERROR] Unknow error\n";
     }
 }
 

@@ -26,7 +26,7 @@ constexpr int kVirtualWidth = 1280;
 constexpr int kVirtualHeight = 720;
 constexpr std::uint32_t kOpaqueWhite = 0xffffffffu;
 
-const GLenum kPrimitives[7] = {GL_POINTS,         GL_LINES,          GL_LINE_STRIP, GL_TRIANGLES,
+const GLenum kPrimitives[7] = {GL_POINTS,         GL_LINES,        GL_LINE_STRIP, GL_TRIANGLES,
                                GL_TRIANGLE_STRIP, GL_TRIANGLE_FAN, GL_QUADS};
 
 const char* const kSamplerNames[CQzGraphicsGL2::kTextureUnits] = {
@@ -39,8 +39,8 @@ struct FrameBufferSpec {
     bool depth;
 };
 const FrameBufferSpec kFrameBufferSpecs[CQzGraphicsGL2::kFrameBufferCount] = {
-    {0, 0, true},       {0, 0, false},       {512, 512, false},   {1024, 1024, false},
-    {256, 256, false},  {512, 512, false},   {1024, 1024, false}, {1024, 1024, false},
+    {0, 0, true},        {0, 0, false},       {512, 512, false},   {1024, 1024, false},
+    {256, 256, false},   {512, 512, false},   {1024, 1024, false}, {1024, 1024, false},
     {1024, 1024, false}, {1024, 1024, false}, {0, 0, false},       {0, 0, false},
 };
 
@@ -50,13 +50,11 @@ struct FrameClear {
     int r, g, b, a;
 };
 const FrameClear kFrameClears[] = {
-    {1, 0, 0, 0, 255},       {2, 0, 0, 0, 255},       {3, 255, 255, 255, 255},
-    {4, 255, 255, 255, 255}, {10, 0, 0, 0, 0},        {11, 0, 0, 0, 0},
+    {1, 0, 0, 0, 255},       {2, 0, 0, 0, 255}, {3, 255, 255, 255, 255},
+    {4, 255, 255, 255, 255}, {10, 0, 0, 0, 0},  {11, 0, 0, 0, 0},
 };
 
-bool ValidType(int type) {
-    return type >= 0 && type < 7;
-}
+bool ValidType(int type) { return type >= 0 && type < 7; }
 
 Matrix FromArray(const float* m) {
     Matrix out;
@@ -80,8 +78,7 @@ void PointOrDisable(GLuint location, const void* data) {
 }
 
 void ClearGLErrors() {
-    for (int i = 0; i < 16 && glGetError() != GL_NO_ERROR; ++i) {
-    }
+    for (int i = 0; i < 16 && glGetError() != GL_NO_ERROR; ++i) {}
 }
 
 }  // namespace
@@ -244,9 +241,7 @@ void CQzGraphicsGL2::SetShader(int index) {
     }
 }
 
-void CQzGraphicsGL2::ClientSize(int* width, int* height) const {
-    m_context.GetDrawableSize(width, height);
-}
+void CQzGraphicsGL2::ClientSize(int* width, int* height) const { m_context.GetDrawableSize(width, height); }
 
 void CQzGraphicsGL2::ClearTarget(int id, int r, int g, int b, int a) {
     SetFrameBuffer(id);
@@ -287,8 +282,8 @@ void CQzGraphicsGL2::ComposeScreen() {
     const float sw = float(w) / float(kVirtualWidth);
     const float sh = float(h) / float(kVirtualHeight);
     const float s = sh > sw ? sw : sh;
-    glViewport(int((float(w) - 1280.0f * s) * 0.5f), int((float(h) - 720.0f * s) * 0.5f),
-               int(1280.0f * s), int(720.0f * s));
+    glViewport(int((float(w) - 1280.0f * s) * 0.5f), int((float(h) - 720.0f * s) * 0.5f), int(1280.0f * s),
+               int(720.0f * s));
     Clear(0, 0, 0, 0);
 
     SetTexture(m_frameBuffers[0]->GetTexture(), 0);
@@ -304,8 +299,8 @@ void CQzGraphicsGL2::ComposeScreen() {
     const float u = (1280.0f - 1280.0f * bx) * 0.5f;
     const float v = (720.0f - 720.0f * by) * 0.5f;
     const Color tint = Color::FromWord(m_frameBufferColors[0]);
-    DrawRect(m_offset[0] * bx + u, m_offset[1] * by + v, m_scale[0] * 1280.0f * bx,
-             m_scale[1] * 720.0f * by, tint.r, tint.g, tint.b, tint.a, 0.0f);
+    DrawRect(m_offset[0] * bx + u, m_offset[1] * by + v, m_scale[0] * 1280.0f * bx, m_scale[1] * 720.0f * by,
+             tint.r, tint.g, tint.b, tint.a, 0.0f);
 
     SetShader(5);
     DrawBar(0.0f, 0.0f, u, 720.0f);
@@ -370,13 +365,9 @@ void CQzGraphicsGL2::ClearToDefaultColor() {
     Clear(m_clearColor[0], m_clearColor[1], m_clearColor[2], m_clearColor[3]);
 }
 
-void CQzGraphicsGL2::Present() {
-    m_context.Swap();
-}
+void CQzGraphicsGL2::Present() { m_context.Swap(); }
 
-void CQzGraphicsGL2::Flush() {
-    glFlush();
-}
+void CQzGraphicsGL2::Flush() { glFlush(); }
 
 void CQzGraphicsGL2::SetOrtho() {
     Matrix p;
@@ -421,9 +412,8 @@ void CQzGraphicsGL2::DisableAlphaBlend() { glDisable(GL_BLEND); }
 
 void CQzGraphicsGL2::SetBlendMode(int mode) {
     static const GLenum kFactors[6][2] = {
-        {GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA}, {GL_SRC_ALPHA, GL_ONE},
-        {GL_ZERO, GL_SRC_COLOR},                {GL_ZERO, GL_ONE_MINUS_SRC_COLOR},
-        {GL_ONE, GL_ONE_MINUS_SRC_COLOR},       {GL_ONE, GL_ONE},
+        {GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA}, {GL_SRC_ALPHA, GL_ONE},           {GL_ZERO, GL_SRC_COLOR},
+        {GL_ZERO, GL_ONE_MINUS_SRC_COLOR},      {GL_ONE, GL_ONE_MINUS_SRC_COLOR}, {GL_ONE, GL_ONE},
     };
     if (mode < 0 || mode > 5) return;
     glBlendFunc(kFactors[mode][0], kFactors[mode][1]);
@@ -541,9 +531,9 @@ void CQzGraphicsGL2::SetSwitches(bool hasColor, bool hasTexcoord) {
     m_pCurrentProgram->SetUniform1i("u_enable_texture", hasTexcoord ? 1 : 0);
 }
 
-void CQzGraphicsGL2::BindClientArrays(const float* positions, const Color* colors,
-                                      const float* texcoords, const float* normals,
-                                      const std::uint16_t* boneIndices, const float* weights) {
+void CQzGraphicsGL2::BindClientArrays(const float* positions, const Color* colors, const float* texcoords,
+                                      const float* normals, const std::uint16_t* boneIndices,
+                                      const float* weights) {
     UploadMvpMatrix(m_world);
     glBindBuffer(GL_ARRAY_BUFFER, 0);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
@@ -572,34 +562,31 @@ void CQzGraphicsGL2::DrawArrays(int type, int count, const float* positions, con
     if (ValidType(type) && count > 0) glDrawArrays(kPrimitives[type], 0, count);
 }
 
-void CQzGraphicsGL2::DrawIndexed(int type, int vertexCount, int indexCount,
-                                 const float* positions, const Color* colors,
-                                 const float* texcoords, const float* normals,
+void CQzGraphicsGL2::DrawIndexed(int type, int vertexCount, int indexCount, const float* positions,
+                                 const Color* colors, const float* texcoords, const float* normals,
                                  const std::uint16_t* indices) {
     BindClientArrays(positions, colors, texcoords, normals, nullptr, nullptr);
     if (ValidType(type) && indexCount > 0 && vertexCount > 0 && indices != nullptr) {
-        glDrawRangeElements(kPrimitives[type], 0, GLuint(vertexCount - 1), indexCount,
-                            GL_UNSIGNED_SHORT, indices);
+        glDrawRangeElements(kPrimitives[type], 0, GLuint(vertexCount - 1), indexCount, GL_UNSIGNED_SHORT,
+                            indices);
     }
 }
 
-void CQzGraphicsGL2::DrawSkinnedArrays(int type, int count, const float* positions,
-                                       const Color* colors, const float* texcoords,
-                                       const float* normals, const std::uint16_t* boneIndices,
-                                       const float* weights) {
+void CQzGraphicsGL2::DrawSkinnedArrays(int type, int count, const float* positions, const Color* colors,
+                                       const float* texcoords, const float* normals,
+                                       const std::uint16_t* boneIndices, const float* weights) {
     BindClientArrays(positions, colors, texcoords, normals, boneIndices, weights);
     if (ValidType(type) && count > 0) glDrawArrays(kPrimitives[type], 0, count);
 }
 
-void CQzGraphicsGL2::DrawSkinnedIndexed(int type, int vertexCount, int indexCount,
-                                        const float* positions, const Color* colors,
-                                        const float* texcoords, const float* normals,
-                                        const std::uint16_t* indices,
-                                        const std::uint16_t* boneIndices, const float* weights) {
+void CQzGraphicsGL2::DrawSkinnedIndexed(int type, int vertexCount, int indexCount, const float* positions,
+                                        const Color* colors, const float* texcoords, const float* normals,
+                                        const std::uint16_t* indices, const std::uint16_t* boneIndices,
+                                        const float* weights) {
     BindClientArrays(positions, colors, texcoords, normals, boneIndices, weights);
     if (ValidType(type) && indexCount > 0 && vertexCount > 0 && indices != nullptr) {
-        glDrawRangeElements(kPrimitives[type], 0, GLuint(vertexCount - 1), indexCount,
-                            GL_UNSIGNED_SHORT, indices);
+        glDrawRangeElements(kPrimitives[type], 0, GLuint(vertexCount - 1), indexCount, GL_UNSIGNED_SHORT,
+                            indices);
     }
 }
 
@@ -613,13 +600,13 @@ void CQzGraphicsGL2::DrawVertexBufferRange(int type, int count, int first, IQzVe
     if (ValidType(type) && count > 0 && first >= 0) glDrawArrays(kPrimitives[type], first, count);
 }
 
-void CQzGraphicsGL2::DrawVertexBufferIndexed(int type, int vertexCount, int indexCount,
-                                             IQzVertexBuffer* vb, const std::uint16_t* indices) {
+void CQzGraphicsGL2::DrawVertexBufferIndexed(int type, int vertexCount, int indexCount, IQzVertexBuffer* vb,
+                                             const std::uint16_t* indices) {
     if (vb == nullptr) return;
     BindBuffer(vb);
     if (ValidType(type) && indexCount > 0 && vertexCount > 0 && indices != nullptr) {
-        glDrawRangeElements(kPrimitives[type], 0, GLuint(vertexCount - 1), indexCount,
-                            GL_UNSIGNED_SHORT, indices);
+        glDrawRangeElements(kPrimitives[type], 0, GLuint(vertexCount - 1), indexCount, GL_UNSIGNED_SHORT,
+                            indices);
     }
 }
 
@@ -635,8 +622,7 @@ void CQzGraphicsGL2::DrawVertexIndexBuffer(int type, int indexCount, IQzVertexBu
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
 }
 
-void CQzGraphicsGL2::DrawRect(float x, float y, float w, float h, int r, int g, int b, int a,
-                              float z) {
+void CQzGraphicsGL2::DrawRect(float x, float y, float w, float h, int r, int g, int b, int a, float z) {
     static const float kTexcoords[8] = {0, 1, 1, 1, 0, 0, 1, 0};
     const float positions[12] = {x, y, z, x + w, y, z, x, y + h, z, x + w, y + h, z};
     std::memcpy(m_rectPositions, positions, sizeof(positions));
@@ -645,15 +631,13 @@ void CQzGraphicsGL2::DrawRect(float x, float y, float w, float h, int r, int g, 
     DrawArrays(4, 4, m_rectPositions, m_rectColors, kTexcoords, nullptr);
 }
 
-IQzVertexBuffer* CQzGraphicsGL2::CreateVertexBuffer(int count, const float* positions,
-                                                    const Color* colors, const float* texcoords,
-                                                    const float* normals) {
+IQzVertexBuffer* CQzGraphicsGL2::CreateVertexBuffer(int count, const float* positions, const Color* colors,
+                                                    const float* texcoords, const float* normals) {
     return new CQzVertexBuffer2(count, positions, colors, texcoords, normals, false);
 }
 
 IQzVertexBuffer* CQzGraphicsGL2::CreateVertexBufferCopy(int count, const float* positions,
-                                                        const Color* colors,
-                                                        const float* texcoords,
+                                                        const Color* colors, const float* texcoords,
                                                         const float* normals) {
     return new CQzVertexBuffer2(count, positions, colors, texcoords, normals, true);
 }

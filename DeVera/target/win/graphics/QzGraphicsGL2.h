@@ -88,35 +88,31 @@ public:
     void SetFrameBuffer(int id) override;
     int GetFrameBufferId() override { return m_frameBufferId; }
     void DrawVertexBufferRange(int type, int count, int first, IQzVertexBuffer* vb) override;
-    void DrawVertexIndexBuffer(int type, int indexCount, IQzVertexBuffer* vb,
-                               IQzIndexBuffer* ib) override;
+    void DrawVertexIndexBuffer(int type, int indexCount, IQzVertexBuffer* vb, IQzIndexBuffer* ib) override;
     void DrawVertexBufferIndexed(int type, int vertexCount, int indexCount, IQzVertexBuffer* vb,
                                  const std::uint16_t* indices) override;
     void DrawVertexBuffer(int type, int count, IQzVertexBuffer* vb) override;
-    void DrawIndexed(int type, int vertexCount, int indexCount, const float* positions,
-                     const Color* colors, const float* texcoords, const float* normals,
-                     const std::uint16_t* indices) override;
-    void DrawArrays(int type, int count, const float* positions, const Color* colors,
-                    const float* texcoords, const float* normals) override;
+    void DrawIndexed(int type, int vertexCount, int indexCount, const float* positions, const Color* colors,
+                     const float* texcoords, const float* normals, const std::uint16_t* indices) override;
+    void DrawArrays(int type, int count, const float* positions, const Color* colors, const float* texcoords,
+                    const float* normals) override;
     void DrawSkinnedIndexed(int type, int vertexCount, int indexCount, const float* positions,
                             const Color* colors, const float* texcoords, const float* normals,
                             const std::uint16_t* indices, const std::uint16_t* boneIndices,
                             const float* weights) override;
     void DrawSkinnedArrays(int type, int count, const float* positions, const Color* colors,
-                           const float* texcoords, const float* normals,
-                           const std::uint16_t* boneIndices, const float* weights) override;
+                           const float* texcoords, const float* normals, const std::uint16_t* boneIndices,
+                           const float* weights) override;
     void SetTexture(IQzTexture* texture, int unit) override;
     IQzVertexBuffer* CreateVertexBuffer(int count, const float* positions, const Color* colors,
                                         const float* texcoords, const float* normals) override;
-    IQzVertexBuffer* CreateVertexBufferCopy(int count, const float* positions,
-                                            const Color* colors, const float* texcoords,
-                                            const float* normals) override;
+    IQzVertexBuffer* CreateVertexBufferCopy(int count, const float* positions, const Color* colors,
+                                            const float* texcoords, const float* normals) override;
     IQzIndexBuffer* CreateIndexBuffer(int count, const std::uint16_t* indices) override;
     Matrix GetProjectionMatrix() override { return m_projection; }
     Matrix GetWorldMatrix() override { return m_world; }
     IQzTexture* LoadTexture(const std::string& path) override;
-    IQzTexture* LoadTextureFromMemory(const std::string& name, const void* bytes,
-                                      std::size_t size) override;
+    IQzTexture* LoadTextureFromMemory(const std::string& name, const void* bytes, std::size_t size) override;
     void SetShader(int index) override;
     void SetLight(const Vector3& position, const Vector3& color) override;
     void SetAmbient(const Vector3& color) override;
@@ -125,8 +121,7 @@ public:
     void SetLightViewProjMatrix(const Matrix& m) override;
     void SetGreaPow(float value) override;
     IQzFrameBuffer* GetFrameBuffer(int id) override;
-    void DrawRect(float x, float y, float w, float h, int r, int g, int b, int a,
-                  float z) override;
+    void DrawRect(float x, float y, float w, float h, int r, int g, int b, int a, float z) override;
     void EnableYuragi() override { m_waterPass = 1; }
     void DisableYuragi() override { m_waterPass = 0; }
     float GetDisplayBaseScale() override { return m_baseScale[0]; }
@@ -157,8 +152,7 @@ private:
     void ClearTarget(int id, int r, int g, int b, int a);
     void SetSwitches(bool hasColor, bool hasTexcoord);
     void BindClientArrays(const float* positions, const Color* colors, const float* texcoords,
-                          const float* normals, const std::uint16_t* boneIndices,
-                          const float* weights);
+                          const float* normals, const std::uint16_t* boneIndices, const float* weights);
     void BindBuffer(IQzVertexBuffer* vb);
     void DrawComposedRect(int frameBufferId, float x, float y, float w, float h);
     void DrawBar(float x, float y, float w, float h);

@@ -2,8 +2,7 @@
 
 namespace QZW::Win {
 
-CQzIndexBuffer2::CQzIndexBuffer2(int count, const std::uint16_t* indices)
-    : m_count(count < 0 ? 0 : count) {
+CQzIndexBuffer2::CQzIndexBuffer2(int count, const std::uint16_t* indices) : m_count(count < 0 ? 0 : count) {
     if (indices == nullptr) return;
     glGenBuffers(1, &m_buffer);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_buffer);

@@ -8,16 +8,15 @@ namespace {
 
 GLenum StorageFormat(int kind) {
     switch (kind) {
-    case CQzRenderBuffer::kDepth: return GL_DEPTH_COMPONENT24;
-    case CQzRenderBuffer::kStencil: return GL_STENCIL_INDEX8_EXT;
-    default: return GL_RGBA8;
+        case CQzRenderBuffer::kDepth: return GL_DEPTH_COMPONENT24;
+        case CQzRenderBuffer::kStencil: return GL_STENCIL_INDEX8_EXT;
+        default: return GL_RGBA8;
     }
 }
 
 }  // namespace
 
-CQzRenderBuffer::CQzRenderBuffer(int width, int height, int kind)
-    : m_width(width), m_height(height) {
+CQzRenderBuffer::CQzRenderBuffer(int width, int height, int kind) : m_width(width), m_height(height) {
     GLint maxSize = 0;
     glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE_EXT, &maxSize);
     if (width > maxSize) DebugAssertFail("QzFrameBuffer", 330);
@@ -31,12 +30,8 @@ CQzRenderBuffer::~CQzRenderBuffer() {
     if (m_id != 0) glDeleteRenderbuffersEXT(1, &m_id);
 }
 
-void CQzRenderBuffer::Bind() {
-    glBindRenderbufferEXT(GL_RENDERBUFFER_EXT, m_id);
-}
+void CQzRenderBuffer::Bind() { glBindRenderbufferEXT(GL_RENDERBUFFER_EXT, m_id); }
 
-void CQzRenderBuffer::Unbind() {
-    glBindRenderbufferEXT(GL_RENDERBUFFER_EXT, 0);
-}
+void CQzRenderBuffer::Unbind() { glBindRenderbufferEXT(GL_RENDERBUFFER_EXT, 0); }
 
 }  // namespace QZW::Win

@@ -29,9 +29,8 @@ bool CQzShader::Compile(const char* source) {
     }
     GLint length = 0;
     glGetShaderiv(m_id, GL_INFO_LOG_LENGTH, &length);
-    TraceInfoLog(length, "ShaderInfoLog", [this](GLsizei size, char* log) {
-        glGetShaderInfoLog(m_id, size, nullptr, log);
-    });
+    TraceInfoLog(length, "ShaderInfoLog",
+                 [this](GLsizei size, char* log) { glGetShaderInfoLog(m_id, size, nullptr, log); });
     glDeleteShader(m_id);
     m_id = 0;
     return false;

@@ -27,9 +27,7 @@ bool CQzShaderProgramObj::CompileStage(CQzShader*& shader, const char* source) {
     return true;
 }
 
-bool CQzShaderProgramObj::CompileVertexShader(const char* source) {
-    return CompileStage(m_vertex, source);
-}
+bool CQzShaderProgramObj::CompileVertexShader(const char* source) { return CompileStage(m_vertex, source); }
 
 bool CQzShaderProgramObj::CompileFragmentShader(const char* source) {
     return CompileStage(m_fragment, source);
@@ -46,9 +44,8 @@ bool CQzShaderProgramObj::Link() {
     }
     GLint length = 0;
     glGetProgramiv(m_program, GL_INFO_LOG_LENGTH, &length);
-    TraceInfoLog(length, "ProgramInfoLog", [this](GLsizei size, char* log) {
-        glGetProgramInfoLog(m_program, size, nullptr, log);
-    });
+    TraceInfoLog(length, "ProgramInfoLog",
+                 [this](GLsizei size, char* log) { glGetProgramInfoLog(m_program, size, nullptr, log); });
     glDeleteProgram(m_program);
     m_program = 0;
     return false;
@@ -71,9 +68,7 @@ int CQzShaderProgramObj::GetUniformLocation(const char* name) {
     return location;
 }
 
-int CQzShaderProgramObj::GetAttribLocation(const char* name) {
-    return glGetAttribLocation(m_program, name);
-}
+int CQzShaderProgramObj::GetAttribLocation(const char* name) { return glGetAttribLocation(m_program, name); }
 
 void CQzShaderProgramObj::SetUniform1i(int l, int v) { glUniform1i(l, v); }
 void CQzShaderProgramObj::SetUniform1f(int l, float v) { glUniform1f(l, v); }
@@ -86,9 +81,7 @@ void CQzShaderProgramObj::SetUniform4f(int l, float x, float y, float z, float w
     glUniform4f(l, x, y, z, w);
 }
 void CQzShaderProgramObj::SetUniform4fv(int l, int n, const float* v) { glUniform4fv(l, n, v); }
-void CQzShaderProgramObj::SetUniformMatrix4(int l, const float* m) {
-    glUniformMatrix4fv(l, 1, GL_FALSE, m);
-}
+void CQzShaderProgramObj::SetUniformMatrix4(int l, const float* m) { glUniformMatrix4fv(l, 1, GL_FALSE, m); }
 void CQzShaderProgramObj::SetUniformMatrix4Array(int l, int n, const float* m) {
     glUniformMatrix4fv(l, n, GL_FALSE, m);
 }

@@ -100,8 +100,7 @@ IQzShaderProgramObj* Finish(CQzShaderProgramObj* program, bool compiled, bool wi
 }
 
 // Compiles one stage from a file; false (traced) when the file gives no text.
-bool CompileFile(IQzFileManager* files, const char* path, bool vertex,
-                 CQzShaderProgramObj* program) {
+bool CompileFile(IQzFileManager* files, const char* path, bool vertex, CQzShaderProgramObj* program) {
     void* text = files != nullptr ? files->LoadFile(path, nullptr, 8) : nullptr;
     if (text == nullptr) {
         DebugTrace("Error compiling shader:\n%s has no source\n", path);
@@ -109,8 +108,7 @@ bool CompileFile(IQzFileManager* files, const char* path, bool vertex,
     }
     // The file manager ends the text with zero bytes.
     const char* source = static_cast<const char*>(text);
-    const bool ok = vertex ? program->CompileVertexShader(source)
-                           : program->CompileFragmentShader(source);
+    const bool ok = vertex ? program->CompileVertexShader(source) : program->CompileFragmentShader(source);
     MemManFree(text);
     return ok;
 }

@@ -57,11 +57,10 @@ void UploadDdsLevels(const DDSDescriptor& d) {
     for (int level = 0; level < d.mipmaps; ++level) {
         const std::uint8_t* data = d.bytes + d.levelOffset[0][level];
         if (compressed != nullptr) {
-            glCompressedTexImage2D(GL_TEXTURE_2D, level, d.format, w, h, 0,
-                                   GLsizei(d.levelSize[0][level]), data);
+            glCompressedTexImage2D(GL_TEXTURE_2D, level, d.format, w, h, 0, GLsizei(d.levelSize[0][level]),
+                                   data);
         } else {
-            glTexImage2D(GL_TEXTURE_2D, level, d.components, w, h, 0, pixelFormat,
-                         GL_UNSIGNED_BYTE, data);
+            glTexImage2D(GL_TEXTURE_2D, level, d.components, w, h, 0, pixelFormat, GL_UNSIGNED_BYTE, data);
         }
         w = std::max(w / 2, 1);
         h = std::max(h / 2, 1);
@@ -80,17 +79,11 @@ CQzTextureGL::~CQzTextureGL() {
     }
 }
 
-void CQzTextureGL::Generate() {
-    glGenTextures(1, &m_id);
-}
+void CQzTextureGL::Generate() { glGenTextures(1, &m_id); }
 
-void CQzTextureGL::Bind() {
-    glBindTexture(GL_TEXTURE_2D, m_id);
-}
+void CQzTextureGL::Bind() { glBindTexture(GL_TEXTURE_2D, m_id); }
 
-void CQzTextureGL::Unbind() {
-    glBindTexture(GL_TEXTURE_2D, 0);
-}
+void CQzTextureGL::Unbind() { glBindTexture(GL_TEXTURE_2D, 0); }
 
 void CQzTextureGL::SetWrap(int repeat) {
     Bind();
@@ -142,8 +135,7 @@ IQzTexture* CQzTextureGL::CreateFromFile(const std::string& path) {
     return texture;
 }
 
-IQzTexture* CQzTextureGL::CreateFromMemory(const std::string& name, const void* bytes,
-                                           std::size_t size) {
+IQzTexture* CQzTextureGL::CreateFromMemory(const std::string& name, const void* bytes, std::size_t size) {
     const std::string ext = Extension(name);
     const auto* data = static_cast<const std::uint8_t*>(bytes);
     CQzTextureGL* texture = nullptr;
@@ -178,8 +170,7 @@ CQzTextureGL* CQzTextureGL::CreateFromPixels(const void* pixels, int width, int 
     texture->Bind();
     // Rows are tightly packed whatever the pixel size.
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, internalFormat, width, height, 0, pixelFormat,
-                 GL_UNSIGNED_BYTE, pixels);
+    glTexImage2D(GL_TEXTURE_2D, 0, internalFormat, width, height, 0, pixelFormat, GL_UNSIGNED_BYTE, pixels);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     texture->SetParameters(GL_NEAREST, GL_NEAREST);
     return texture;

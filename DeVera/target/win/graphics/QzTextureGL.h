@@ -35,19 +35,15 @@ public:
     static IQzTexture* CreateFromFile(const std::string& path);
     // "tga" or "dds" by the name's extension from size bytes that stay the caller's. Never
     // null: a failure stops the program.
-    static IQzTexture* CreateFromMemory(const std::string& name, const void* bytes,
-                                        std::size_t size);
+    static IQzTexture* CreateFromMemory(const std::string& name, const void* bytes, std::size_t size);
     // An empty RGBA texture named "__", filtered linear and clamped.
     static CQzTextureGL* CreateForFrameBuffer(int width, int height);
     // Level 0 from a tightly packed pixel block (which stays the caller's); nearest, clamped.
-    static CQzTextureGL* CreateFromPixels(const void* pixels, int width, int height,
-                                          const std::string& name, GLenum pixelFormat,
-                                          GLint internalFormat);
+    static CQzTextureGL* CreateFromPixels(const void* pixels, int width, int height, const std::string& name,
+                                          GLenum pixelFormat, GLint internalFormat);
     // Null when the bytes are not a readable image of that kind.
-    static CQzTextureGL* CreateFromTGA(const std::uint8_t* bytes, std::size_t size,
-                                       const std::string& name);
-    static CQzTextureGL* CreateFromDDS(const std::uint8_t* bytes, std::size_t size,
-                                       const std::string& name);
+    static CQzTextureGL* CreateFromTGA(const std::uint8_t* bytes, std::size_t size, const std::string& name);
+    static CQzTextureGL* CreateFromDDS(const std::uint8_t* bytes, std::size_t size, const std::string& name);
     static CQzTextureGL* CreateFromImageFile(const std::string& path);
 
     // The text after the last '.' (the whole path when there is none).

@@ -24,24 +24,15 @@ inline const char* const kAttribNames[kAttribCount] = {
 // location's format, tightly packed.
 inline void QzPointAttribute(GLuint location, const void* data) {
     switch (location) {
-    case kAttribPosition:
-    case kAttribNormal:
-        glVertexAttribPointer(location, 3, GL_FLOAT, GL_FALSE, 0, data);
-        break;
-    case kAttribColor:
-        glVertexAttribPointer(location, 4, GL_UNSIGNED_BYTE, GL_FALSE, 0, data);
-        break;
-    case kAttribTexcoord:
-        glVertexAttribPointer(location, 2, GL_FLOAT, GL_FALSE, 0, data);
-        break;
-    case kAttribBoneIndex:
-        glVertexAttribPointer(location, 4, GL_UNSIGNED_SHORT, GL_FALSE, 0, data);
-        break;
-    case kAttribWeight:
-        glVertexAttribPointer(location, 4, GL_FLOAT, GL_FALSE, 0, data);
-        break;
-    default:
-        break;
+        case kAttribPosition:
+        case kAttribNormal: glVertexAttribPointer(location, 3, GL_FLOAT, GL_FALSE, 0, data); break;
+        case kAttribColor: glVertexAttribPointer(location, 4, GL_UNSIGNED_BYTE, GL_FALSE, 0, data); break;
+        case kAttribTexcoord: glVertexAttribPointer(location, 2, GL_FLOAT, GL_FALSE, 0, data); break;
+        case kAttribBoneIndex:
+            glVertexAttribPointer(location, 4, GL_UNSIGNED_SHORT, GL_FALSE, 0, data);
+            break;
+        case kAttribWeight: glVertexAttribPointer(location, 4, GL_FLOAT, GL_FALSE, 0, data); break;
+        default: break;
     }
 }
 

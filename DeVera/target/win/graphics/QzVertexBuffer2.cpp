@@ -65,8 +65,8 @@ CQzVertexBuffer2::~CQzVertexBuffer2() {
     }
 }
 
-void CQzVertexBuffer2::Fill(const float* positions, const Color* colors,
-                            const float* texcoords, const float* normals) {
+void CQzVertexBuffer2::Fill(const float* positions, const Color* colors, const float* texcoords,
+                            const float* normals) {
     m_positions = Upload(positions, m_count, 12);
     m_colors = Upload(colors, m_count, 4);
     m_texcoords = Upload(texcoords, m_count, 8);

@@ -12,8 +12,8 @@ class CQzVertexBuffer2 : public IQzVertexBuffer {
 public:
     // Uploads count vertices of each array given (any may be null); copy first copies them
     // into temporary blocks of the memory manager.
-    CQzVertexBuffer2(int count, const float* positions, const Color* colors,
-                     const float* texcoords, const float* normals, bool copy);
+    CQzVertexBuffer2(int count, const float* positions, const Color* colors, const float* texcoords,
+                     const float* normals, bool copy);
     ~CQzVertexBuffer2() override;
     CQzVertexBuffer2(const CQzVertexBuffer2&) = delete;
     CQzVertexBuffer2& operator=(const CQzVertexBuffer2&) = delete;
@@ -26,8 +26,7 @@ public:
     int GetCount() override { return m_count; }
 
 private:
-    void Fill(const float* positions, const Color* colors, const float* texcoords,
-              const float* normals);
+    void Fill(const float* positions, const Color* colors, const float* texcoords, const float* normals);
 
     GLuint m_positions = 0;
     GLuint m_colors = 0;

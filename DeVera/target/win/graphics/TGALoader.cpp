@@ -65,8 +65,7 @@ bool ChooseFormat(const TgaHeader& h, QzPixelImage& out) {
 
 }  // namespace
 
-bool TGALoader::Decode(const std::uint8_t* bytes, std::size_t size, const char* name,
-                       QzPixelImage& out) {
+bool TGALoader::Decode(const std::uint8_t* bytes, std::size_t size, const char* name, QzPixelImage& out) {
     if (bytes == nullptr || size < kHeaderSize) {
         DebugTrace("ERROR: %s is truncated\n", name);
         return false;
@@ -74,8 +73,7 @@ bool TGALoader::Decode(const std::uint8_t* bytes, std::size_t size, const char* 
     const TgaHeader h = ReadHeader(bytes);
     QzPixelImage img;
     if (!ChooseFormat(h, img)) {
-        DebugTrace("ERROR: %s has the unsupported type %d with %d bits\n", name, h.type,
-                   int(bytes[16]));
+        DebugTrace("ERROR: %s has the unsupported type %d with %d bits\n", name, h.type, int(bytes[16]));
         return false;
     }
     if (h.width <= 0 || h.height <= 0 || h.width > kMaxSide || h.height > kMaxSide) {

@@ -16,8 +16,7 @@ public:
     // type 2 has blue and red exchanged into RGBA (32 bits) or RGB (24 bits). False, with a
     // trace naming name, when the header's sizes, depth or type do not fit the bytes, and for the
     // run-length encoded types 9 to 11.
-    static bool Decode(const std::uint8_t* bytes, std::size_t size, const char* name,
-                       QzPixelImage& out);
+    static bool Decode(const std::uint8_t* bytes, std::size_t size, const char* name, QzPixelImage& out);
 };
 
 }  // namespace QZW::Win

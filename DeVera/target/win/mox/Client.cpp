@@ -13,8 +13,7 @@ Uint32 g_quitEvent = static_cast<Uint32>(-1);
 
 }  // namespace
 
-bool Client::StartUp()
-{
+bool Client::StartUp() {
     SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "x11", SDL_HINT_DEFAULT);
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         DebugTrace("SDL video could not start: %s\n", SDL_GetError());
@@ -24,18 +23,11 @@ bool Client::StartUp()
     return true;
 }
 
-void Client::CleanUp()
-{
-    SDL_Quit();
-}
+void Client::CleanUp() { SDL_Quit(); }
 
-void Client::DisableTextInput()
-{
-    SDL_StopTextInput();
-}
+void Client::DisableTextInput() { SDL_StopTextInput(); }
 
-bool Client::PeekMessage(Message& message)
-{
+bool Client::PeekMessage(Message& message) {
     SDL_Event event;
     while (SDL_PollEvent(&event) != 0) {
         message = Message{};
@@ -64,8 +56,7 @@ bool Client::PeekMessage(Message& message)
     return false;
 }
 
-void Client::PostClose(uint32_t windowId)
-{
+void Client::PostClose(uint32_t windowId) {
     SDL_Event event{};
     event.type = SDL_WINDOWEVENT;
     event.window.event = SDL_WINDOWEVENT_CLOSE;
@@ -73,20 +64,15 @@ void Client::PostClose(uint32_t windowId)
     SDL_PushEvent(&event);
 }
 
-void Client::PostQuit()
-{
+void Client::PostQuit() {
     SDL_Event event{};
     event.type = g_quitEvent;
     SDL_PushEvent(&event);
 }
 
-Client::~Client()
-{
-    Destroy();
-}
+Client::~Client() { Destroy(); }
 
-SDL_Window* Client::Create(const char* title, int width, int height)
-{
+SDL_Window* Client::Create(const char* title, int width, int height) {
     // On X11 the window's pixel format is fixed when it is created.
     GLContext::SetWindowAttributes();
     m_window = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
@@ -105,8 +91,7 @@ SDL_Window* Client::Create(const char* title, int width, int height)
     return m_window;
 }
 
-Size Client::SetWindowed(bool windowed)
-{
+Size Client::SetWindowed(bool windowed) {
     Size size{m_rect.Width(), m_rect.Height()};
     if (windowed == m_windowed) {
         return size;
@@ -128,8 +113,7 @@ Size Client::SetWindowed(bool windowed)
     return size;
 }
 
-void Client::Resize(int width, int height)
-{
+void Client::Resize(int width, int height) {
     // As on the original platform the stored outer size is compared with the requested client size.
     if (m_rect.Width() == width && m_rect.Height() == height) {
         return;
@@ -150,26 +134,25 @@ void Client::Resize(int width, int height)
     Show();
 }
 
-void Client::Move(int x, int y)
-{
+void Client::Move(int x, int y) {
     const int width = m_rect.Width();
     const int height = m_rect.Height();
     m_rect = Rect{x, y, x + width, y + height};
 }
 
-Rect Client::GetCenteredRect(int width, int height)
-{
+Rect Client::GetCenteredRect(int width, int height) {
     const Size outer = GetFrameSize(width, height);
     Rect rect;
-    rect.left = static_cast<int>(static_cast<float>(m_monitor.GetDesktopWidth()) * 0.5f - static_cast<float>(outer.width) * 0.5f);
-    rect.top = static_cast<int>(static_cast<float>(m_monitor.GetDesktopHeight()) * 0.5f - static_cast<float>(outer.height) * 0.5f);
+    rect.left = static_cast<int>(static_cast<float>(m_monitor.GetDesktopWidth()) * 0.5f -
+                                 static_cast<float>(outer.width) * 0.5f);
+    rect.top = static_cast<int>(static_cast<float>(m_monitor.GetDesktopHeight()) * 0.5f -
+                                static_cast<float>(outer.height) * 0.5f);
     rect.right = rect.left + outer.width;
     rect.bottom = rect.top + outer.height;
     return rect;
 }
 
-Size Client::GetFrameSize(int width, int height)
-{
+Size Client::GetFrameSize(int width, int height) {
     int top = 0, left = 0, bottom = 0, right = 0;
     // Without a window manager (or before the window is mapped) the frame is unknown: outer = client.
     if (m_window == nullptr || SDL_GetWindowBordersSize(m_window, &top, &left, &bottom, &right) != 0) {
@@ -178,15 +161,13 @@ Size Client::GetFrameSize(int width, int height)
     return Size{width + left + right, height + top + bottom};
 }
 
-void Client::Show()
-{
+void Client::Show() {
     if (m_window != nullptr) {
         SDL_ShowWindow(m_window);
     }
 }
 
-void Client::Destroy()
-{
+void Client::Destroy() {
     if (m_window != nullptr) {
         SDL_DestroyWindow(m_window);
         m_window = nullptr;
@@ -194,13 +175,9 @@ void Client::Destroy()
     }
 }
 
-uint32_t Client::GetWindowId() const
-{
-    return m_window == nullptr ? 0 : SDL_GetWindowID(m_window);
-}
+uint32_t Client::GetWindowId() const { return m_window == nullptr ? 0 : SDL_GetWindowID(m_window); }
 
-void Client::PlaceWindow(const Rect& outer, int clientWidth, int clientHeight)
-{
+void Client::PlaceWindow(const Rect& outer, int clientWidth, int clientHeight) {
     int top = 0, left = 0, bottom = 0, right = 0;
     if (SDL_GetWindowBordersSize(m_window, &top, &left, &bottom, &right) != 0) {
         top = left = 0;

@@ -32,8 +32,7 @@ void Emit(const char* text, std::size_t length) {
 void TraceV(const char* format, va_list args) {
     char text[kDebugTraceTextSize];
     const int formatted = std::vsnprintf(text, sizeof text, format, args);
-    if (formatted <= 0)
-        return;
+    if (formatted <= 0) return;
     char16_t wide[kDebugTraceOutputUnits];
     const std::size_t units = DebugTraceConvert(text, std::strlen(text), wide, kDebugTraceOutputUnits);
     std::string output;
@@ -50,20 +49,16 @@ void DebugTrace(const char* format, ...) {
     va_end(args);
 }
 
-std::size_t DebugTraceConvert(const char* text, std::size_t size, char16_t* out,
-                              std::size_t outUnits) {
-    if (outUnits == 0)
-        return 0;
+std::size_t DebugTraceConvert(const char* text, std::size_t size, char16_t* out, std::size_t outUnits) {
+    if (outUnits == 0) return 0;
     std::size_t written = 0;
     for (std::size_t i = 0; i < size && text[i] != '\0';) {
         int length = 1;
         const char32_t c = DecodeUtf8CharOrReplacement(text + i, size - i, &length);
         char16_t units[2];
         const auto count = static_cast<std::size_t>(EncodeUtf16Char(c, units));
-        if (written + count > outUnits - 1)
-            break;
-        for (std::size_t k = 0; k < count; ++k)
-            out[written++] = units[k];
+        if (written + count > outUnits - 1) break;
+        for (std::size_t k = 0; k < count; ++k) out[written++] = units[k];
         i += static_cast<std::size_t>(length);
     }
     out[written] = u'\0';
@@ -90,10 +85,8 @@ namespace mox {
 void WriteAll(int file, const char* data, std::size_t length) {
     while (length > 0) {
         const ssize_t written = ::write(file, data, length);
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0)
-            return;
+        if (written < 0 && errno == EINTR) continue;
+        if (written <= 0) return;
         data += written;
         length -= static_cast<std::size_t>(written);
     }
@@ -108,8 +101,7 @@ DebugSinkBinding SetDebugSink(DebugSink sink, void* user) {
 }
 
 void DebugOutput(const char* text) {
-    if (text)
-        Emit(text, std::strlen(text));
+    if (text) Emit(text, std::strlen(text));
 }
 
 }  // namespace mox

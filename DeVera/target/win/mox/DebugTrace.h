@@ -16,8 +16,7 @@ void DebugTrace(const char* format, ...) __attribute__((format(printf, 1, 2)));
 // The UTF-8 to UTF-16 step of DebugTrace over size bytes of text: astral characters become
 // surrogate pairs, a malformed byte becomes U+FFFD. Writes at most outUnits - 1 units and a zero
 // unit; returns the number of units written before the zero.
-std::size_t DebugTraceConvert(const char* text, std::size_t size, char16_t* out,
-                              std::size_t outUnits);
+std::size_t DebugTraceConvert(const char* text, std::size_t size, char16_t* out, std::size_t outUnits);
 
 // "%s(%d) : ABORT!!\n" with file and line, then the process aborts.
 [[noreturn]] void DebugAbort(const char* file, int line);
@@ -30,8 +29,7 @@ std::size_t DebugTraceConvert(const char* text, std::size_t size, char16_t* out,
 [[noreturn]] void DebugAssertExpressionFail(const char* expression, const char* file, int line);
 
 // Fatal checks that stay on in every build.
-#define QZ_ASSERT(condition) \
-    ((condition) ? static_cast<void>(0) : DebugAssertFail(__FILE_NAME__, __LINE__))
+#define QZ_ASSERT(condition) ((condition) ? static_cast<void>(0) : DebugAssertFail(__FILE_NAME__, __LINE__))
 #define QZ_ABORT() DebugAbort(__FILE_NAME__, __LINE__)
 
 namespace mox {

@@ -10,8 +10,7 @@ namespace mox {
 
 namespace {
 
-std::unique_ptr<Dialog> MakeBackend()
-{
+std::unique_ptr<Dialog> MakeBackend() {
     const char* script = std::getenv("QZ_DIALOG_SCRIPT");
     if (script != nullptr) {
         return std::make_unique<DialogScripted>(script);
@@ -21,27 +20,21 @@ std::unique_ptr<Dialog> MakeBackend()
 
 }  // namespace
 
-Dialog& Dialog::Get()
-{
+Dialog& Dialog::Get() {
     static const std::unique_ptr<Dialog> backend = MakeBackend();
     return *backend;
 }
 
-std::string Dialog::CaptionOrDefault(const std::string& caption)
-{
+std::string Dialog::CaptionOrDefault(const std::string& caption) {
     return caption.empty() ? std::string("Error") : caption;
 }
 
-int Dialog::DismissAnswer(Kind kind)
-{
+int Dialog::DismissAnswer(Kind kind) {
     switch (kind) {
-    case Kind::Ok:
-        return AnswerOk;
-    case Kind::YesNo:
-        return AnswerNo;
-    case Kind::OkCancel:
-    case Kind::YesNoCancel:
-        break;
+        case Kind::Ok: return AnswerOk;
+        case Kind::YesNo: return AnswerNo;
+        case Kind::OkCancel:
+        case Kind::YesNoCancel: break;
     }
     return AnswerCancel;
 }

@@ -7,27 +7,26 @@
 namespace mox {
 namespace {
 
-std::vector<SDL_MessageBoxButtonData> ButtonsOf(Dialog::Kind kind)
-{
+std::vector<SDL_MessageBoxButtonData> ButtonsOf(Dialog::Kind kind) {
     const Uint32 enter = SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT;
     const Uint32 escape = SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT;
     switch (kind) {
-    case Dialog::Kind::Ok:
-        return {{enter | escape, Dialog::AnswerOk, "OK"}};
-    case Dialog::Kind::OkCancel:
-        return {{enter, Dialog::AnswerOk, "OK"}, {escape, Dialog::AnswerCancel, "Cancel"}};
-    case Dialog::Kind::YesNo:
-        return {{enter, Dialog::AnswerYes, "Yes"}, {escape, Dialog::AnswerNo, "No"}};
-    case Dialog::Kind::YesNoCancel:
-        return {{enter, Dialog::AnswerYes, "Yes"}, {0, Dialog::AnswerNo, "No"}, {escape, Dialog::AnswerCancel, "Cancel"}};
+        case Dialog::Kind::Ok: return {{enter | escape, Dialog::AnswerOk, "OK"}};
+        case Dialog::Kind::OkCancel:
+            return {{enter, Dialog::AnswerOk, "OK"}, {escape, Dialog::AnswerCancel, "Cancel"}};
+        case Dialog::Kind::YesNo:
+            return {{enter, Dialog::AnswerYes, "Yes"}, {escape, Dialog::AnswerNo, "No"}};
+        case Dialog::Kind::YesNoCancel:
+            return {{enter, Dialog::AnswerYes, "Yes"},
+                    {0, Dialog::AnswerNo, "No"},
+                    {escape, Dialog::AnswerCancel, "Cancel"}};
     }
     return {};
 }
 
 }  // namespace
 
-int DialogSDL::Show(SDL_Window* owner, const std::string& caption, const std::string& text, Kind kind)
-{
+int DialogSDL::Show(SDL_Window* owner, const std::string& caption, const std::string& text, Kind kind) {
     const std::vector<SDL_MessageBoxButtonData> buttons = ButtonsOf(kind);
     const std::string title = CaptionOrDefault(caption);
     SDL_MessageBoxData box{};

@@ -6,8 +6,7 @@
 namespace mox {
 namespace {
 
-int AnswerOf(const std::string& word)
-{
+int AnswerOf(const std::string& word) {
     if (word == "ok") {
         return Dialog::AnswerOk;
     }
@@ -23,25 +22,21 @@ int AnswerOf(const std::string& word)
     return 0;
 }
 
-bool Offers(Dialog::Kind kind, int answer)
-{
+bool Offers(Dialog::Kind kind, int answer) {
     switch (kind) {
-    case Dialog::Kind::Ok:
-        return answer == Dialog::AnswerOk;
-    case Dialog::Kind::OkCancel:
-        return answer == Dialog::AnswerOk || answer == Dialog::AnswerCancel;
-    case Dialog::Kind::YesNo:
-        return answer == Dialog::AnswerYes || answer == Dialog::AnswerNo;
-    case Dialog::Kind::YesNoCancel:
-        return answer == Dialog::AnswerYes || answer == Dialog::AnswerNo || answer == Dialog::AnswerCancel;
+        case Dialog::Kind::Ok: return answer == Dialog::AnswerOk;
+        case Dialog::Kind::OkCancel: return answer == Dialog::AnswerOk || answer == Dialog::AnswerCancel;
+        case Dialog::Kind::YesNo: return answer == Dialog::AnswerYes || answer == Dialog::AnswerNo;
+        case Dialog::Kind::YesNoCancel:
+            return answer == Dialog::AnswerYes || answer == Dialog::AnswerNo ||
+                   answer == Dialog::AnswerCancel;
     }
     return false;
 }
 
 }  // namespace
 
-DialogScripted::DialogScripted(const std::string& script)
-{
+DialogScripted::DialogScripted(const std::string& script) {
     std::istringstream words(script);
     std::string word;
     while (std::getline(words, word, ',')) {
@@ -49,8 +44,7 @@ DialogScripted::DialogScripted(const std::string& script)
     }
 }
 
-int DialogScripted::Show(SDL_Window*, const std::string& caption, const std::string& text, Kind kind)
-{
+int DialogScripted::Show(SDL_Window*, const std::string& caption, const std::string& text, Kind kind) {
     std::fprintf(stderr, "MessageBox [%s] %s\n", CaptionOrDefault(caption).c_str(), text.c_str());
     std::fflush(stderr);
     int answer = 0;

@@ -4,8 +4,7 @@
 
 namespace mox {
 
-void FPS::Reset()
-{
+void FPS::Reset() {
     m_fps = 0;
     m_baseTime = 0;
     m_period = 0;
@@ -13,14 +12,12 @@ void FPS::Reset()
     m_counter = 0;
 }
 
-void FPS::Init(uint32_t framesPerSecond)
-{
+void FPS::Init(uint32_t framesPerSecond) {
     Reset();
     SetFps(framesPerSecond);
 }
 
-void FPS::SetFps(uint32_t framesPerSecond)
-{
+void FPS::SetFps(uint32_t framesPerSecond) {
     m_fps = framesPerSecond;
     if (framesPerSecond == 0) {
         return;
@@ -30,8 +27,7 @@ void FPS::SetFps(uint32_t framesPerSecond)
     m_period = 65536000u / framesPerSecond;
 }
 
-void FPS::Wait()
-{
+void FPS::Wait() {
     if (m_fps == 0) {
         return;
     }
@@ -53,14 +49,8 @@ void FPS::Wait()
     m_baseTime += static_cast<uint32_t>(whole);
 }
 
-void FPS::Sleep(uint32_t milliseconds)
-{
-    Time::SleepMs(milliseconds);
-}
+void FPS::Sleep(uint32_t milliseconds) { Time::SleepMs(milliseconds); }
 
-uint32_t FPS::Now()
-{
-    return Time::GetTickMs();
-}
+uint32_t FPS::Now() { return Time::GetTickMs(); }
 
 }  // namespace mox

@@ -6,9 +6,7 @@
 
 namespace mox {
 
-GLContext::~GLContext() {
-    Destroy();
-}
+GLContext::~GLContext() { Destroy(); }
 
 void GLContext::KeepDriverLoaded() {
     // Every shared object mapped now stays mapped: the GL vendor library, EGL and the DRI driver
@@ -61,9 +59,7 @@ void GLContext::Destroy() {
     m_window = nullptr;
 }
 
-bool GLContext::SetSwapInterval(int interval) {
-    return SDL_GL_SetSwapInterval(interval) == 0;
-}
+bool GLContext::SetSwapInterval(int interval) { return SDL_GL_SetSwapInterval(interval) == 0; }
 
 void GLContext::Swap() {
     if (m_window != nullptr) SDL_GL_SwapWindow(m_window);
@@ -75,17 +71,15 @@ void GLContext::GetDrawableSize(int* width, int* height) const {
     if (m_window != nullptr) SDL_GL_GetDrawableSize(m_window, width, height);
 }
 
-const char* GLContext::LastError() {
-    return SDL_GetError();
-}
+const char* GLContext::LastError() { return SDL_GetError(); }
 
 SDL_Window* GLContext::CreateHiddenWindow(int width, int height) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         return nullptr;
     }
     SetWindowAttributes();
-    SDL_Window* window = SDL_CreateWindow("", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, width,
-                                          height, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+    SDL_Window* window = SDL_CreateWindow("", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, width, height,
+                                          SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
     if (window != nullptr) KeepDriverLoaded();
     return window;
 }

@@ -11,9 +11,8 @@ namespace mox {
 namespace {
 
 // A folder of our own: a real directory (no link) owned by us and closed to others.
-bool IsPrivateFolder(const std::string& path)
-{
-    struct stat st{};
+bool IsPrivateFolder(const std::string& path) {
+    struct stat st {};
     if (lstat(path.c_str(), &st) != 0) {
         return false;
     }
@@ -22,13 +21,9 @@ bool IsPrivateFolder(const std::string& path)
 
 }  // namespace
 
-InstanceLock::~InstanceLock()
-{
-    Release();
-}
+InstanceLock::~InstanceLock() { Release(); }
 
-std::string InstanceLock::RuntimeFolder()
-{
+std::string InstanceLock::RuntimeFolder() {
     const char* runtime = std::getenv("XDG_RUNTIME_DIR");
     if (runtime != nullptr && runtime[0] != '\0') {
         return runtime;
@@ -40,8 +35,7 @@ std::string InstanceLock::RuntimeFolder()
     return IsPrivateFolder(folder) ? folder : "";
 }
 
-InstanceLock::Result InstanceLock::Acquire(const std::string& name)
-{
+InstanceLock::Result InstanceLock::Acquire(const std::string& name) {
     Release();
     const std::string folder = RuntimeFolder();
     if (folder.empty()) {
@@ -49,7 +43,7 @@ InstanceLock::Result InstanceLock::Acquire(const std::string& name)
     }
     const std::string path = folder + "/" + name + ".lock";
     m_fd = open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK, 0600);
-    struct stat st{};
+    struct stat st {};
     if (m_fd < 0 || fstat(m_fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         Release();
         return Result::Unavailable;
@@ -62,8 +56,7 @@ InstanceLock::Result InstanceLock::Acquire(const std::string& name)
     return Result::Acquired;
 }
 
-void InstanceLock::Release()
-{
+void InstanceLock::Release() {
     if (m_fd >= 0) {
         flock(m_fd, LOCK_UN);
         close(m_fd);

@@ -20,8 +20,7 @@ constexpr char kLineEnd[] = "\r\n";
 constexpr std::size_t kStampSize = 32;
 
 int OpenForAppend(const char* path) {
-    if (!path)
-        return -1;
+    if (!path) return -1;
     return ::open(path, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
 }
 
@@ -38,18 +37,16 @@ bool Logger::Open(const char* path) {
 }
 
 void Logger::Close() {
-    if (m_file >= 0)
-        ::close(m_file);
+    if (m_file >= 0) ::close(m_file);
     m_file = -1;
 }
 
 void Logger::OutputLog(const char* /*tag*/, const char* format, ...) {
-    if (m_file < 0)
-        return;
+    if (m_file < 0) return;
     char line[kStampSize + sizeof kSeparator + kMessageSize + sizeof kLineEnd];
     const LocalTime now = Time::GetLocalTime();
-    FormatString(line, kStampSize, kTimeFormat, now.year, now.month, now.day, now.hour,
-                 now.minute, now.second, now.millisecond);
+    FormatString(line, kStampSize, kTimeFormat, now.year, now.month, now.day, now.hour, now.minute,
+                 now.second, now.millisecond);
     std::size_t length = std::strlen(line);
     std::memcpy(line + length, kSeparator, sizeof kSeparator - 1);
     length += sizeof kSeparator - 1;

@@ -23,8 +23,7 @@ public:
 
     // Writes "YYYY/MM/DD hh:mm:ss.mmm --- " + message + CR LF. The tag (the caller's qualified
     // function name) is not written.
-    virtual void OutputLog(const char* tag, const char* format, ...)
-        __attribute__((format(printf, 3, 4)));
+    virtual void OutputLog(const char* tag, const char* format, ...) __attribute__((format(printf, 3, 4)));
 
 private:
     int m_file = -1;

@@ -6,8 +6,7 @@
 
 namespace mox {
 
-bool Monitor::EnumModes(int displayIndex)
-{
+bool Monitor::EnumModes(int displayIndex) {
     m_modes.clear();
     const int count = SDL_GetNumDisplayModes(displayIndex);
     for (int i = 0; i < count; ++i) {
@@ -24,36 +23,26 @@ bool Monitor::EnumModes(int displayIndex)
     return true;
 }
 
-void Monitor::AddMode(int width, int height)
-{
+void Monitor::AddMode(int width, int height) {
     if (!HasMode(width, height)) {
         m_modes.emplace_back(width, height);
     }
 }
 
-void Monitor::SetDesktopSize(int width, int height)
-{
+void Monitor::SetDesktopSize(int width, int height) {
     m_desktopWidth = width;
     m_desktopHeight = height;
 }
 
-bool Monitor::HasMode(int width, int height) const
-{
+bool Monitor::HasMode(int width, int height) const {
     return std::find(m_modes.begin(), m_modes.end(), Mode(width, height)) != m_modes.end();
 }
 
-bool Monitor::SetMode(int width, int height)
-{
-    return ChangeMode(width, height, true);
-}
+bool Monitor::SetMode(int width, int height) { return ChangeMode(width, height, true); }
 
-bool Monitor::RestoreMode()
-{
-    return ChangeMode(m_desktopWidth, m_desktopHeight, false);
-}
+bool Monitor::RestoreMode() { return ChangeMode(m_desktopWidth, m_desktopHeight, false); }
 
-Monitor::Mode Monitor::FindBestMode(int width, int height) const
-{
+Monitor::Mode Monitor::FindBestMode(int width, int height) const {
     Mode best(width, height);
     int bestScore = 0;
     for (const Mode& mode : m_modes) {
@@ -68,8 +57,7 @@ Monitor::Mode Monitor::FindBestMode(int width, int height) const
     return best;
 }
 
-bool Monitor::ChangeMode(int width, int height, bool fullScreen)
-{
+bool Monitor::ChangeMode(int width, int height, bool fullScreen) {
     if (m_window == nullptr) {
         return false;
     }
@@ -79,11 +67,11 @@ bool Monitor::ChangeMode(int width, int height, bool fullScreen)
     SDL_DisplayMode mode{};
     mode.w = width;
     mode.h = height;
-    return SDL_SetWindowDisplayMode(m_window, &mode) == 0 && SDL_SetWindowFullscreen(m_window, SDL_WINDOW_FULLSCREEN) == 0;
+    return SDL_SetWindowDisplayMode(m_window, &mode) == 0 &&
+           SDL_SetWindowFullscreen(m_window, SDL_WINDOW_FULLSCREEN) == 0;
 }
 
-float Monitor::Ratio(unsigned a, unsigned b)
-{
+float Monitor::Ratio(unsigned a, unsigned b) {
     const unsigned low = std::min(a, b);
     const unsigned high = std::max(a, b);
     return high == 0 ? 0.0f : static_cast<float>(low) / static_cast<float>(high);

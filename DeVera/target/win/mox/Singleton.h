@@ -28,22 +28,19 @@ class Singleton : public NonCopyable {
 public:
     static T* GetInstance() {
         if (!s_instance)
-            DebugAssertExpressionFail("(s_instance) != NULL", kSingletonSource,
-                                      kSingletonAccessLine);
+            DebugAssertExpressionFail("(s_instance) != NULL", kSingletonSource, kSingletonAccessLine);
         return static_cast<T*>(s_instance);
     }
 
 protected:
     Singleton() {
         if (s_instance)
-            DebugAssertExpressionFail("(!s_instance) != NULL", kSingletonSource,
-                                      kSingletonConstructLine);
+            DebugAssertExpressionFail("(!s_instance) != NULL", kSingletonSource, kSingletonConstructLine);
         s_instance = this;
     }
     ~Singleton() {
         if (!s_instance)
-            DebugAssertExpressionFail("(s_instance) != NULL", kSingletonSource,
-                                      kSingletonDestructLine);
+            DebugAssertExpressionFail("(s_instance) != NULL", kSingletonSource, kSingletonDestructLine);
         s_instance = nullptr;
     }
 

@@ -17,8 +17,7 @@ char32_t CombineSurrogates(char32_t high, char32_t low) {
 }
 
 std::uint32_t ReadUtf16Unit(const std::uint8_t* bytes, bool bigEndian) {
-    return bigEndian ? (std::uint32_t{bytes[0]} << 8) | bytes[1]
-                     : (std::uint32_t{bytes[1]} << 8) | bytes[0];
+    return bigEndian ? (std::uint32_t{bytes[0]} << 8) | bytes[1] : (std::uint32_t{bytes[1]} << 8) | bytes[0];
 }
 
 // Days from 1970-01-01 to the given civil date (proleptic Gregorian calendar).
@@ -33,8 +32,8 @@ std::int64_t DaysFromCivil(std::int64_t year, unsigned month, unsigned day) {
 
 std::int64_t ToTicks(const SystemTime& t) {
     constexpr std::int64_t kTicksPerMillisecond = 10000;
-    const std::int64_t seconds = DaysFromCivil(t.year, t.month, t.day) * 86400 +
-                                 t.hour * 3600 + t.minute * 60 + t.second;
+    const std::int64_t seconds =
+        DaysFromCivil(t.year, t.month, t.day) * 86400 + t.hour * 3600 + t.minute * 60 + t.second;
     return (seconds * 1000 + t.milliseconds) * kTicksPerMillisecond;
 }
 
@@ -71,8 +70,7 @@ std::string& FormatStdStringV(std::string& out, const char* format, va_list args
     va_copy(measure, args);
     const int length = std::vsnprintf(nullptr, 0, format, measure);
     va_end(measure);
-    if (length < 0)
-        return out;
+    if (length < 0) return out;
     if (static_cast<std::size_t>(length) >= kFormatStdStringLimit) {
         mox::DebugOutput(kFormatOverflowText);
         return out;
@@ -91,8 +89,7 @@ std::string& FormatStdString(std::string& out, const char* format, ...) {
 }
 
 int ScanStringArgs(const char* text, const char* format, va_list args) {
-    if (!text || !*text || !format || !*format)
-        return -1;
+    if (!text || !*text || !format || !*format) return -1;
     return std::vsscanf(text, format, args);
 }
 
@@ -105,12 +102,10 @@ int ScanString(const char* text, const char* format, ...) {
 }
 
 std::int32_t DecodeUtf8Char(const char* text, std::size_t size, int* length) {
-    if (!text || size == 0)
-        return -1;
+    if (!text || size == 0) return -1;
     const auto lead = static_cast<unsigned char>(text[0]);
     if (lead < 0x80) {
-        if (length)
-            *length = 1;
+        if (length) *length = 1;
         return lead;
     }
     std::int32_t code;
@@ -118,8 +113,7 @@ std::int32_t DecodeUtf8Char(const char* text, std::size_t size, int* length) {
     if ((lead & 0xE0) == 0xC0) {
         code = lead & 0x1F;
         count = 2;
-        if (code < 2)
-            return -1;
+        if (code < 2) return -1;
     } else if ((lead & 0xF0) == 0xE0) {
         code = lead & 0x0F;
         count = 3;
@@ -130,15 +124,12 @@ std::int32_t DecodeUtf8Char(const char* text, std::size_t size, int* length) {
         return -1;
     }
     for (std::size_t i = 1; i < count; ++i) {
-        if (i >= size)
-            return -1;
+        if (i >= size) return -1;
         const auto next = static_cast<unsigned char>(text[i]);
-        if ((next & 0xC0) != 0x80)
-            return -1;
+        if ((next & 0xC0) != 0x80) return -1;
         code = (code << 6) | (next & 0x3F);
     }
-    if (length)
-        *length = static_cast<int>(count);
+    if (length) *length = static_cast<int>(count);
     return code;
 }
 
@@ -146,29 +137,22 @@ char32_t DecodeUtf8CharOrReplacement(const char* text, std::size_t size, int* le
     int decodedLength = 1;
     const std::int32_t code = DecodeUtf8Char(text, size, &decodedLength);
     *length = code < 0 ? 1 : decodedLength;
-    if (code < 0)
-        return kReplacementChar;
+    if (code < 0) return kReplacementChar;
     const auto c = static_cast<char32_t>(code);
     return IsSurrogate(c) || c > kMaxCodePoint ? kReplacementChar : c;
 }
 
-std::int32_t DecodeUtf16Char(const std::uint8_t* text, std::size_t size, int* length,
-                             bool bigEndian) {
-    if (!text || size < 2)
-        return -1;
+std::int32_t DecodeUtf16Char(const std::uint8_t* text, std::size_t size, int* length, bool bigEndian) {
+    if (!text || size < 2) return -1;
     const std::uint32_t first = ReadUtf16Unit(text, bigEndian);
     if (!IsSurrogate(first)) {
-        if (length)
-            *length = 2;
+        if (length) *length = 2;
         return static_cast<std::int32_t>(first);
     }
-    if (IsLowSurrogate(first) || size < 4)
-        return -1;
+    if (IsLowSurrogate(first) || size < 4) return -1;
     const std::uint32_t second = ReadUtf16Unit(text + 2, bigEndian);
-    if (!IsLowSurrogate(second))
-        return -1;
-    if (length)
-        *length = 4;
+    if (!IsLowSurrogate(second)) return -1;
+    if (length) *length = 4;
     return static_cast<std::int32_t>(CombineSurrogates(first, second));
 }
 

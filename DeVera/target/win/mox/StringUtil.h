@@ -26,15 +26,13 @@ bool FormatStringV(char* buffer, std::size_t size, const char* format, va_list a
 
 // Formats into out; on overflow of kFormatStdStringLimit bytes out is empty and the overflow
 // text goes to the debug output. Returns out.
-std::string& FormatStdString(std::string& out, const char* format, ...)
-    __attribute__((format(printf, 2, 3)));
+std::string& FormatStdString(std::string& out, const char* format, ...) __attribute__((format(printf, 2, 3)));
 std::string& FormatStdStringV(std::string& out, const char* format, va_list args)
     __attribute__((format(printf, 2, 0)));
 
 // scanf-style scan of text. -1 when text or format is null or empty, else the scanner's result.
 int ScanString(const char* text, const char* format, ...) __attribute__((format(scanf, 2, 3)));
-int ScanStringArgs(const char* text, const char* format, va_list args)
-    __attribute__((format(scanf, 2, 0)));
+int ScanStringArgs(const char* text, const char* format, va_list args) __attribute__((format(scanf, 2, 0)));
 
 // Whole-string conversions; the result ends at the first zero unit or byte of the input.
 // Malformed UTF-8 bytes and lone surrogates become U+FFFD.
@@ -54,8 +52,7 @@ char32_t DecodeUtf8CharOrReplacement(const char* text, std::size_t size, int* le
 // Decodes one UTF-16 character from the size bytes at text (low byte first unless bigEndian).
 // Returns the code point, or -1 for a lone low surrogate, a high surrogate without a low one,
 // or too few bytes; length receives 2 or 4 only on success.
-std::int32_t DecodeUtf16Char(const std::uint8_t* text, std::size_t size, int* length,
-                             bool bigEndian);
+std::int32_t DecodeUtf16Char(const std::uint8_t* text, std::size_t size, int* length, bool bigEndian);
 
 // Writes the UTF-8 form of c (at most 4 bytes) to out; returns the byte count.
 int EncodeUtf8Char(char32_t c, char* out);
@@ -67,9 +64,9 @@ int EncodeUtf16Char(char32_t c, char16_t* out);
 // A calendar time with milliseconds.
 struct SystemTime {
     std::uint16_t year = 1601;
-    std::uint16_t month = 1;  // 1..12
+    std::uint16_t month = 1;      // 1..12
     std::uint16_t dayOfWeek = 0;  // 0 = Sunday; ignored by DiffSystemTime
-    std::uint16_t day = 1;  // 1..31
+    std::uint16_t day = 1;        // 1..31
     std::uint16_t hour = 0;
     std::uint16_t minute = 0;
     std::uint16_t second = 0;

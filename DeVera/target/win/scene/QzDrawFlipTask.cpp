@@ -4,8 +4,7 @@
 
 namespace QZW {
 
-CQzDrawFlipTask::CQzDrawFlipTask(IQzGraphics* graphics)
-    : CQzTask("CQzDrawFlipTask"), m_pGraphics(graphics) {}
+CQzDrawFlipTask::CQzDrawFlipTask(IQzGraphics* graphics) : CQzTask("CQzDrawFlipTask"), m_pGraphics(graphics) {}
 
 void CQzDrawFlipTask::Update() {
     m_pGraphics->Flush();

@@ -23,7 +23,7 @@ bool EndsWith(const std::string& s, const char* suffix) {
 // other format below the data folder.
 bool TextureFileExists(const std::string& name) {
     if (EndsWith(name, ".bmp") || EndsWith(name, ".png")) {
-        struct stat st{};
+        struct stat st {};
         return stat(name.c_str(), &st) == 0 && S_ISREG(st.st_mode);
     }
     return GetStaticFileManager()->ExistsFile(name);

@@ -26,9 +26,7 @@ CQzScreen::CQzScreen(int x, int y, int width, int height, int projectionMode)
     m_environment.SetProjectionMode(projectionMode);
 }
 
-CQzScreen::~CQzScreen() {
-    DeleteMaterialMeshes();
-}
+CQzScreen::~CQzScreen() { DeleteMaterialMeshes(); }
 
 bool CQzScreen::HasContent() const {
     for (const CQzNode& list : m_layerLists) {
