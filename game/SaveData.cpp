@@ -1,5 +1,7 @@
 #include "SaveData.h"
 
+#include "FieldCodec.h"
+
 #include "mox/DebugTrace.h"
 
 #include <nettle/md5.h>
@@ -14,76 +16,6 @@ namespace {
 
 // Digest bytes 3..10 form the seal.
 constexpr std::size_t kSealDigestOffset = 3;
-
-template <class T>
-constexpr bool kIsRecord =
-    std::is_same_v<T, BaseStatus> || std::is_same_v<T, Createteam> || std::is_same_v<T, CreateStage> ||
-    std::is_same_v<T, CreateCourse> || std::is_same_v<T, CreateCharacterTable>;
-
-// Walks a record's fields in image order; Derived moves one scalar of a given width.
-template <class Derived>
-class ImageCursor {
-public:
-    explicit ImageCursor(std::size_t limit) : m_limit(limit) {}
-
-    template <class T>
-    void operator()(T& field) {
-        using Plain = std::remove_const_t<T>;
-        if constexpr (std::is_array_v<Plain>) {
-            for (auto& element : field) {
-                (*this)(element);
-            }
-        } else if constexpr (kIsRecord<Plain>) {
-            Plain::Fields(*this, field);
-        } else {
-            static_assert(std::is_integral_v<Plain>, "image fields are integers, flags or records");
-            QZ_ASSERT(m_offset + sizeof(Plain) <= m_limit);
-            static_cast<Derived*>(this)->Move(field, m_offset);
-            m_offset += sizeof(Plain);
-        }
-    }
-
-    std::size_t Offset() const { return m_offset; }
-
-private:
-    std::size_t m_offset = 0;
-    std::size_t m_limit;
-};
-
-class ImageWriter : public ImageCursor<ImageWriter> {
-public:
-    explicit ImageWriter(std::uint8_t* out) : ImageCursor(kSaveDataSize), m_out(out) {}
-
-    template <class T>
-    void Move(const T& field, std::size_t offset) {
-        auto bits = static_cast<std::uint64_t>(static_cast<std::make_unsigned_t<T>>(field));
-        for (std::size_t i = 0; i < sizeof(T); ++i) {
-            m_out[offset + i] = static_cast<std::uint8_t>(bits >> (8 * i));
-        }
-    }
-    void Move(const bool& field, std::size_t offset) { m_out[offset] = field ? 1 : 0; }
-
-private:
-    std::uint8_t* m_out;
-};
-
-class ImageReader : public ImageCursor<ImageReader> {
-public:
-    explicit ImageReader(const std::uint8_t* in) : ImageCursor(kSaveDataSize), m_in(in) {}
-
-    template <class T>
-    void Move(T& field, std::size_t offset) {
-        std::uint64_t bits = 0;
-        for (std::size_t i = 0; i < sizeof(T); ++i) {
-            bits |= static_cast<std::uint64_t>(m_in[offset + i]) << (8 * i);
-        }
-        field = static_cast<T>(static_cast<std::make_unsigned_t<T>>(bits));
-    }
-    void Move(bool& field, std::size_t offset) { field = m_in[offset] != 0; }
-
-private:
-    const std::uint8_t* m_in;
-};
 
 void SealBytes(std::uint8_t* image, std::uint8_t* seal) {
     std::copy(kSaveSealConstant.begin(), kSaveSealConstant.end(), image + kSaveSealOffset);
@@ -261,16 +193,16 @@ SaveData::SaveData() {
 
 SaveImage SaveData::ToBytes() const {
     SaveImage image{};
-    ImageWriter writer(image.data());
+    FieldWriter writer(image.data(), image.size());
     Fields(writer, *this);
-    QZ_ASSERT(writer.Offset() == kSaveDataSize);
+    QZ_ASSERT(writer.Offset() == kSaveDataSize && !writer.Overrun());
     return image;
 }
 
 void SaveData::FromBytes(const std::uint8_t* image) {
-    ImageReader reader(image);
+    FieldReader reader(image, kSaveDataSize);
     Fields(reader, *this);
-    QZ_ASSERT(reader.Offset() == kSaveDataSize);
+    QZ_ASSERT(reader.Offset() == kSaveDataSize && !reader.Overrun());
 }
 
 void SaveData::Seal() {
