@@ -1,0 +1,88 @@
+// The battle synchronisation controller: the scripts drive online play through it. This file holds
+// its lockstep key exchange (each battler stores its key the input delay ahead and sends its newest
+// keys; a frame is played only when every battler's key for it is known; the delay grows under
+// lag), the drain of received messages with the per-kind length rule, and the session reset.
+//
+// The controller works on one database, one message buffer and one key buffer, handed to it, so a
+// test can run several peers in one process; GetInstance binds the process's own.
+#pragma once
+
+#include "net/GameNetworkDatabase.h"
+#include "net/NetMessageBuffer.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+class CGameNetworkCtrl {
+public:
+    // Engine bits of a sent key; a script key never carries them.
+    static constexpr std::uint16_t kKeyLag = 0x0400;
+    static constexpr std::uint16_t kKeyNotSideZero = 0x0800;
+    static constexpr std::uint16_t kKeyStageLoaded = 0x1000;
+    static constexpr std::uint16_t kScriptKeyMask = 0xE3FF;
+    // Key messages reach at most this many frames ahead of what is known.
+    static constexpr int kKeyWindow = 20;
+    static constexpr std::uint8_t kMaxDelay = 20;
+    static constexpr int kMeasureWindow = 40;
+
+    // What the key-buffer update asks of the game: the held buttons of local pad 0, and the
+    // scripts' "ConvertKeyBuffer" / "ReConvertKeyBuffer" (identity when unset).
+    struct SKeyHooks {
+        std::function<std::uint16_t()> LocalPad;
+        std::function<std::uint16_t(std::uint16_t)> Convert;
+        std::function<std::uint16_t(std::uint16_t)> ReConvert;
+    };
+
+    std::uint64_t StatusWord = 0;
+    std::uint8_t SkipTimeStep = 0;
+    std::uint8_t NetworkWaiting = 0;
+    std::uint8_t LoadedStageSignal = 0;
+    std::string MemberNameCache[SGameNetSession::kSlotCount];
+
+    CGameNetworkCtrl(CGameNetworkDatabase& database, SNetMessageBuffer& messages, SGameNetKeyBuffer& keys);
+    virtual ~CGameNetworkCtrl() = default;
+    CGameNetworkCtrl(const CGameNetworkCtrl&) = delete;
+    CGameNetworkCtrl& operator=(const CGameNetworkCtrl&) = delete;
+
+    // The process's controller over the process's database, message buffer and key buffer.
+    static CGameNetworkCtrl* GetInstance();
+
+    void SetKeyHooks(SKeyHooks hooks) { m_hooks = std::move(hooks); }
+
+    // Session block cleared and every resend slot stopped.
+    void ResetSessionData();
+    // Frames of silence of every slot at sender's address back to 0 (not for the own id or 0).
+    void RefreshPeerHeartBeat(const SGamePeerAddress& sender);
+    // Takes every received record in order and dispatches the messages that meet their kind's
+    // length rule; the rest are dropped.
+    void DrainReceivedMessages();
+    void DispatchMessage(const SGamePeerAddress& sender, const std::uint8_t* message, std::size_t length);
+
+    // Lockstep.
+    void InitKeyData(std::int32_t delay);
+    void UpdateNetKeyBuffer();
+    void SendKeyData(std::uint16_t key);
+    std::uint16_t GetKeyData(std::int32_t player);
+    void UpdateNetworkWait();
+    void TimeStep();
+    // A kind-21 message for player's keys up to frame (frame itself goes out as 0); its length.
+    std::size_t BuildKeyDataMsg(int player, std::uint16_t frame, std::uint8_t* message) const;
+    void RecvKeyData(const SGamePeerAddress& sender, const std::uint8_t* message, std::size_t length);
+    void RecvKeyDataRequest(const SGamePeerAddress& sender, const std::uint8_t* message, std::size_t length);
+
+    CGameNetworkDatabase& Database() { return m_database; }
+    SNetMessageBuffer& Messages() { return m_messages; }
+
+private:
+    int OwnSide() const;
+    bool IsPresentMember(const SGamePeerAddress& sender) const;
+    void AppendFor(const CGameMemberSlot& slot, const std::uint8_t* message);
+    void StoreKey(SGameKeyRing& ring, std::uint16_t frame, std::uint16_t key, std::uint16_t known);
+    void UpdateDelay();
+
+    CGameNetworkDatabase& m_database;
+    SNetMessageBuffer& m_messages;
+    SGameNetKeyBuffer& m_keys;
+    SKeyHooks m_hooks;
+};

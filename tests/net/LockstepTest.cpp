@@ -1,0 +1,367 @@
+// The lockstep key exchange between 2 and 4 peers in one process, over a frame-stepped virtual
+// network with seeded loss, loss bursts, delay with jitter (so reordering) and duplication, and
+// the exchange's rules one by one.
+#include "net/GameNetworkCtrl.h"
+#include "net/NetMessage.h"
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr std::uint64_t kFirstId = 1000;
+
+// The key a side's player presses in a frame: engine bits never set, so the keys come back as is.
+std::uint16_t InjectedKey(int side, std::uint16_t frame) {
+    return static_cast<std::uint16_t>((side * 977 + frame * 31 + (frame >> 3)) & 0x03FF);
+}
+
+struct Peer {
+    std::unique_ptr<CGameNetworkDatabase> database = std::make_unique<CGameNetworkDatabase>();
+    std::unique_ptr<SNetMessageBuffer> messages = std::make_unique<SNetMessageBuffer>();
+    SGameNetKeyBuffer keys;
+    std::unique_ptr<CGameNetworkCtrl> ctrl;
+    int side = 0;
+    std::uint64_t id = 0;
+    std::vector<std::vector<std::uint16_t>> played;  // the four keys of each frame played, in order
+    int longestWait = 0;
+    int wait = 0;
+    std::vector<std::uint8_t> delays;
+};
+
+struct Impairment {
+    std::string name;
+    int peers;
+    int firstDelay;
+    double loss;
+    int burstEvery;  // every this many packets a burst of lost packets starts (0: none)
+    int burstLength;
+    int maxLatency;  // frames; each packet takes 0..maxLatency
+    double duplicate;
+    int frames;
+};
+
+void PrintTo(const Impairment& impairment, std::ostream* out) {
+    *out << impairment.name;
+}
+
+class VirtualNetwork {
+public:
+    explicit VirtualNetwork(const Impairment& impairment) : m_impairment(impairment), m_random(12345) {}
+
+    void Send(std::uint64_t from, std::uint64_t to, const std::uint8_t* message, std::size_t length,
+              int now) {
+        ++m_sent;
+        if (m_impairment.burstEvery > 0 && m_sent % m_impairment.burstEvery == 0)
+            m_burst = m_impairment.burstLength;
+        if (m_burst > 0) {
+            --m_burst;
+            return;
+        }
+        std::uniform_real_distribution<double> chance(0.0, 1.0);
+        if (chance(m_random) < m_impairment.loss) return;
+        const int copies = chance(m_random) < m_impairment.duplicate ? 2 : 1;
+        std::uniform_int_distribution<int> latency(0, m_impairment.maxLatency);
+        for (int i = 0; i < copies; ++i) {
+            m_flying.push_back(
+                {now + latency(m_random), from, to, std::vector<std::uint8_t>(message, message + length)});
+        }
+    }
+
+    void Deliver(int now, std::vector<Peer>& peers) {
+        for (auto it = m_flying.begin(); it != m_flying.end();) {
+            if (it->arrival > now) {
+                ++it;
+                continue;
+            }
+            peers[std::size_t(it->to - kFirstId)].messages->AppendReceived(it->from, it->bytes.data(),
+                                                                           it->bytes.size());
+            it = m_flying.erase(it);
+        }
+    }
+
+private:
+    struct Packet {
+        int arrival;
+        std::uint64_t from;
+        std::uint64_t to;
+        std::vector<std::uint8_t> bytes;
+    };
+    Impairment m_impairment;
+    std::mt19937 m_random;
+    std::vector<Packet> m_flying;
+    long m_sent = 0;
+    int m_burst = 0;
+};
+
+// Every peer a battler of its own side, in a present slot with its id as the peer address.
+std::vector<Peer> MakePeers(int count) {
+    std::vector<Peer> peers(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i) {
+        Peer& peer = peers[std::size_t(i)];
+        peer.side = i;
+        peer.id = kFirstId + std::uint64_t(i);
+        peer.keys.IsOnline = 1;
+        peer.ctrl = std::make_unique<CGameNetworkCtrl>(*peer.database, *peer.messages, peer.keys);
+        peer.messages->AllocBuffers(0x80000);
+        peer.messages->AllocResendSlots();
+        CGameNetworkDatabase& db = *peer.database;
+        db.MySelf.OwnID = peer.id;
+        for (int s = 0; s < count; ++s) {
+            CGameMemberSlot& slot = db.Session.Slot[s];
+            slot.State = CGameMemberSlot::kStatePresent;
+            slot.MemberID = kFirstId + std::uint64_t(s);
+            slot.PeerAddress.UserID = slot.MemberID;
+            slot.Flags = static_cast<std::uint16_t>(
+                CGameMemberSlot::kFlagBattler | (CGameMemberSlot::kFlagSide0 << s) |
+                (s == 0 ? CGameMemberSlot::kFlagHost : CGameMemberSlot::kFlagJoined));
+            db.Session.Battler[s] = &slot;
+        }
+        db.Session.MySelf = &db.Session.Slot[i];
+        db.Session.Host = &db.Session.Slot[0];
+        Peer* self = &peer;
+        peer.ctrl->SetKeyHooks({[self] {
+                                    const auto& data = self->database->Battle.KeyData;
+                                    return InjectedKey(self->side, data.InBuffer[self->side]);
+                                },
+                                nullptr, nullptr});
+    }
+    return peers;
+}
+
+// One frame of a peer as the scripts run it: the network step (received messages), the wait,
+// the key buffer, the time step unless waiting; then the sender task.
+void RunFrame(Peer& peer, VirtualNetwork& network, int now) {
+    CGameNetworkCtrl& ctrl = *peer.ctrl;
+    ctrl.SkipTimeStep = 0;
+    ctrl.DrainReceivedMessages();
+    ctrl.UpdateNetworkWait();
+    ctrl.UpdateNetKeyBuffer();
+    if (!ctrl.NetworkWaiting) {
+        std::vector<std::uint16_t>& keys = peer.played.emplace_back();
+        for (const auto& key : peer.keys.Key) keys.push_back(key.Now);
+        ctrl.TimeStep();
+        peer.wait = 0;
+    } else {
+        peer.longestWait = std::max(peer.longestWait, ++peer.wait);
+    }
+    peer.delays.push_back(peer.database->Battle.KeyData.Delay);
+    SNetMessageBuffer& messages = *peer.messages;
+    messages.UpdateResendSlots();
+    messages.Send.Drain([&](const SGamePeerAddress& to, const std::uint8_t* message, std::size_t length) {
+        if (to.UserID == peer.id || to.UserID == 0) {
+            messages.Receive.Append(message, to);
+        } else {
+            network.Send(peer.id, to.UserID, message, length, now);
+        }
+    });
+}
+
+class Lockstep : public testing::TestWithParam<Impairment> {};
+
+TEST_P(Lockstep, EveryPeerPlaysEveryOwnersKeysInEveryFrame) {
+    const Impairment& c = GetParam();
+    std::vector<Peer> peers = MakePeers(c.peers);
+    VirtualNetwork network(c);
+    for (Peer& peer : peers) peer.ctrl->InitKeyData(c.firstDelay);
+    for (int now = 0; now < c.frames; ++now) {
+        network.Deliver(now, peers);
+        for (Peer& peer : peers) RunFrame(peer, network, now);
+    }
+    for (const Peer& peer : peers) {
+        SCOPED_TRACE("peer " + std::to_string(peer.side));
+        EXPECT_GT(peer.played.size(), std::size_t(c.frames / 4)) << "the match hardly moved";
+        EXPECT_LT(peer.longestWait, 200) << "a stall longer than the bound";
+        for (std::size_t i = 1; i < peer.delays.size(); ++i) ASSERT_GE(peer.delays[i], peer.delays[i - 1]);
+        EXPECT_LE(peer.delays.back(), CGameNetworkCtrl::kMaxDelay);
+        int wrong = 0;
+        for (std::size_t n = 0; n < peer.played.size(); ++n) {
+            const std::vector<std::uint16_t>& keys = peer.played[n];
+            const auto frame = static_cast<std::uint16_t>(n);  // frames count from 0 and wrap
+            for (int side = 0; side < c.peers; ++side) {
+                const std::uint16_t expected = n < std::size_t(c.firstDelay) ? 0 : InjectedKey(side, frame);
+                if (keys[std::size_t(side)] != expected && ++wrong <= 3) {
+                    ADD_FAILURE() << "frame " << frame << " side " << side << " played "
+                                  << keys[std::size_t(side)] << " instead of " << expected;
+                }
+            }
+        }
+        EXPECT_EQ(wrong, 0);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Networks, Lockstep,
+    testing::Values(Impairment{"clean_pair", 2, 3, 0.0, 0, 0, 0, 0.0, 600},
+                    Impairment{"ten_percent_loss", 2, 3, 0.10, 0, 0, 2, 0.0, 1500},
+                    Impairment{"thirty_percent_loss_four_peers", 4, 3, 0.30, 0, 0, 3, 0.05, 1500},
+                    Impairment{"loss_bursts", 2, 3, 0.02, 97, 25, 2, 0.0, 2000},
+                    Impairment{"jitter_reorders_and_duplicates", 4, 1, 0.05, 0, 0, 8, 0.2, 1500},
+                    Impairment{"large_delays_with_bursts", 2, 12, 0.05, 61, 30, 4, 0.05, 2000},
+                    Impairment{"frames_wrap_around", 2, 3, 0.02, 997, 20, 2, 0.0, 67000}),
+    [](const testing::TestParamInfo<Impairment>& p) { return p.param.name; });
+
+// Two peers wired directly, for the single rules.
+struct Pair {
+    std::vector<Peer> peers = MakePeers(2);
+    CGameNetworkCtrl& Side(int side) { return *peers[std::size_t(side)].ctrl; }
+    SGameNetKeyData& Data(int side) { return peers[std::size_t(side)].database->Battle.KeyData; }
+    // The messages a side queued, taken out of its send queue.
+    std::vector<std::vector<std::uint8_t>> Sent(int side) {
+        std::vector<std::vector<std::uint8_t>> out;
+        peers[std::size_t(side)].messages->Send.Drain([&](const SGamePeerAddress&, const std::uint8_t* m,
+                                                          std::size_t n) { out.emplace_back(m, m + n); });
+        return out;
+    }
+};
+
+std::uint16_t U16(const std::vector<std::uint8_t>& m, std::size_t at) {
+    return static_cast<std::uint16_t>(m[at] | (m[at + 1] << 8));
+}
+
+TEST(LockstepRules, FirstKeyOfSideOneAfterInitKeyData) {
+    Pair pair;
+    pair.Side(1).InitKeyData(3);
+    EXPECT_EQ(pair.Data(1).Delay, 3);
+    for (auto known : pair.Data(1).InBuffer) EXPECT_EQ(known, 3);
+    EXPECT_EQ(pair.Data(1).CurTime, 0);
+    EXPECT_EQ(pair.Side(1).SkipTimeStep, 1);
+    pair.Side(1).SendKeyData(0x0021);
+    const auto sent = pair.Sent(1);
+    ASSERT_EQ(sent.size(), 1u);
+    const std::vector<std::uint8_t>& m = sent[0];
+    EXPECT_EQ(NetMessage::Kind(m.data()), Msg_KeyData);
+    EXPECT_EQ(U16(m, 4), 4) << "frame";
+    EXPECT_EQ(m[7], 1) << "player";
+    ASSERT_EQ(m[8], 5) << "frames 4, 3, 2, 1, 0";
+    EXPECT_EQ(m.size(), 20u);
+    EXPECT_EQ(U16(m, 10), 0) << "frame 4 is not known yet";
+    EXPECT_EQ(U16(m, 12), 0x0021 | CGameNetworkCtrl::kKeyNotSideZero);
+}
+
+TEST(LockstepRules, NegativeDelayHalvesTheLastAndTheDelayIsCapped) {
+    Pair pair;
+    pair.Data(0).Delay = 7;
+    pair.Side(0).InitKeyData(-1);
+    EXPECT_EQ(pair.Data(0).Delay, 4);
+    pair.Side(0).InitKeyData(300);
+    EXPECT_EQ(pair.Data(0).Delay, CGameNetworkCtrl::kMaxDelay);
+}
+
+TEST(LockstepRules, KeyMessageWindowAndRegression) {
+    Pair pair;
+    pair.Side(0).InitKeyData(9);
+    pair.Side(1).InitKeyData(9);
+    SGamePeerAddress fromSide1;
+    fromSide1.UserID = kFirstId + 1;
+    std::uint8_t message[50];
+    // Twenty frames ahead would leave frame 9 without its key: ignored; nineteen ahead is taken.
+    pair.Data(1).InBuffer[1] = 29;
+    std::size_t length = pair.Side(1).BuildKeyDataMsg(1, 29, message);
+    pair.Side(0).RecvKeyData(fromSide1, message, length);
+    EXPECT_EQ(pair.Data(0).InBuffer[1], 9);
+    length = pair.Side(1).BuildKeyDataMsg(1, 28, message);
+    pair.Side(0).RecvKeyData(fromSide1, message, length);
+    EXPECT_EQ(pair.Data(0).InBuffer[1], 28);
+    // An old message arriving late never moves what is known back.
+    length = pair.Side(1).BuildKeyDataMsg(1, 12, message);
+    pair.Side(0).RecvKeyData(fromSide1, message, length);
+    EXPECT_EQ(pair.Data(0).InBuffer[1], 28);
+}
+
+TEST(LockstepRules, ForeignAndMalformedKeyMessagesAreIgnored) {
+    Pair pair;
+    pair.Side(0).InitKeyData(3);
+    pair.Side(1).InitKeyData(3);
+    std::uint8_t message[50];
+    const std::size_t length = pair.Side(1).BuildKeyDataMsg(1, 5, message);
+    SGamePeerAddress stranger;
+    stranger.UserID = 4242;
+    pair.Side(0).RecvKeyData(stranger, message, length);
+    EXPECT_EQ(pair.Data(0).InBuffer[1], 3) << "keys of side 1 only from side 1's member";
+    SGamePeerAddress fromSide1;
+    fromSide1.UserID = kFirstId + 1;
+    std::uint8_t ownSide[50];
+    std::copy(message, message + length, ownSide);
+    ownSide[7] = 0;
+    pair.Side(0).RecvKeyData(fromSide1, ownSide, length);
+    EXPECT_EQ(pair.Data(0).InBuffer[0], 3) << "never keys for the own side";
+    // Through the drain: a key count beyond twenty, or a player beyond 3, never reaches a handler.
+    struct Bad {
+        std::uint8_t count;
+        std::uint8_t player;
+        std::size_t length;
+    };
+    for (const Bad& bad : {Bad{21, 1, 52}, Bad{255, 1, 520}, Bad{3, 4, 16}, Bad{3, 1, 14}}) {
+        std::vector<std::uint8_t> hostile(bad.length, 0xFF);
+        NetMessage::WriteHeader(hostile.data(), static_cast<std::uint16_t>(bad.length), Msg_KeyData);
+        hostile[4] = 5;
+        hostile[5] = 0;
+        hostile[7] = bad.player;
+        hostile[8] = bad.count;
+        pair.peers[0].messages->AppendReceived(fromSide1.UserID, hostile.data(), hostile.size());
+    }
+    pair.Side(0).DrainReceivedMessages();
+    EXPECT_EQ(pair.Data(0).InBuffer[1], 3);
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(pair.Data(0).Ring[1].Head->Frame, 0);
+}
+
+TEST(LockstepRules, MissingKeyIsAskedAtOnceThenEveryDelayPlusOneFrames) {
+    Pair pair;
+    pair.Side(0).InitKeyData(3);
+    pair.Data(0).InBuffer[1] = 0;  // side 1's key of frame 0 is missing
+    std::vector<int> askedIn;
+    for (int frame = 0; frame < 9; ++frame) {
+        pair.Side(0).UpdateNetworkWait();
+        EXPECT_EQ(pair.Side(0).NetworkWaiting, 1);
+        for (const auto& m : pair.Sent(0)) {
+            EXPECT_EQ(NetMessage::Kind(m.data()), Msg_KeyDataRequest);
+            EXPECT_EQ(U16(m, 4), 0);
+            EXPECT_EQ(U16(m, 6), 1);
+            askedIn.push_back(frame);
+        }
+    }
+    EXPECT_EQ(askedIn, (std::vector<int>{0, 4, 8}));
+    EXPECT_EQ(pair.Data(0).ReqNum, 3);
+}
+
+TEST(LockstepRules, RequestIsAnsweredWithTheWantedFrameInside) {
+    Pair pair;
+    pair.Side(1).InitKeyData(3);
+    pair.Data(1).InBuffer[1] = 60;
+    std::uint8_t request[10] = {};
+    NetMessage::WriteHeader(request, 10, Msg_KeyDataRequest);
+    request[4] = 30;
+    request[6] = 1;
+    SGamePeerAddress fromSide0;
+    fromSide0.UserID = kFirstId;
+    pair.Side(1).RecvKeyDataRequest(fromSide0, request, sizeof(request));
+    const auto sent = pair.Sent(1);
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(U16(sent[0], 4), 30 + 19);
+    SGamePeerAddress stranger;
+    stranger.UserID = 5;
+    pair.Side(1).RecvKeyDataRequest(stranger, request, sizeof(request));
+    EXPECT_TRUE(pair.Sent(1).empty()) << "only present members are answered";
+}
+
+TEST(LockstepRules, StageLoadedMarkSurvivesTheRoundTrip) {
+    Pair pair;
+    pair.Side(0).InitKeyData(1);
+    pair.Side(1).InitKeyData(1);
+    pair.Side(1).LoadedStageSignal = 1;
+    pair.Side(1).SendKeyData(0x0003);
+    EXPECT_EQ(pair.Side(1).LoadedStageSignal, 0);
+    pair.Side(1).SendKeyData(0x0003);
+    pair.Data(1).CurTime = 1;
+    EXPECT_EQ(pair.Side(1).GetKeyData(1), 0x0003 | CGameNetworkCtrl::kKeyStageLoaded);
+    pair.Data(1).CurTime = 2;
+    EXPECT_EQ(pair.Side(1).GetKeyData(1), 0x0003);
+}
+
+}  // namespace
