@@ -1,12 +1,16 @@
 #include "bind/SqDrawFunctions.h"
 
 #include "GameDrawTask.h"
+#include "bind/SqFunctionRegistry.h"
 #include "QzMath.h"
 #include "QzProjectionMatrixNode.h"
 
 namespace Sample {
 
 namespace {
+
+// The game draw task the drawing functions fill; null before it exists and after it is gone.
+CGameDrawTask* DrawTarget() { return g_pGameDrawTask; }
 
 // The inverses of the screen matrix and of layer 3's projection and view, kept at the last
 // camera call.
@@ -37,12 +41,13 @@ QZW::Matrix ScreenProjection(QZW::CQzScreen& screen) {
 }
 
 QZW::CQzScreen* WorldScreen() {
-    return g_pGameDrawTask != nullptr ? g_pGameDrawTask->GetLayer(CGameDrawTask::kWorldLayer) : nullptr;
+    CGameDrawTask* target = DrawTarget();
+    return target != nullptr ? target->GetLayer(CGameDrawTask::kWorldLayer) : nullptr;
 }
 
 QZW::Matrix WorldView() {
-    return g_pGameDrawTask != nullptr ? g_pGameDrawTask->GetViewMatrix(CGameDrawTask::kWorldLayer)
-                                      : QZW::Matrix();
+    CGameDrawTask* target = DrawTarget();
+    return target != nullptr ? target->GetViewMatrix(CGameDrawTask::kWorldLayer) : QZW::Matrix();
 }
 
 void UpdateScreenMatrices() {
@@ -61,24 +66,28 @@ QZW::CQzMaterial* EngineMaterial(CSqMaterial*) { return nullptr; }
 }  // namespace
 
 void SQ_SetCamera(QZW::Vector3 eye, QZW::Vector3 target, QZW::Vector3 up, int layer) {
-    if (g_pGameDrawTask == nullptr) return;
-    g_pGameDrawTask->SetCamera(layer, eye, target, up);
+    CGameDrawTask* drawTarget = DrawTarget();
+    if (drawTarget == nullptr) return;
+    drawTarget->SetCamera(layer, eye, target, up);
     UpdateScreenMatrices();
 }
 
 void SQ_SetCameraRot(QZW::Vector3 eye, QZW::Vector3 rotation, int layer) {
-    if (g_pGameDrawTask == nullptr) return;
-    g_pGameDrawTask->SetCameraRot(layer, eye, rotation);
+    CGameDrawTask* target = DrawTarget();
+    if (target == nullptr) return;
+    target->SetCameraRot(layer, eye, rotation);
     UpdateScreenMatrices();
 }
 
 QZW::Matrix SQ_GetScreenProjMatrix(int layer) {
-    QZW::CQzScreen* screen = g_pGameDrawTask != nullptr ? g_pGameDrawTask->GetLayer(layer) : nullptr;
+    CGameDrawTask* target = DrawTarget();
+    QZW::CQzScreen* screen = target != nullptr ? target->GetLayer(layer) : nullptr;
     return screen != nullptr ? ScreenProjection(*screen) : QZW::Matrix();
 }
 
 QZW::Matrix SQ_GetLookAtMatrix() {
-    return g_pGameDrawTask != nullptr ? g_pGameDrawTask->GetMainLookAtMatrix() : QZW::Matrix();
+    CGameDrawTask* target = DrawTarget();
+    return target != nullptr ? target->GetMainLookAtMatrix() : QZW::Matrix();
 }
 
 QZW::Vector3 SQ_World2ViewPos(QZW::Vector3 p) { return p.Transform(WorldView()); }
@@ -126,7 +135,7 @@ ResultViewPosScScale SQ_ViewPosScScale(float x, float y, float z) {
 QZW::Vector3 SQ_Screen2WorldPos0Y(float sx, float sy) {
     QZW::CQzScreen* screen = WorldScreen();
     if (screen == nullptr) return QZW::Vector3();
-    const QZW::Vector3 eye = g_pGameDrawTask->GetEye(CGameDrawTask::kWorldLayer);
+    const QZW::Vector3 eye = DrawTarget()->GetEye(CGameDrawTask::kWorldLayer);
     const QZW::Vector3 q =
         QZW::Vector3(sx - static_cast<float>(screen->GetX()), sy - static_cast<float>(screen->GetY()), 0.0f)
             .Transform(g_InverseScreen)
@@ -175,21 +184,19 @@ void SQ_DrawBox(int x, int y, int w, int h, QZW::Color color, int layer) {
 }
 
 void SQ_AppendLine(QZW::Matrix&, QZW::Vector3 from, QZW::Vector3 to, QZW::Color color, int layer) {
-    if (g_pGameDrawTask != nullptr) g_pGameDrawTask->AppendLine(from, to, color, layer);
+    if (CGameDrawTask* target = DrawTarget()) target->AppendLine(from, to, color, layer);
 }
 
 void SQ_AppendPrim(QZW::Matrix& matrix, QZW::Vector3 a, QZW::Vector3 b, QZW::Vector3 c, QZW::Color ca,
                    QZW::Color cb, QZW::Color cc, int layer, CSqMaterial* material) {
-    if (g_pGameDrawTask != nullptr) {
-        g_pGameDrawTask->AppendPrim(matrix, a, b, c, ca, cb, cc, layer, EngineMaterial(material));
-    }
+    if (CGameDrawTask* target = DrawTarget())
+        target->AppendPrim(matrix, a, b, c, ca, cb, cc, layer, EngineMaterial(material));
 }
 
 void SQ_AppendSprite2(QZW::Matrix& matrix, float dx, float dy, int w, int h, int u, int v, QZW::Color color,
                       CSqMaterial* material, int layer) {
-    if (g_pGameDrawTask != nullptr) {
-        g_pGameDrawTask->AppendSprite(matrix, dx, dy, w, h, u, v, color, EngineMaterial(material), layer);
-    }
+    if (CGameDrawTask* target = DrawTarget())
+        target->AppendSprite(matrix, dx, dy, w, h, u, v, color, EngineMaterial(material), layer);
 }
 
 void SQ_AppendSprite3(QZW::Vector3 position, QZW::Vector3 scale, QZW::Vector3 rotation, float dx, float dy,
@@ -205,11 +212,38 @@ void SQ_AppendSprite3(QZW::Vector3 position, QZW::Vector3 scale, QZW::Vector3 ro
 }
 
 void SQ_DebugPrint(int x, int y, const char* text, QZW::Color color) {
-    if (g_pGameDrawTask != nullptr) g_pGameDrawTask->DebugPrint(x, y, text, color);
+    if (CGameDrawTask* target = DrawTarget()) target->DebugPrint(x, y, text, color);
 }
 
 void SQ_DmgPrint(int x, int y, const char* text, QZW::Color color) {
-    if (g_pGameDrawTask != nullptr) g_pGameDrawTask->DamagePrint(x, y, text, color);
+    if (CGameDrawTask* target = DrawTarget()) target->DamagePrint(x, y, text, color);
+}
+
+void RegisterDrawFunctions(SqFunctionRegistry& registry) {
+    static const SqFunctionEntry kFunctions[] = {
+        QZ_SQ_FUNCTION(SQ_DrawBox),
+        QZ_SQ_FUNCTION(SQ_SetCamera),
+        QZ_SQ_FUNCTION(SQ_SetCameraRot),
+        QZ_SQ_FUNCTION(SQ_DebugPrint),
+        QZ_SQ_FUNCTION(SQ_DmgPrint),
+        QZ_SQ_FUNCTION(SQ_Math_IsHitPointTriangle),
+        QZ_SQ_FUNCTION(SQ_AppendSprite2),
+        QZ_SQ_FUNCTION(SQ_AppendSprite3),
+        QZ_SQ_FUNCTION(SQ_AppendPrim),
+        QZ_SQ_FUNCTION(SQ_AppendLine),
+        QZ_SQ_FUNCTION(SQ_GetScreenProjMatrix),
+        QZ_SQ_FUNCTION(SQ_Screen2WorldPos0Y),
+        QZ_SQ_FUNCTION(SQ_World2ScreenPos),
+        QZ_SQ_FUNCTION(SQ_World2ScreenPos2),
+        QZ_SQ_FUNCTION(SQ_World2ViewPos),
+        QZ_SQ_FUNCTION(SQ_World2ViewPos2),
+        QZ_SQ_FUNCTION(SQ_ViewPosScScale),
+        QZ_SQ_FUNCTION(SQ_World2ScreenScale),
+        QZ_SQ_FUNCTION(SQ_World2ScreenScale2),
+        QZ_SQ_FUNCTION(SQ_GetLookAtMatrix),
+        QZ_SQ_FUNCTION(SQ_GetMove25D),
+    };
+    registry.Add(kFunctions);
 }
 
 }  // namespace Sample

@@ -11,6 +11,9 @@
 namespace Sample {
 
 class CSqMaterial;
+class SqFunctionRegistry;
+
+void RegisterDrawFunctions(SqFunctionRegistry& registry);
 
 // Result of SQ_ViewPosScScale: a view position and its scale value.
 struct ResultViewPosScScale {

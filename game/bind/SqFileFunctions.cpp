@@ -2,6 +2,7 @@
 
 #include "SquirrelTask.h"
 #include "bind/SQ_Bind.h"
+#include "bind/SqFunctionRegistry.h"
 
 #include "IQzFileManager.h"
 #include "IQzGameManager.h"
@@ -16,19 +17,25 @@
 namespace Sample {
 namespace {
 
-QZW::IQzFileManager* FileManager() {
-    QZW::IQzGameManager* manager = SqGameManager();
-    return manager != nullptr ? manager->GetFileManager() : nullptr;
+// The managers behind the file and texture functions; all null without a game manager.
+struct Storage {
+    QZW::IQzFileManager* files = nullptr;
+    QZW::CQzDrawTask* drawTask = nullptr;
+    QZW::IQzGraphics* graphics = nullptr;
+};
+
+Storage CurrentStorage() {
+    Storage storage;
+    if (QZW::IQzGameManager* manager = SqGameManager()) {
+        storage.files = manager->GetFileManager();
+        storage.drawTask = manager->GetDrawTask();
+        storage.graphics = manager->GetGraphics();
+    }
+    return storage;
 }
 
-QZW::CQzDrawTask* DrawTask() {
-    QZW::IQzGameManager* manager = SqGameManager();
-    return manager != nullptr ? manager->GetDrawTask() : nullptr;
-}
-
-void FlushRenderer() {
-    QZW::IQzGameManager* manager = SqGameManager();
-    if (QZW::IQzGraphics* graphics = manager != nullptr ? manager->GetGraphics() : nullptr) graphics->Flush();
+void FlushRenderer(const Storage& storage) {
+    if (storage.graphics != nullptr) storage.graphics->Flush();
 }
 
 int TextureId(QZW::IQzTexture* texture) {
@@ -39,69 +46,87 @@ int TextureId(QZW::IQzTexture* texture) {
 
 int SQ_LoadTexture(const char* name) {
     DebugTrace("SQ_LoadTexture %s\n", name);
-    FlushRenderer();
-    QZW::CQzDrawTask* drawTask = DrawTask();
-    return drawTask != nullptr ? TextureId(drawTask->GetTexture(name, true)) : -1;
+    const Storage storage = CurrentStorage();
+    FlushRenderer(storage);
+    return storage.drawTask != nullptr ? TextureId(storage.drawTask->GetTexture(name, true)) : -1;
 }
 
 int SQ_LoadTextureAsync(const char* name) {
     DebugTrace("SQ_LoadTextureAsync %s\n", name);
-    QZW::CQzDrawTask* drawTask = DrawTask();
+    QZW::CQzDrawTask* drawTask = CurrentStorage().drawTask;
     return drawTask != nullptr ? drawTask->LoadTextureAsync(name) : -1;
 }
 
 int SQ_GetTextureFromRequestId(int requestId) {
-    QZW::IQzFileManager* files = FileManager();
-    QZW::CQzDrawTask* drawTask = DrawTask();
-    if (files == nullptr || drawTask == nullptr) return -1;
-    return TextureId(drawTask->GetTexture(files->GetRequestPath(requestId), false));
+    const Storage storage = CurrentStorage();
+    if (storage.files == nullptr || storage.drawTask == nullptr) return -1;
+    return TextureId(storage.drawTask->GetTexture(storage.files->GetRequestPath(requestId), false));
 }
 
 void SQ_ReleaseTexture(const char* name) {
     DebugTrace("SQ_ReleaseTexture %s\n", name);
-    FlushRenderer();
-    QZW::CQzDrawTask* drawTask = DrawTask();
-    if (drawTask == nullptr) return;
-    if (QZW::IQzTexture* texture = drawTask->GetTexture(name, false)) drawTask->ReleaseTexture(texture);
+    const Storage storage = CurrentStorage();
+    FlushRenderer(storage);
+    if (storage.drawTask == nullptr) return;
+    if (QZW::IQzTexture* texture = storage.drawTask->GetTexture(name, false))
+        storage.drawTask->ReleaseTexture(texture);
 }
 
 void SQ_Flush() {
     DebugTrace("SQ_Flush\n");
-    FlushRenderer();
+    FlushRenderer(CurrentStorage());
 }
 
 bool SQ_IsCompleteLoadTextureAsync(int requestId) {
-    QZW::IQzFileManager* files = FileManager();
+    QZW::IQzFileManager* files = CurrentStorage().files;
     return files != nullptr && files->IsCompleteRequest(requestId);
 }
 
 bool SQ_IsCompleteFileLoad() {
-    QZW::IQzFileManager* files = FileManager();
+    QZW::IQzFileManager* files = CurrentStorage().files;
     return files == nullptr || files->IsCompleteFileLoad();
 }
 
 void SQ_WaitFileLoad(int count) {
-    if (QZW::IQzFileManager* files = FileManager()) files->WaitFileLoad(count);
+    if (QZW::IQzFileManager* files = CurrentStorage().files) files->WaitFileLoad(count);
 }
 
 void SQ_ClearFileRequest() {
     DebugTrace("SQ_ClearFileRequest\n");
-    if (QZW::IQzFileManager* files = FileManager()) files->ClearFileRequest();
+    if (QZW::IQzFileManager* files = CurrentStorage().files) files->ClearFileRequest();
 }
 
 bool SQ_ExistsFile(const char* name) {
-    QZW::IQzFileManager* files = FileManager();
+    QZW::IQzFileManager* files = CurrentStorage().files;
     return files != nullptr && files->ExistsFile(name);
 }
 
 bool SQ_SaveString(const char* name, const char* text) {
-    QZW::IQzFileManager* files = FileManager();
+    QZW::IQzFileManager* files = CurrentStorage().files;
     return files != nullptr && files->SaveFile(name, text, static_cast<int>(std::strlen(text)));
 }
 
 int SQ_Include(const char* name) {
     IncludeScript(name);
     return 1;
+}
+
+void RegisterFileFunctions(SqFunctionRegistry& registry) {
+    static const SqFunctionEntry kFunctions[] = {
+        QZ_SQ_FUNCTION(SQ_LoadTexture),
+        QZ_SQ_FUNCTION(SQ_LoadTextureAsync),
+        QZ_SQ_FUNCTION(SQ_ReleaseTexture),
+        QZ_SQ_FUNCTION(SQ_IsCompleteLoadTextureAsync),
+        QZ_SQ_FUNCTION(SQ_GetTextureFromRequestId),
+        QZ_SQ_FUNCTION(SQ_IsCompleteFileLoad),
+        QZ_SQ_FUNCTION(SQ_WaitFileLoad),
+        QZ_SQ_FUNCTION(SQ_ClearFileRequest),
+        QZ_SQ_FUNCTION(SQ_Include),
+        QZ_SQ_FUNCTION(SQ_SaveString),
+        QZ_SQ_FUNCTION(SQ_Flush),
+        QZ_SQ_FUNCTION(SQ_ExistsFile),
+    };
+    registry.Add(kFunctions);
 }
 
 }  // namespace Sample

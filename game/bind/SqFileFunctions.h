@@ -3,6 +3,10 @@
 
 namespace Sample {
 
+class SqFunctionRegistry;
+
+void RegisterFileFunctions(SqFunctionRegistry& registry);
+
 int SQ_LoadTexture(const char* name);
 int SQ_LoadTextureAsync(const char* name);
 bool SQ_IsCompleteLoadTextureAsync(int requestId);

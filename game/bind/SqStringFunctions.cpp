@@ -1,5 +1,7 @@
 #include "bind/SqStringFunctions.h"
 
+#include "bind/SqFunctionRegistry.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -84,6 +86,14 @@ std::string SQ_SJIS_Replace(const char* text, const char* pattern, const char* r
 int SQ_SJIS_Compare(const char* a, const char* b) {
     const int order = std::strcmp(a, b);
     return order < 0 ? -1 : order > 0 ? 1 : 0;
+}
+
+void RegisterStringFunctions(SqFunctionRegistry& registry) {
+    static const SqFunctionEntry kFunctions[] = {
+        QZ_SQ_FUNCTION(SQ_SJIS_Slice), QZ_SQ_FUNCTION(SQ_SJIS_Strlen),  QZ_SQ_FUNCTION(SQ_SJIS_StrlenWide),
+        QZ_SQ_FUNCTION(SQ_SJIS_Find),  QZ_SQ_FUNCTION(SQ_SJIS_Replace), QZ_SQ_FUNCTION(SQ_SJIS_Compare),
+    };
+    registry.Add(kFunctions);
 }
 
 }  // namespace Sample

@@ -7,6 +7,10 @@
 
 namespace Sample {
 
+class SqFunctionRegistry;
+
+void RegisterStringFunctions(SqFunctionRegistry& registry);
+
 inline constexpr std::size_t kSqStringAreaSize = 1024;
 
 // Length in bytes of the character that starts at text (at least 1, never past the terminator;

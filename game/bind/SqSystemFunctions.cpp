@@ -1,12 +1,10 @@
 #include "bind/SqSystemFunctions.h"
 
-#include "GameDrawTask.h"
 #include "SquirrelTask.h"
 #include "bind/SQ_Bind.h"
+#include "bind/SqFunctionRegistry.h"
 
 #include "IQzGameManager.h"
-#include "QzWindow.h"
-#include "graphics/IQzGraphics.h"
 #include "scene/QzDrawTask.h"
 #include "standin/GameControl.h"
 #include "mox/DebugTrace.h"
@@ -15,83 +13,6 @@
 #include <cstdint>
 
 namespace Sample {
-
-// Neutral answers until the input manager and the network key buffer stand: no pad, no button.
-bool SQ_IsPressButton(int, int) { return false; }
-bool SQ_IsPressJustButton(int, int) { return false; }
-int SQ_GetButtonState(int) { return 0; }
-bool SQ_IsConnected(int) { return false; }
-bool SQ_IsKeyboard(int) { return false; }
-int SQ_GetLocalPlayerCount() { return 0; }
-
-int SQ_GetDebugButton(int mask, int held) {
-    const int word = held != 0 ? g_DebugKeyHold : g_DebugKeyTrigger;
-    return mask != 0 ? word & mask : word;
-}
-
-void SQ_EscControl(bool enabled) {
-    if (QZW::IQzGameManager* manager = SqGameManager()) manager->EscControl(enabled);
-}
-
-namespace {
-
-QZW::IQzGraphics* Graphics() {
-    QZW::IQzGameManager* manager = SqGameManager();
-    return manager != nullptr ? manager->GetGraphics() : nullptr;
-}
-
-// The game window's client area; null before the window exists.
-mox::Client* GameClient() {
-    QZW::Win::CQzWindow* window = QZW::Win::CQzWindowManager::GetInstance().Find(0);
-    return window != nullptr ? &window->GetClient() : nullptr;
-}
-
-}  // namespace
-
-void SQ_EnableYuragi() {
-    if (QZW::IQzGraphics* graphics = Graphics()) graphics->EnableYuragi();
-}
-
-void SQ_DisableYuragi() {
-    if (QZW::IQzGraphics* graphics = Graphics()) graphics->DisableYuragi();
-}
-
-// The game draw task's shadow-blur flag.
-void SQ_EnableShadowGaus() {
-    if (g_pGameDrawTask != nullptr) g_pGameDrawTask->EnableShadowGauss(true);
-}
-void SQ_DisableShadowGaus() {
-    if (g_pGameDrawTask != nullptr) g_pGameDrawTask->EnableShadowGauss(false);
-}
-
-void SQ_SetDisplayBaseScale(float x, float y) {
-    if (QZW::IQzGraphics* graphics = Graphics()) graphics->SetDisplayBaseScale(x, y);
-}
-
-void SQ_SetDisplayScale(float x, float y) {
-    if (QZW::IQzGraphics* graphics = Graphics()) graphics->SetDisplayScale(x, y);
-}
-
-void SQ_SetDisplayOfs(float x, float y) {
-    if (QZW::IQzGraphics* graphics = Graphics()) graphics->SetDisplayOfs(x, y);
-}
-
-void SQ_SetFrameBufferColor(int id, int r, int g, int b, int a) {
-    if (QZW::IQzGraphics* graphics = Graphics())
-        graphics->SetFrameBufferColor(id, r & 0xFF, g & 0xFF, b & 0xFF, a & 0xFF);
-}
-
-void SQ_FullScreen(bool fullScreen) {
-    if (mox::Client* client = GameClient()) client->SetWindowed(!fullScreen);
-}
-
-void SQ_Resolution(int index) {
-    mox::Client* client = GameClient();
-    if (client == nullptr || index < 0 || index >= static_cast<int>(QZW::g_ResolutionTable.size())) return;
-    client->Resize(QZW::g_ResolutionTable[index].width, QZW::g_ResolutionTable[index].height);
-}
-
-void SQ_SetGreaPow(float) {}
 
 void SQ_Hook() { DebugTrace("HOOK\n"); }
 
@@ -140,6 +61,29 @@ void SQ_DrawTaskDump() {
 bool SQ_IsUseArcive() {
     DebugTrace("USE_ARCIVE = false\n");
     return false;
+}
+
+void RegisterSystemFunctions(SqFunctionRegistry& registry) {
+    static const SqFunctionEntry kFunctions[] = {
+        QZ_SQ_FUNCTION(SQ_Hook),
+        QZ_SQ_FUNCTION(SQ_Exit),
+        QZ_SQ_FUNCTION(SQ_PrintString),
+        QZ_SQ_FUNCTION(SQ_GetSystemTime),
+        QZ_SQ_FUNCTION(SQ_GetSystemString),
+        QZ_SQ_FUNCTION(SQ_Abort),
+        QZ_SQ_FUNCTION(SQ_IsForceExit),
+        QZ_SQ_FUNCTION(SQ_MemDump),
+        QZ_SQ_FUNCTION(SQ_DrawTaskDump),
+        QZ_SQ_FUNCTION(SQ_IsUseArcive),
+        QZ_SQ_FUNCTION(SQ_VersionNumber),
+        QZ_SQ_FUNCTION(SQ_VersionString),
+        QZ_SQ_FUNCTION(SQ_TargetMedia),
+        QZ_SQ_FUNCTION(SQ_DecisionButtonType),
+        QZ_SQ_FUNCTION(SQ_GetLanguage),
+        QZ_SQ_FUNCTION(SQ_GetPlatform),
+        QZ_SQ_FUNCTION(SQ_Language),
+    };
+    registry.Add(kFunctions);
 }
 
 }  // namespace Sample

@@ -1,34 +1,15 @@
-// Input, display and system functions of the global script-function table.
+// System functions of the global script-function table: hooks, exit, time, version, language,
+// text output and dumps.
 #pragma once
 
 #include <string>
 
 namespace Sample {
 
-// Input.
-bool SQ_IsPressButton(int pad, int mask);
-bool SQ_IsPressJustButton(int pad, int mask);
-int SQ_GetButtonState(int pad);
-bool SQ_IsConnected(int pad);
-bool SQ_IsKeyboard(int pad);
-int SQ_GetLocalPlayerCount();
-int SQ_GetDebugButton(int mask, int held);
-void SQ_EscControl(bool enabled);
+class SqFunctionRegistry;
 
-// Display.
-void SQ_EnableYuragi();
-void SQ_DisableYuragi();
-void SQ_EnableShadowGaus();
-void SQ_DisableShadowGaus();
-void SQ_SetDisplayBaseScale(float x, float y);
-void SQ_SetDisplayScale(float x, float y);
-void SQ_SetDisplayOfs(float x, float y);
-void SQ_SetFrameBufferColor(int id, int r, int g, int b, int a);
-void SQ_FullScreen(bool fullScreen);
-void SQ_Resolution(int index);
-void SQ_SetGreaPow(float value);
+void RegisterSystemFunctions(SqFunctionRegistry& registry);
 
-// System.
 void SQ_Hook();
 void SQ_Exit();
 void SQ_Abort();

@@ -11,7 +11,7 @@
 #include "RecordingGraphics.h"
 #include "SceneGameManager.h"
 #include "bind/SqDrawFunctions.h"
-#include "bind/SqSystemFunctions.h"
+#include "bind/SqDisplayFunctions.h"
 
 using QZW::Color;
 using QZW::Matrix;

@@ -164,6 +164,10 @@ protected:
         sq_pushroottable(m_vm);
         Sqrat::DefaultVM::Set(m_vm);
         Sample::SQ_Bind(nullptr, nullptr);
+        DefineHelpers();
+    }
+
+    void DefineHelpers() {
         Run("function report(name, f) {\n"
             "  try { local v = f(); print(name + \": \" + (v == null ? \"null\" : v)); }\n"
             "  catch (e) { print(name + \": \" + e); }\n"
@@ -217,6 +221,30 @@ TEST_F(SqBindTest, EveryFunctionIsRegisteredWithItsParameterCount) {
                       "r: wrong number of parameters\n");
         }
     }
+}
+
+// The root table's layout follows the order its keys came in: the functions iterate as the same
+// names entered in the table's order do in a VM of their own.
+TEST_F(SqBindTest, FunctionsEnterTheRootTableInTheTableOrder) {
+    const std::string names =
+        "local names = [];\n"
+        "foreach (k, v in getroottable()) if (typeof k == \"string\" && k.find(\"SQ_\") == 0) "
+        "names.push(k);\n"
+        "foreach (n in names) print(n);";
+    const std::string bound = Run(names);
+    sq_pop(m_vm, 1);
+    sq_close(m_vm);
+    m_vm = sq_open(1024);
+    sq_setprintfunc(m_vm, CapturePrint, CapturePrint);
+    sq_pushroottable(m_vm);
+    Sqrat::DefaultVM::Set(m_vm);
+    Sqrat::RootTable root(m_vm);
+    for (const Entry& entry : kFunctions) root.SetValue(entry.name, 0);
+    for (const char* name :
+         {"Vector2", "Vector3", "Vector4", "Color", "CQzSpriteList", "Matrix", "ResultViewPosScScale"})
+        root.SetValue(name, 0);
+    DefineHelpers();
+    EXPECT_EQ(bound, Run(names));
 }
 
 TEST_F(SqBindTest, ConversionErrorsReachScripts) {
