@@ -1,7 +1,8 @@
-// The battle synchronisation controller: the scripts drive online play through it. This file holds
-// its lockstep key exchange (each battler stores its key the input delay ahead and sends its newest
-// keys; a frame is played only when every battler's key for it is known; the delay grows under
-// lag), the drain of received messages with the per-kind length rule, and the session reset.
+// The battle synchronisation controller: the scripts drive online play through it. It holds the
+// drain of received messages with the per-kind length rule, the session's members and roles
+// (GameNetworkCtrl.cpp), and the lockstep key exchange (GameNetworkCtrlKeys.cpp: each battler
+// stores its key the input delay ahead and sends its newest keys; a frame is played only when every
+// battler's key for it is known; the delay grows under lag).
 //
 // The controller works on one database, one message buffer and one key buffer, handed to it, so a
 // test can run several peers in one process; GetInstance binds the process's own.
@@ -58,6 +59,25 @@ public:
     // length rule; the rest are dropped.
     void DrainReceivedMessages();
     void DispatchMessage(const SGamePeerAddress& sender, const std::uint8_t* message, std::size_t length);
+
+    // Members and roles. A member is recognised as the own player by its id (by its name only while
+    // the own id is not known).
+    bool IsOwnSlot(const CGameMemberSlot& slot) const;
+    // The host's new session from the creation record's settings: slot 0 the host and battler of
+    // side 0, every link bit set.
+    void SetupHostSession(const SGameSessionInfo& info);
+    // Host: a peer joined; its slot index, or -1 (nothing changed) when every slot is taken.
+    std::int32_t AddSessionMember(const char* name, std::uint64_t id, const SGamePeerAddress& address);
+    // Host: the member of slot index left; index, or -1 for a slot outside 0..3.
+    std::int32_t RemoveSessionMember(std::int32_t index);
+    // Member: the host's lists of four identity blocks and four state blocks, from sender.
+    void ApplySessionMembers(const std::uint8_t* identities, const std::uint8_t* states,
+                             const SGamePeerAddress& sender);
+    // After a host change: the role pointers from the slots' flags.
+    void UpdateSessionRoles();
+    void RecvMemberStatus(const SGamePeerAddress& sender, const std::uint8_t* message, std::size_t length);
+    void RecvBattlerLinkCheck(const SGamePeerAddress& sender, const std::uint8_t* message,
+                              std::size_t length);
 
     // Lockstep.
     void InitKeyData(std::int32_t delay);

@@ -42,6 +42,31 @@ void SGameNetSession::Clear() {
     Host = nullptr;
 }
 
+void SGameNetSession::RenumberOrder() {
+    constexpr std::uint8_t kAbsent = 255;
+    int next = 0;
+    for (int order = 0; order <= kSlotCount; ++order) {
+        for (CGameMemberSlot& slot : Slot) {
+            if (!slot.IsPresent()) {
+                slot.Order = kAbsent;
+                continue;
+            }
+            const int previous = static_cast<std::int8_t>(slot.Order);
+            if (previous >= next && previous <= order) slot.Order = static_cast<std::uint8_t>(next++);
+        }
+    }
+}
+
+void SGameNetSession::AssignBattlerSides() {
+    for (int i = 0; i < kSlotCount; ++i) {
+        if (Slot[i].IsPresent())
+            Slot[i].Flags |= static_cast<std::uint16_t>(CGameMemberSlot::kFlagBattler |
+                                                        (CGameMemberSlot::kFlagSide0 << i));
+    }
+    Flags &= static_cast<std::uint16_t>(~kBattlerLinkBits);
+    if (Host != nullptr && (Host->Flags & CGameMemberSlot::kFlagBattler) != 0) Flags |= kBattlerLinkBits;
+}
+
 CGameNetworkDatabase::CGameNetworkDatabase() { Clear(); }
 
 CGameNetworkDatabase* CGameNetworkDatabase::GetInstance() {

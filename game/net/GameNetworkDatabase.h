@@ -57,6 +57,8 @@ struct SGameNetSession {
     static constexpr std::uint16_t kFlagSyncPlayData0 = 0x0010;
     static constexpr std::uint16_t kFlagBattlerLink0 = 0x0100;
     static constexpr std::uint16_t kFlagAllOK = 0x1000;
+    static constexpr std::uint16_t kBattleOKBits = 0x000F;
+    static constexpr std::uint16_t kBattlerLinkBits = 0x0F00;
     static constexpr std::size_t kSessionWordSize = 8;
 
     std::int32_t State = kStateNone;
@@ -80,6 +82,11 @@ struct SGameNetSession {
     // State, settings, session word and tag type zero; every slot reset; no roles. ForceStart
     // keeps its value.
     void Clear();
+    // Present slots get join orders 0, 1, 2, ... in the order of their previous orders (slot order
+    // among equal ones); absent slots 255.
+    void RenumberOrder();
+    // Every present slot i plays side i; the link bits are set again when the host is a battler.
+    void AssignBattlerSides();
 
     template <class Io, class Self>
     static void SessionWordFields(Io& io, Self& self) {
