@@ -61,6 +61,13 @@ void CGameNetworkCtrl::DispatchMessage(const SGamePeerAddress& sender, const std
                                        std::size_t length) {
     switch (NetMessage::Kind(message)) {
         case Msg_MemberStatus: RecvMemberStatus(sender, message, length); break;
+        case Msg_SessionData:
+        case Msg_SessionSelectData:
+        case Msg_SessionPlayData: RecvSessionData(sender, message, length); break;
+        case Msg_SessionBattlerData: RecvSessionBattlerData(sender, message, length); break;
+        case Msg_BattlerInfo: RecvBattlerInfo(sender, message, length); break;
+        case Msg_BattlerInfo_Res: RecvBattlerInfoRes(sender, message, length); break;
+        case Msg_EasyMessage: RecvEasyMessage(sender, message, length); break;
         case Msg_BattlerLinkCheck: RecvBattlerLinkCheck(sender, message, length); break;
         case Msg_KeyData: RecvKeyData(sender, message, length); break;
         case Msg_KeyDataRequest: RecvKeyDataRequest(sender, message, length); break;

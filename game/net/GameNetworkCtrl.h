@@ -15,6 +15,10 @@
 #include <functional>
 #include <string>
 
+namespace QZW {
+class IQzGameManager;
+}
+
 class CGameNetworkCtrl {
 public:
     // Engine bits of a sent key; a script key never carries them.
@@ -35,6 +39,9 @@ public:
         std::function<std::uint16_t(std::uint16_t)> ReConvert;
     };
 
+    // Status bits of the current frame.
+    static constexpr std::uint64_t kStatusSessionDirty = 0x40000000;
+
     std::uint64_t StatusWord = 0;
     std::uint8_t SkipTimeStep = 0;
     std::uint8_t NetworkWaiting = 0;
@@ -50,6 +57,8 @@ public:
     static CGameNetworkCtrl* GetInstance();
 
     void SetKeyHooks(SKeyHooks hooks) { m_hooks = std::move(hooks); }
+    // The frame rate the host reports in its broadcasts comes from the game manager (0 without).
+    void SetGameManager(QZW::IQzGameManager* gameManager) { m_gameManager = gameManager; }
 
     // Session block cleared and every resend slot stopped.
     void ResetSessionData();
@@ -79,6 +88,21 @@ public:
     void RecvBattlerLinkCheck(const SGamePeerAddress& sender, const std::uint8_t* message,
                               std::size_t length);
 
+    // Session and battler data. The host is the authority: members send it requests and their own
+    // battler data, and copy what it broadcasts; messages that claim the host's part from anyone
+    // else are ignored.
+    void MarkSessionDirty() { StatusWord |= kStatusSessionDirty; }
+    bool IsSessionDirty() const { return (StatusWord & kStatusSessionDirty) != 0; }
+    void BroadcastSessionData();
+    bool SendBattlerInfo(std::uint8_t side);
+    bool SendEasyMessage(std::uint8_t index);
+    void RecvSessionData(const SGamePeerAddress& sender, const std::uint8_t* message, std::size_t length);
+    void RecvSessionBattlerData(const SGamePeerAddress& sender, const std::uint8_t* message,
+                                std::size_t length);
+    void RecvBattlerInfo(const SGamePeerAddress& sender, const std::uint8_t* message, std::size_t length);
+    void RecvBattlerInfoRes(const SGamePeerAddress& sender, const std::uint8_t* message, std::size_t length);
+    void RecvEasyMessage(const SGamePeerAddress& sender, const std::uint8_t* message, std::size_t length);
+
     // Lockstep.
     void InitKeyData(std::int32_t delay);
     void UpdateNetKeyBuffer();
@@ -96,6 +120,13 @@ public:
 
 private:
     int OwnSide() const;
+    bool IsHost() const;
+    bool IsFromHost(const SGamePeerAddress& sender) const;
+    // The slot of the member at sender; the own slot for a message looped back; null otherwise.
+    CGameMemberSlot* SenderSlot(const SGamePeerAddress& sender);
+    void WriteSessionPart(std::uint8_t* message) const;
+    void WriteSelectionPart(std::uint8_t* message) const;
+    void AppendToMembers(const std::uint8_t* message, const std::uint8_t* followUp);
     bool IsPresentMember(const SGamePeerAddress& sender) const;
     void AppendFor(const CGameMemberSlot& slot, const std::uint8_t* message);
     void StoreKey(SGameKeyRing& ring, std::uint16_t frame, std::uint16_t key, std::uint16_t known);
@@ -105,4 +136,5 @@ private:
     SNetMessageBuffer& m_messages;
     SGameNetKeyBuffer& m_keys;
     SKeyHooks m_hooks;
+    QZW::IQzGameManager* m_gameManager = nullptr;
 };

@@ -80,9 +80,10 @@ void CGameNetworkDatabase::Clear() {
     Session.Clear();
 }
 
-bool CGameNetworkDatabase::CheckPlayerTeamID(std::int32_t team) const {
+bool CGameNetworkDatabase::CheckPlayerTeamID(std::int32_t team, int writtenSide) const {
     if (team < 0) return true;
     for (int side = 0; side < SGameNetBattle::kSideCount; ++side) {
+        if (side == writtenSide) continue;
         const SGameBattlerInfo& info = Battle.BattlerInfo[side];
         const bool received = (info.Flags & SGameBattlerInfo::kReceived) != 0;
         const bool synced = (Session.Flags & (SGameNetSession::kFlagSyncPlayData0 << side)) != 0;

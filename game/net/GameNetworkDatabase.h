@@ -126,8 +126,9 @@ public:
     // All three blocks cleared.
     void Clear();
     // False when team is not negative and a side whose battler data is received or synced already
-    // has that team.
-    bool CheckPlayerTeamID(std::int32_t team) const;
+    // has that team. The side being written (when given) is left out, so a record sent again for
+    // the same side is not refused by its own earlier copy.
+    bool CheckPlayerTeamID(std::int32_t team, int writtenSide = -1) const;
 };
 
 // The synchronised keys that the input script functions read while online.

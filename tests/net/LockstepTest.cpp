@@ -46,9 +46,7 @@ struct Impairment {
     int frames;
 };
 
-void PrintTo(const Impairment& impairment, std::ostream* out) {
-    *out << impairment.name;
-}
+void PrintTo(const Impairment& impairment, std::ostream* out) { *out << impairment.name; }
 
 class VirtualNetwork {
 public:

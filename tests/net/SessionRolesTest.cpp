@@ -1,5 +1,6 @@
 // Members and roles of a session: the host's session, joins and leaves, the host's member lists
 // applied on a member, and the status and link-check messages.
+#include "NetTestPeer.h"
 #include "net/GameNetworkCtrl.h"
 #include "net/NetMessage.h"
 
@@ -13,26 +14,8 @@
 
 namespace {
 
-struct Peer {
-    std::unique_ptr<CGameNetworkDatabase> database = std::make_unique<CGameNetworkDatabase>();
-    SNetMessageBuffer messages;
-    SGameNetKeyBuffer keys;
-    CGameNetworkCtrl ctrl{*database, messages, keys};
-    SGameNetSession& Session() { return database->Session; }
-
-    Peer(std::uint64_t id, const char* name) {
-        database->MySelf.OwnID = id;
-        std::strncpy(database->MySelf.OwnName, name, sizeof(database->MySelf.OwnName) - 1);
-        messages.AllocBuffers(0x10000);
-        messages.AllocResendSlots();
-    }
-};
-
-SGamePeerAddress Address(std::uint64_t id) {
-    SGamePeerAddress address;
-    address.UserID = id;
-    return address;
-}
+using nettest::Address;
+using nettest::Peer;
 
 // The host's member lists as they travel: four identity blocks and four state blocks.
 struct MemberLists {
