@@ -6,11 +6,10 @@
 #include "QzMath.h"
 #include "QzMesh.h"
 #include "QzPrimLineList.h"
+#include "QzProjectionMatrixNode.h"
 #include "graphics/IQzFrameBuffer.h"
 #include "graphics/IQzGraphics.h"
 #include "graphics/IQzTexture.h"
-#include "graphics/QzFrameBuffer.h"
-#include "graphics/QzGraphicsGL2.h"
 #include "mox/DebugTrace.h"
 #include "scene/QzDrawTask.h"
 
@@ -21,24 +20,68 @@ CGameDrawTask* g_pGameDrawTask = nullptr;
 namespace {
 
 using QZW::CQzEnvironmentNode;
+using QZW::CQzProjectionMatrixNode;
+using Env = CQzEnvironmentNode;
 
-struct LayerSpec {
+constexpr int kScreenW = QZW::kVirtualScreenWidth;
+constexpr int kScreenH = QZW::kVirtualScreenHeight;
+constexpr int kOrtho = CQzProjectionMatrixNode::kOrthographic;
+constexpr int kPersp = CQzProjectionMatrixNode::kPerspective;
+
+struct LayerLayout {
     int x, y, width, height;
-    int kind;  // 0 orthographic, 1 perspective
+    int kind;  // projection mode
     bool depth;
     int blendMode;
 };
 
-const LayerSpec kLayers[CGameDrawTask::kLayerCount] = {
-    {0, 0, 1280, 720, 0, false, 0},  {0, 60, 1280, 580, 1, true, 0},  {0, 0, 1280, 720, 0, false, 0},
-    {0, 60, 1280, 580, 1, true, 0},  {0, 0, 1280, 720, 0, false, 1},  {0, 60, 1280, 580, 1, false, 1},
-    {0, 0, 1280, 720, 0, false, 0},  {0, 60, 1280, 580, 1, false, 0}, {0, 0, 1280, 720, 0, false, 0},
-    {0, 60, 1280, 580, 1, false, 0}, {0, 0, 1280, 720, 0, false, 0},  {0, 60, 1280, 580, 1, true, 0},
-    {0, 0, 1280, 720, 0, false, 0},  {0, 0, 1280, 720, 0, false, 0},  {0, 0, 1280, 720, 0, false, 0},
-    {0, 0, 1280, 720, 0, false, 0},  {0, 0, 1280, 720, 0, false, 0},  {0, 0, 1024, 1024, 0, false, 0},
+// A 2D layer over the whole screen and a 3D layer over the band.
+constexpr LayerLayout Flat(int blendMode = QZW::kBlendAlpha) {
+    return {0, 0, kScreenW, kScreenH, kOrtho, false, blendMode};
+}
+constexpr LayerLayout Band(bool depth, int blendMode = QZW::kBlendAlpha) {
+    return {0, CGameDrawTask::k3DBandTop, kScreenW, CGameDrawTask::k3DBandHeight, kPersp, depth, blendMode};
+}
+
+const LayerLayout kLayers[CGameDrawTask::kLayerCount] = {
+    /*  0 */ Flat(),
+    /*  1 */ Band(true),
+    /*  2 */ Flat(),
+    /*  3 */ Band(true),
+    /*  4 */ Flat(QZW::kBlendAlphaAdd),
+    /*  5 */ Band(false, QZW::kBlendAlphaAdd),
+    /*  6 */ Flat(),
+    /*  7 */ Band(false),
+    /*  8 */ Flat(),
+    /*  9 */ Band(false),
+    /* 10 */ Flat(),
+    /* 11 */ Band(true),
+    /* 12 */ Flat(),
+    /* 13 */ Flat(),
+    /* 14 */ Flat(),
+    /* 15 */ Flat(),
+    /* 16 */ Flat(),
+    /* 17 */
+    {0, 0, CGameDrawTask::kSquareLayerSide, CGameDrawTask::kSquareLayerSide, kOrtho, false, QZW::kBlendAlpha},
 };
 
-// State flag n is stateFlags[n - 1], apply switch n is applySwitches[n - 1].
+// Fog of the 3D layers and of the main screen.
+constexpr float kLayerFogMin = 20.0f;
+constexpr float kLayerFogMax = 25.0f;
+constexpr float kMainFogMin = 0.0f;
+constexpr float kMainFogMax = 600.0f;
+
+// The main camera: on the z axis, 16/9 in front of the origin, y down.
+constexpr float kMainEyeZ = -1.7777778f;
+
+// The font textures, their characters and the capacity of their sprite lists.
+constexpr char kDebugFontTexture[] = "images/X68KFont.dds";
+constexpr char kDamageFontTexture[] = "images/dmgnum.tga";
+constexpr int kDebugFontQuads = 2048;
+constexpr int kDamageFontQuads = 256;
+constexpr float kDebugFontScale = 1.0f;
+constexpr float kDamageFontScale = 2.0f;
+
 void SetFog(CQzEnvironmentNode& env, float minDist, float maxDist) {
     env.fogMinDist = minDist;
     env.fogMaxDist = maxDist;
@@ -50,28 +93,43 @@ void SetFog(CQzEnvironmentNode& env, float minDist, float maxDist) {
     env.scaleValues[1] = 1.0f;
 }
 
-void SetLayerEnvironment(CQzEnvironmentNode& env, const LayerSpec& spec) {
-    env.stateFlags[CQzEnvironmentNode::kDepthTestOn] = spec.depth ? 1 : 0;
-    env.stateFlags[CQzEnvironmentNode::kDepthWriteOn] = spec.depth ? 1 : 0;
-    env.stateFlags[CQzEnvironmentNode::kBlendOn] = 1;
-    env.blendMode = spec.blendMode;
-    if (spec.kind == 0) {
-        env.stateFlags[5] = 1;
-        env.shaderIndex = 1;
+void SetLayerEnvironment(CQzEnvironmentNode& env, const LayerLayout& layout) {
+    env.stateFlags[Env::kDepthTestOn] = layout.depth ? 1 : 0;
+    env.stateFlags[Env::kDepthWriteOn] = layout.depth ? 1 : 0;
+    env.stateFlags[Env::kBlendOn] = 1;
+    env.blendMode = layout.blendMode;
+    if (layout.kind == kOrtho) {
+        env.stateFlags[Env::kStateFlag6] = 1;
+        env.shaderIndex = QZW::kShaderBasicSprite;
         return;
     }
-    for (int flag : {3, 4, 5, 6}) env.stateFlags[flag] = 0;
-    SetFog(env, 20.0f, 25.0f);
-    env.shaderIndex = 0;
+    for (int flag : {Env::kStateFlag4, Env::kStateFlag5, Env::kStateFlag6, Env::kStateFlag7}) {
+        env.stateFlags[flag] = 0;
+    }
+    SetFog(env, kLayerFogMin, kLayerFogMax);
+    env.shaderIndex = QZW::kShaderUnlitTrans;
 }
 
 void SetMainEnvironment(CQzEnvironmentNode& env) {
-    env.stateFlags[CQzEnvironmentNode::kDepthTestOn] = 0;
-    env.stateFlags[CQzEnvironmentNode::kBlendOn] = 1;
-    for (int flag : {3, 4, 5, 6}) env.stateFlags[flag] = 0;
-    env.blendMode = 0;
-    SetFog(env, 0.0f, 600.0f);
-    for (int off : {1, 3, 4, 5, 6, 9, 10}) env.applySwitches[off - 1] = 0;
+    env.stateFlags[Env::kDepthTestOn] = 0;
+    env.stateFlags[Env::kBlendOn] = 1;
+    for (int flag : {Env::kStateFlag4, Env::kStateFlag5, Env::kStateFlag6, Env::kStateFlag7}) {
+        env.stateFlags[flag] = 0;
+    }
+    env.blendMode = QZW::kBlendAlpha;
+    SetFog(env, kMainFogMin, kMainFogMax);
+    for (int off : {Env::kApplyDepthTest, Env::kApplyBlend, Env::kApplySwitch4, Env::kApplySwitch5,
+                    Env::kApplySwitch6, Env::kApplySwitch9, Env::kApplySwitch10}) {
+        env.applySwitches[off] = 0;
+    }
+}
+
+// The texture unit of the composite's distortion input.
+constexpr int kWaterInputUnit = 2;
+
+// The whole virtual screen, white, at z 0.
+void DrawScreenRect(QZW::IQzGraphics* r) {
+    r->DrawRect(0.0f, 0.0f, float(kScreenW), float(kScreenH), 255, 255, 255, 255, 0.0f);
 }
 
 bool ValidLayer(int layer) { return layer >= 0 && layer < CGameDrawTask::kLayerCount; }
@@ -84,7 +142,7 @@ unsigned int TraceAddress(const void* p) {
 
 CGameDrawTask::CGameDrawTask(QZW::IQzGameManager* gameManager, IGameControl* gameControl)
     : CBaseTask("CGameDrawTask", gameManager, gameControl),
-      m_primitiveMaterial(5),
+      m_primitiveMaterial(QZW::kShaderColPrim),
       m_shadowNode(&CGameDrawTask::DrawShadowGauss, this),
       m_compositeNode(&CGameDrawTask::DrawComposite, this) {
     g_pGameDrawTask = this;
@@ -94,17 +152,13 @@ CGameDrawTask::CGameDrawTask(QZW::IQzGameManager* gameManager, IGameControl* gam
     BuildLayers();
     BuildMainScreen(width, height);
     m_pEnvironment = std::make_unique<CQzEnvironmentNode>(width, height);
-    m_pEnvironment->SetProjectionMode(0);
-    m_pEnvironment->stateFlags[CQzEnvironmentNode::kDepthTestOn] = 0;
-    SetMainCamera(QZW::Vector3(0.0f, 0.0f, -1.7777778f), QZW::Vector3(0.0f, 0.0f, 0.0f),
+    m_pEnvironment->SetProjectionMode(kOrtho);
+    m_pEnvironment->stateFlags[Env::kDepthTestOn] = 0;
+    SetMainCamera(QZW::Vector3(0.0f, 0.0f, kMainEyeZ), QZW::Vector3(0.0f, 0.0f, 0.0f),
                   QZW::Vector3(0.0f, -1.0f, 0.0f));
-    LoadFont("images/X68KFont.dds", 0, 255, 2048, m_pDebugFont, m_pDebugList);
-    LoadFont("images/dmgnum.tga", '0', '9', 256, m_pDamageFont, m_pDamageList);
-    if (dynamic_cast<QZW::Win::CQzGraphicsGL2*>(graphics) != nullptr) {
-        auto source = std::make_unique<QZW::Win::CQzFrameBuffer>();
-        source->Create(width, height, false);
-        m_pCompositeSource = std::move(source);
-    }
+    LoadFont(kDebugFontTexture, 0, 255, kDebugFontQuads, m_pDebugTexture, m_pDebugFont, m_pDebugList);
+    LoadFont(kDamageFontTexture, '0', '9', kDamageFontQuads, m_pDamageTexture, m_pDamageFont, m_pDamageList);
+    m_pCompositeSource.reset(graphics->CreateFrameBuffer(width, height));
 }
 
 CGameDrawTask::~CGameDrawTask() {
@@ -114,26 +168,28 @@ CGameDrawTask::~CGameDrawTask() {
 
 void CGameDrawTask::BuildLayers() {
     for (int i = 0; i < kLayerCount; ++i) {
-        const LayerSpec& spec = kLayers[i];
-        m_pLayers[i] = std::make_unique<QZW::CQzScreen>(spec.x, spec.y, spec.width, spec.height, spec.kind);
-        SetLayerEnvironment(m_pLayers[i]->GetEnvironment(), spec);
+        const LayerLayout& layout = kLayers[i];
+        m_pLayers[i] =
+            std::make_unique<QZW::CQzScreen>(layout.x, layout.y, layout.width, layout.height, layout.kind);
+        SetLayerEnvironment(m_pLayers[i]->GetEnvironment(), layout);
     }
 }
 
 void CGameDrawTask::BuildMainScreen(int width, int height) {
-    m_pMainScreen = std::make_unique<QZW::CQzScreen>(0, 0, width, height, 0);
+    m_pMainScreen = std::make_unique<QZW::CQzScreen>(0, 0, width, height, kOrtho);
     SetMainEnvironment(m_pMainScreen->GetEnvironment());
 }
 
 void CGameDrawTask::LoadFont(const char* name, std::uint8_t first, std::uint8_t last, int quads,
+                             std::shared_ptr<QZW::IQzTexture>& texture,
                              std::unique_ptr<QZW::CDebugFont>& font,
                              std::unique_ptr<QZW::CQzSpriteList>& list) {
     QZW::CQzDrawTask* drawTask = m_pGameManager->GetDrawTask();
-    QZW::IQzTexture* texture = drawTask != nullptr ? drawTask->GetTexture(name, true) : nullptr;
-    if (texture == nullptr) return;
+    texture = drawTask != nullptr ? drawTask->ShareTexture(name, true) : nullptr;
+    if (!texture) return;
     font = std::make_unique<QZW::CDebugFont>();
-    font->Init(first, last, texture->GetWidth() / 8, texture);
-    list = std::make_unique<QZW::CQzSpriteList>(texture, quads);
+    font->Init(first, last, texture->GetWidth() / QZW::CDebugFont::kCellSize, texture.get());
+    list = std::make_unique<QZW::CQzSpriteList>(texture.get(), quads);
 }
 
 QZW::CQzScreen* CGameDrawTask::GetLayer(int layer) {
@@ -154,11 +210,12 @@ void CGameDrawTask::Update() {
         if (root != nullptr) root->AppendChild(m_pLayers[i].get());
     }
     if (root != nullptr) root->AppendChild(m_pMainScreen.get());
-    m_pMainScreen->GetLayerList(0).AppendChild(m_pEnvironment.get());
+    const int nodes = QZW::CQzScreen::kNodeList;
+    m_pMainScreen->GetLayerList(nodes).AppendChild(m_pEnvironment.get());
     if (m_pDebugList) m_pEnvironment->AppendChild(m_pDebugList.get());
-    if (m_pDamageList) m_pLayers[6]->GetLayerList(0).AppendChild(m_pDamageList.get());
-    m_pLayers[2]->GetLayerList(0).AppendChild(&m_shadowNode);
-    m_pLayers[10]->GetLayerList(0).AppendChild(&m_compositeNode);
+    if (m_pDamageList) m_pLayers[kDamageLayer]->GetLayerList(nodes).AppendChild(m_pDamageList.get());
+    m_pLayers[kShadowLayer]->GetLayerList(nodes).AppendChild(&m_shadowNode);
+    m_pLayers[kCompositeLayer]->GetLayerList(nodes).AppendChild(&m_compositeNode);
 }
 
 void CGameDrawTask::SetMainCamera(const QZW::Vector3& eye, const QZW::Vector3& target,
@@ -196,7 +253,9 @@ void CGameDrawTask::SetCameraRot(int layer, const QZW::Vector3& eye, const QZW::
 }
 
 void CGameDrawTask::DebugPrint(int x, int y, const char* text, const QZW::Color& color) {
-    if (m_pDebugFont) m_pDebugFont->Print(m_pDebugList.get(), x, y, 1.0f, 1.0f, color.ToWord(), text);
+    if (m_pDebugFont) {
+        m_pDebugFont->Print(m_pDebugList.get(), x, y, kDebugFontScale, kDebugFontScale, color.ToWord(), text);
+    }
 }
 
 void CGameDrawTask::DebugPrint(int x, int y, const char* text) {
@@ -204,7 +263,10 @@ void CGameDrawTask::DebugPrint(int x, int y, const char* text) {
 }
 
 void CGameDrawTask::DamagePrint(int x, int y, const char* text, const QZW::Color& color) {
-    if (m_pDamageFont) m_pDamageFont->Print(m_pDamageList.get(), x, y, 2.0f, 2.0f, color.ToWord(), text);
+    if (m_pDamageFont) {
+        m_pDamageFont->Print(m_pDamageList.get(), x, y, kDamageFontScale, kDamageFontScale, color.ToWord(),
+                             text);
+    }
 }
 
 void CGameDrawTask::AppendSprite(const QZW::Matrix& transform, float dx, float dy, int w, int h, int u, int v,
@@ -247,25 +309,25 @@ void CGameDrawTask::AppendLine(const QZW::Vector3& from, const QZW::Vector3& to,
 void CGameDrawTask::DrawShadowGauss(QZW::IQzGraphics* r, void* user) {
     auto* task = static_cast<CGameDrawTask*>(user);
     if (!task->m_shadowGauss) return;
-    QZW::IQzFrameBuffer* fb2 = r->GetFrameBuffer(2);
-    QZW::IQzFrameBuffer* fb3 = r->GetFrameBuffer(3);
-    QZW::IQzFrameBuffer* fb0 = r->GetFrameBuffer(0);
-    if (fb2 == nullptr || fb3 == nullptr || fb0 == nullptr) return;
+    QZW::IQzFrameBuffer* blur = r->GetFrameBuffer(QZW::kFrameBufferBlur);
+    QZW::IQzFrameBuffer* shadow = r->GetFrameBuffer(QZW::kFrameBufferShadow);
+    QZW::IQzFrameBuffer* scene = r->GetFrameBuffer(QZW::kFrameBufferScene);
+    if (blur == nullptr || shadow == nullptr || scene == nullptr) return;
     r->DisableAlphaBlend();
     r->DisableDepthTest();
     const auto pass = [r](QZW::IQzFrameBuffer* source, QZW::IQzFrameBuffer* target, float dx, float dy) {
         r->SetTexture(source->GetTexture(), 0);
         target->Bind();
-        r->SetShader(4);
+        r->SetShader(QZW::kShaderGaussian);
         r->SetTexOffset(0.0f, 0.0f);
         r->SetGaussianDir(dx, dy);
-        r->DrawRect(0.0f, 0.0f, 1280.0f, 720.0f, 255, 255, 255, 255, 0.0f);
+        DrawScreenRect(r);
     };
-    pass(fb3, fb2, 1.0f, 0.0f);
-    pass(fb2, fb3, 0.0f, 1.0f);
-    fb2->Bind();
+    pass(shadow, blur, 1.0f, 0.0f);
+    pass(blur, shadow, 0.0f, 1.0f);
+    blur->Bind();
     r->Clear(0, 0, 0, 255);
-    fb0->Bind();
+    scene->Bind();
 }
 
 void CGameDrawTask::DrawComposite(QZW::IQzGraphics* r, void* user) {
@@ -274,29 +336,29 @@ void CGameDrawTask::DrawComposite(QZW::IQzGraphics* r, void* user) {
 
 void CGameDrawTask::Composite(QZW::IQzGraphics* r) {
     r->Flush();
-    QZW::IQzFrameBuffer* fb0 = r->GetFrameBuffer(0);
-    QZW::IQzFrameBuffer* fb1 = r->GetFrameBuffer(1);
-    if (fb0 == nullptr || fb1 == nullptr || !m_pCompositeSource) return;
+    QZW::IQzFrameBuffer* scene = r->GetFrameBuffer(QZW::kFrameBufferScene);
+    QZW::IQzFrameBuffer* water = r->GetFrameBuffer(QZW::kFrameBufferWater);
+    if (scene == nullptr || water == nullptr || !m_pCompositeSource) return;
     r->DisableAlphaBlend();
     r->DisableDepthTest();
     r->DisableDepthMask();
-    // Frame buffer 0 is the target: its picture is sampled from a copy.
-    QZW::IQzTexture* t0 = fb0->GetTexture();
+    // The scene is the target: its picture is sampled from a copy.
+    QZW::IQzTexture* t0 = scene->GetTexture();
     const float w = static_cast<float>(t0->GetWidth());
     const float h = static_cast<float>(t0->GetHeight());
     m_pCompositeSource->Bind();
-    r->SetShader(1);
+    r->SetShader(QZW::kShaderBasicSprite);
     r->SetTexture(t0, 0);
     r->SetTexOffset(0.0f, 0.0f);
-    r->DrawRect(0.0f, 0.0f, 1280.0f, 720.0f, 255, 255, 255, 255, 0.0f);
-    fb0->Bind();
-    r->SetShader(10);
+    DrawScreenRect(r);
+    scene->Bind();
+    r->SetShader(QZW::kShaderYuragi);
     r->SetTexture(m_pCompositeSource->GetTexture(), 0);
-    r->SetTexture(fb1->GetTexture(), 2);
+    r->SetTexture(water->GetTexture(), kWaterInputUnit);
     r->SetYuragiParam(0.0f, 0.0f, 1.0f);
     r->SetTexOffset(0.0f, 0.0f);
     r->SetTexSize(w, h);
-    r->DrawRect(0.0f, 0.0f, 1280.0f, 720.0f, 255, 255, 255, 255, 0.0f);
+    DrawScreenRect(r);
 }
 
 }  // namespace Sample

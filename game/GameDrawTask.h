@@ -28,8 +28,15 @@ namespace Sample {
 class CGameDrawTask : public CBaseTask {
 public:
     static constexpr int kLayerCount = 18;
-    // The layer whose camera the world and screen conversions use.
-    static constexpr int kWorldLayer = 3;
+    // Layers with a role of their own.
+    static constexpr int kShadowLayer = 2;      // runs the shadow blur
+    static constexpr int kWorldLayer = 3;       // its camera serves the world and screen conversions
+    static constexpr int kDamageLayer = 6;      // carries the damage numbers
+    static constexpr int kCompositeLayer = 10;  // runs the composite pass
+    // The band of the 3D layers, in virtual-screen rows, and the side of the square layer 17.
+    static constexpr int k3DBandTop = 60;
+    static constexpr int k3DBandHeight = 580;
+    static constexpr int kSquareLayerSide = 1024;
 
     CGameDrawTask(QZW::IQzGameManager* gameManager, IGameControl* gameControl);
     ~CGameDrawTask() override;
@@ -82,9 +89,11 @@ public:
 private:
     void BuildLayers();
     void BuildMainScreen(int width, int height);
-    // The font over the texture of that name, or nothing when it does not load.
+    // The font over the texture of that name (shared with the draw task's cache, so that a
+    // release of the name leaves it alive), or nothing when it does not load.
     void LoadFont(const char* name, std::uint8_t first, std::uint8_t last, int quads,
-                  std::unique_ptr<QZW::CDebugFont>& font, std::unique_ptr<QZW::CQzSpriteList>& list);
+                  std::shared_ptr<QZW::IQzTexture>& texture, std::unique_ptr<QZW::CDebugFont>& font,
+                  std::unique_ptr<QZW::CQzSpriteList>& list);
     void Composite(QZW::IQzGraphics* graphics);
 
     std::unique_ptr<QZW::CQzScreen> m_pLayers[kLayerCount];
@@ -99,6 +108,9 @@ private:
     QZW::Vector3 m_rotations[kLayerCount];
     QZW::Matrix m_viewMatrices[kLayerCount];
     QZW::Matrix m_lookAtMatrices[kLayerCount];
+    // The font textures go after their fonts and lists.
+    std::shared_ptr<QZW::IQzTexture> m_pDebugTexture;
+    std::shared_ptr<QZW::IQzTexture> m_pDamageTexture;
     std::unique_ptr<QZW::CDebugFont> m_pDebugFont;
     std::unique_ptr<QZW::CQzSpriteList> m_pDebugList;
     std::unique_ptr<QZW::CDebugFont> m_pDamageFont;
@@ -107,7 +119,7 @@ private:
     QZW::CQzCommandNode m_shadowNode;
     QZW::CQzCommandNode m_compositeNode;
     bool m_shadowGauss = false;
-    // The copy of frame buffer 0 that the composite samples (GL renderer only).
+    // The copy of the scene that the composite samples.
     std::unique_ptr<QZW::IQzFrameBuffer> m_pCompositeSource;
 };
 

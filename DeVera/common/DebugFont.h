@@ -11,6 +11,9 @@ class IQzTexture;
 
 class CDebugFont {
 public:
+    // The side of a cell in texture pixels.
+    static constexpr int kCellSize = 8;
+
     struct Cell {
         std::int32_t x;
         std::int32_t y;
@@ -39,8 +42,8 @@ private:
     std::uint8_t m_first = 0;
     std::uint8_t m_last = 0;
     IQzTexture* m_pTexture = nullptr;
-    std::int32_t m_cellWidth = 8;
-    std::int32_t m_cellHeight = 8;
+    std::int32_t m_cellWidth = kCellSize;
+    std::int32_t m_cellHeight = kCellSize;
 };
 
 }  // namespace QZW

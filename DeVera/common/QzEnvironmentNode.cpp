@@ -5,6 +5,12 @@
 
 namespace QZW {
 
+namespace {
+
+constexpr float kDefaultScale = 2.0f;
+
+}  // namespace
+
 CQzEnvironmentNode::CQzEnvironmentNode(int w, int h) {
     SetDefaults();
     width = w;
@@ -15,20 +21,23 @@ CQzEnvironmentNode::CQzEnvironmentNode(int w, int h) {
 CQzEnvironmentNode::~CQzEnvironmentNode() { delete m_pProjection; }
 
 void CQzEnvironmentNode::SetDefaults() {
-    static const std::uint8_t kFlags[kStateFlagCount] = {1, 1, 1, 0, 0, 1, 0, 0};
-    for (int i = 0; i < kStateFlagCount; ++i) stateFlags[i] = kFlags[i];
-    blendMode = 0;
-    projectionMode = 0;
+    for (std::uint8_t& flag : stateFlags) flag = 0;
+    stateFlags[kDepthTestOn] = 1;
+    stateFlags[kDepthWriteOn] = 1;
+    stateFlags[kBlendOn] = 1;
+    stateFlags[kStateFlag6] = 1;
+    blendMode = kBlendAlpha;
+    projectionMode = CQzProjectionMatrixNode::kOrthographic;
     fogMinDist = 0.0f;
     fogMaxDist = 0.0f;
     for (float& c : fogColor) c = 0.0f;
-    scaleValues[0] = 2.0f;
-    scaleValues[1] = 2.0f;
+    scaleValues[0] = kDefaultScale;
+    scaleValues[1] = kDefaultScale;
     for (Matrix& m : matrices) m = Matrix();
     for (std::uint8_t& s : applySwitches) s = 1;
     width = 0;
     height = 0;
-    shaderIndex = 0;
+    shaderIndex = kShaderUnlitTrans;
     m_pProjection = nullptr;
 }
 

@@ -1,6 +1,6 @@
-// A scene node that sets a screen's program, projection and depth and blend states. The state
-// flags and apply switches are numbered 1-8 and 1-11 by their owners; only the named ones are
-// applied here, the others are stored for the owners.
+// A scene node that sets a screen's program, projection and depth and blend states. Of its state
+// flags and apply switches only the first three and the blend-mode and projection switches are
+// applied here; the others are stored for the owners.
 #pragma once
 
 #include <cstdint>
@@ -14,15 +14,33 @@ class CQzProjectionMatrixNode;
 
 class CQzEnvironmentNode : public CQzNode {
 public:
-    // Index of a state flag (flag n at n - 1).
-    enum StateFlag { kDepthTestOn = 0, kDepthWriteOn = 1, kBlendOn = 2, kStateFlagCount = 8 };
-    // Index of an apply switch (switch n at n - 1).
+    // Index of each state flag; the owners number them 1 to 8, flag n at index n - 1. Flags 4 to
+    // 8 are stored for the owners.
+    enum StateFlag {
+        kDepthTestOn = 0,
+        kDepthWriteOn = 1,
+        kBlendOn = 2,
+        kStateFlag4 = 3,
+        kStateFlag5 = 4,
+        kStateFlag6 = 5,
+        kStateFlag7 = 6,
+        kStateFlag8 = 7,
+        kStateFlagCount = 8
+    };
+    // Index of each apply switch; the owners number them 1 to 11, switch n at index n - 1.
+    // Switches 4 to 6 and 9 to 11 are stored for the owners.
     enum ApplySwitch {
         kApplyDepthTest = 0,
         kApplyDepthWrite = 1,
         kApplyBlend = 2,
+        kApplySwitch4 = 3,
+        kApplySwitch5 = 4,
+        kApplySwitch6 = 5,
         kApplyBlendMode = 6,
         kUseProjectionNode = 7,
+        kApplySwitch9 = 8,
+        kApplySwitch10 = 9,
+        kApplySwitch11 = 10,
         kApplySwitchCount = 11
     };
 

@@ -1,11 +1,16 @@
 #include "QzMaterial.h"
 
 #include "Vector3.h"
-#include "graphics/IQzGraphics.h"
 
 namespace QZW {
 
 namespace {
+
+// The fixed light set-up every material applies.
+const Vector3 kLightPosition(1.384572f, 1.93934f, -1.39125f);
+const Vector3 kLightColor(1.0f, 1.0f, 1.0f);
+const Vector3 kAmbient(0.5f, 0.5f, 0.5f);
+const Vector3 kEyePosLocal(-0.2765007f, 1.872398f, -9.884844f);
 
 Matrix LightProjection() {
     Matrix m;
@@ -52,9 +57,9 @@ void CQzMaterial::Apply(IQzGraphics* g) {
     for (int unit = 0; unit < kTextureUnits; ++unit) {
         if (textures[unit] != nullptr) g->SetTexture(textures[unit], unit);
     }
-    g->SetLight(Vector3(1.384572f, 1.93934f, -1.39125f), Vector3(1.0f, 1.0f, 1.0f));
-    g->SetAmbient(Vector3(0.5f, 0.5f, 0.5f));
-    g->SetEyePosLocal(Vector3(-0.2765007f, 1.872398f, -9.884844f));
+    g->SetLight(kLightPosition, kLightColor);
+    g->SetAmbient(kAmbient);
+    g->SetEyePosLocal(kEyePosLocal);
     Matrix lightViewProjection;
     MultiplyMatrix(g->GetWorldMatrix(), projectionMapMatrix, lightViewProjection);
     MultiplyMatrix(lightViewProjection, lightProjectionMatrix, lightViewProjection);

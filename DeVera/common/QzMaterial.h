@@ -7,15 +7,15 @@
 #include <string>
 
 #include "Matrix.h"
+#include "graphics/IQzGraphics.h"
 
 namespace QZW {
 
-class IQzGraphics;
 class IQzTexture;
 
 class CQzMaterial {
 public:
-    static constexpr int kTextureUnits = 8;
+    static constexpr int kTextureUnits = kTextureUnitCount;
 
     CQzMaterial();
     explicit CQzMaterial(int shader);
@@ -32,12 +32,12 @@ public:
     void Apply(IQzGraphics* graphics);
 
     IQzTexture* textures[kTextureUnits] = {};
-    int shaderIndex = 0;
+    int shaderIndex = kShaderUnlitTrans;
     std::string name;
     std::uint8_t depthTest = 0;
     std::uint8_t depthMask = 0;
     std::uint8_t alphaBlend = 1;
-    int blendMode = 0;
+    int blendMode = kBlendAlpha;
     int paletteIndex = 0;
     float texOffset[2] = {0.0f, 0.0f};
     float tex1Offset[2] = {0.0f, 0.0f};
@@ -47,7 +47,7 @@ public:
     float gaussianDir[2] = {1.0f, 0.0f};
     float yuragiParam[3] = {0.0f, 0.0f, 0.0f};
     float ofsZ = 0.0f;
-    int frameBufferId = 0;
+    int frameBufferId = kFrameBufferScene;
     // The owners that select programs reading the texture size set it; 2048 x 2048 until then.
     float texSize[2] = {2048.0f, 2048.0f};
     Matrix lightProjectionMatrix;

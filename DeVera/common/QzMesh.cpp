@@ -12,8 +12,9 @@ namespace QZW {
 
 namespace {
 
-constexpr int kTriangles = 3;
-constexpr int kQuads = 6;
+// The fatal check of a mesh cleared while it has children: source name and line.
+constexpr char kSourceName[] = "common\\QzMesh";
+constexpr int kClearWithChildrenLine = 187;
 
 // An attribute array as the renderer takes it: absent unless it covers every vertex.
 template <class T>
@@ -83,7 +84,7 @@ void CQzMesh::SetGeometry(int vertexCount, int indexCount, const Vector3* positi
 }
 
 void CQzMesh::Clear() {
-    if (GetChildCount() != 0) DebugAssertFail("common\\QzMesh", 187);
+    if (GetChildCount() != 0) DebugAssertFail(kSourceName, kClearWithChildrenLine);
     for (MeshGeometry& set : m_geometry) set.ClearArrays();
 }
 
@@ -191,10 +192,10 @@ void CQzMesh::Render(IQzGraphics* graphics) {
 }
 
 void CQzMesh::DrawTriangles(IQzGraphics* graphics) {
-    DrawSet(graphics, m_geometry[0], kTriangles, !m_skinSets.empty());
+    DrawSet(graphics, m_geometry[0], kPrimTriangles, !m_skinSets.empty());
 }
 
-void CQzMesh::DrawQuads(IQzGraphics* graphics) { DrawSet(graphics, m_geometry[1], kQuads, false); }
+void CQzMesh::DrawQuads(IQzGraphics* graphics) { DrawSet(graphics, m_geometry[1], kPrimQuads, false); }
 
 void CQzMesh::DrawSet(IQzGraphics* g, MeshGeometry& set, int type, bool skinned) {
     const std::size_t n = set.positions.size();

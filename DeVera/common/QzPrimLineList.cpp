@@ -7,12 +7,6 @@
 
 namespace QZW {
 
-namespace {
-
-constexpr int kLines = 1;
-
-}  // namespace
-
 int CQzPrimLineList::Build() {
     m_builtPositions.clear();
     m_builtColors.clear();
@@ -30,7 +24,7 @@ void CQzPrimLineList::DrawRange(IQzGraphics* graphics, IQzVertexBuffer* rangeBuf
     if (m_builtPositions.empty() || rangeBuffer == nullptr || rangeFirst < 0) return;
     const int count =
         std::min(static_cast<int>(m_builtPositions.size()), rangeBuffer->GetCount() - rangeFirst);
-    if (count > 0) graphics->DrawVertexBufferRange(kLines, count, rangeFirst, rangeBuffer);
+    if (count > 0) graphics->DrawVertexBufferRange(kPrimLines, count, rangeFirst, rangeBuffer);
 }
 
 void CQzPrimLineList::DrawAll(IQzGraphics* graphics) {
@@ -39,9 +33,10 @@ void CQzPrimLineList::DrawAll(IQzGraphics* graphics) {
     const int count = static_cast<int>(m_builtPositions.size());
     if (m_pVertexBuffer != nullptr) {
         // A buffer made before the last rebuild may hold fewer vertices.
-        graphics->DrawVertexBuffer(kLines, std::min(count, m_pVertexBuffer->GetCount()), m_pVertexBuffer);
+        graphics->DrawVertexBuffer(kPrimLines, std::min(count, m_pVertexBuffer->GetCount()), m_pVertexBuffer);
     } else {
-        graphics->DrawArrays(kLines, count, &m_builtPositions[0].x, m_builtColors.data(), nullptr, nullptr);
+        graphics->DrawArrays(kPrimLines, count, &m_builtPositions[0].x, m_builtColors.data(), nullptr,
+                             nullptr);
     }
 }
 

@@ -7,10 +7,18 @@
 
 namespace QZW {
 
+namespace {
+
+// The fatal check of positions and colours out of step: source name and line.
+constexpr char kSourceName[] = "common\\QzPrimitive";
+constexpr int kUnpairedVertexLine = 90;
+
+}  // namespace
+
 CQzPrimitive::~CQzPrimitive() { delete m_pVertexBuffer; }
 
 int CQzPrimitive::AddVertex(const Vector3& position, const Color& color) {
-    if (m_sourcePositions.size() != m_sourceColors.size()) DebugAssertFail("common\\QzPrimitive", 90);
+    if (m_sourcePositions.size() != m_sourceColors.size()) DebugAssertFail(kSourceName, kUnpairedVertexLine);
     m_built = false;
     m_sourcePositions.push_back(position);
     m_sourceColors.push_back(color);

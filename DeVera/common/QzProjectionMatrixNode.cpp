@@ -36,14 +36,14 @@ void CQzProjectionMatrixNode::SetPerspectiveMatrix() {
 }
 
 void CQzProjectionMatrixNode::Render(IQzGraphics* graphics) {
-    if (m_mode != 0) {
+    if (m_mode != kOrthographic) {
         SetPerspectiveMatrix();
     } else {
         SetOrthoMatrix();
     }
     graphics->SetProjectionMatrix(m_matrices[kProjection]);
     graphics->LoadIdentity();
-    if (m_mode != 0) graphics->SetViewMatrix(m_matrices[kView]);
+    if (m_mode != kOrthographic) graphics->SetViewMatrix(m_matrices[kView]);
 }
 
 }  // namespace QZW

@@ -11,6 +11,9 @@ class CQzProjectionMatrixNode : public CQzNode {
 public:
     static constexpr int kProjection = 0;  // index of the projection in the matrices
     static constexpr int kView = 3;        // the view matrix handed over in perspective mode
+    // Projection modes (any mode other than kOrthographic is perspective).
+    static constexpr int kOrthographic = 0;
+    static constexpr int kPerspective = 1;
 
     // Orthographic mode.
     CQzProjectionMatrixNode(int width, int height) : m_width(width), m_height(height) {}
@@ -26,14 +29,14 @@ public:
     void SetPerspectiveMatrix();
 
     int GetMode() const { return m_mode; }
-    // 0 orthographic, any other value perspective.
+    // kOrthographic, or any other value for perspective.
     void SetMode(int mode) { m_mode = mode; }
     int GetWidth() const { return m_width; }
     int GetHeight() const { return m_height; }
     Matrix& GetMatrix(int index) { return m_matrices[index]; }
 
 private:
-    int m_mode = 0;
+    int m_mode = kOrthographic;
     Matrix m_matrices[6];
     int m_width;
     int m_height;

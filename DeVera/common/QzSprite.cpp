@@ -8,8 +8,6 @@ namespace QZW {
 
 namespace {
 
-constexpr int kTriangleStrip = 4;
-
 // Offset of an anchor's column (or row) in a box of the given size: 0, half or all of it.
 int AnchorShift(int cell, int size) {
     if (cell == 1) return -(size / 2);
@@ -98,16 +96,16 @@ void CQzSprite::Render(IQzGraphics* g) {
     if (material != nullptr) {
         material->Apply(g);
     } else {
-        g->SetShader(1);
+        g->SetShader(kShaderBasicSprite);
         g->SetTexture(texture, 0);
         g->DisableDepthTest();
         g->EnableDepthMask();
         g->EnableAlphaBlend();
-        g->SetBlendMode(0);
+        g->SetBlendMode(kBlendAlpha);
         g->SetOfsZ(0.0f);
-        g->SetFrameBuffer(0);
+        g->SetFrameBuffer(kFrameBufferScene);
     }
-    g->DrawArrays(kTriangleStrip, 4, &positions[0].x, colors, &texcoords[0].x, nullptr);
+    g->DrawArrays(kPrimTriangleStrip, 4, &positions[0].x, colors, &texcoords[0].x, nullptr);
 }
 
 }  // namespace QZW

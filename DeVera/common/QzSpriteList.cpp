@@ -8,8 +8,6 @@ namespace QZW {
 
 namespace {
 
-constexpr int kQuads = 6;
-
 // The shift of an anchored position along one axis: column or row 1 takes half the size
 // (halved as an unsigned integer), 2 the whole size.
 float AnchorShift(int cell, unsigned int size) {
@@ -91,9 +89,9 @@ void CQzSpriteList::Render(IQzGraphics* g) {
     g->Scale(1.0f, 1.0f, 0.0f);
     g->SetTexture(texture, 0);
     if (vertexBuffer != nullptr) {
-        g->DrawVertexBuffer(kQuads, m_count, vertexBuffer);
+        g->DrawVertexBuffer(kPrimQuads, m_count, vertexBuffer);
     } else if (m_count > 0) {
-        g->DrawArrays(kQuads, m_count, &m_pPositions[0].x, vertexColors ? m_pColors : nullptr,
+        g->DrawArrays(kPrimQuads, m_count, &m_pPositions[0].x, vertexColors ? m_pColors : nullptr,
                       &m_pTexcoords[0].x, nullptr);
     }
     if (clearAfterDraw) Clear();

@@ -9,6 +9,7 @@
 #include "QzNode.h"
 #include "Vector2.h"
 #include "Vector3.h"
+#include "graphics/IQzGraphics.h"
 
 namespace QZW {
 
@@ -56,7 +57,7 @@ public:
     bool clearAfterDraw = true;
     IQzVertexBuffer* vertexBuffer = nullptr;
     bool vertexColors = true;
-    int shaderIndex = 1;
+    int shaderIndex = kShaderBasicSprite;
 
 private:
     Vector3* m_pPositions = nullptr;

@@ -10,6 +10,7 @@
 
 using QZW::Win::DDSDescriptor;
 using QZW::Win::DDSLoader;
+using QZW::Win::QzPixelFormat;
 
 namespace {
 
@@ -49,32 +50,32 @@ imagegen::DdsSpec Uncompressed(std::uint32_t flags, std::uint32_t bits, std::uin
 struct FormatCase {
     std::string name;
     imagegen::DdsSpec spec;
-    GLenum format;
+    QzPixelFormat format;
     int components;
 };
 
 TEST(DDSLoader, Formats) {
     const FormatCase cases[] = {
-        {"dxt1", imagegen::Dxt1Spec(4, 4, Levels(1, 8), 1), GL_COMPRESSED_RGBA_S3TC_DXT1_EXT, 3},
+        {"dxt1", imagegen::Dxt1Spec(4, 4, Levels(1, 8), 1), QzPixelFormat::kDXT1, 3},
         {"dxt3",
          [] {
              auto s = imagegen::Dxt1Spec(4, 4, Levels(1, 16), 1);
              s.fourCC = "DXT3";
              return s;
          }(),
-         GL_COMPRESSED_RGBA_S3TC_DXT3_EXT, 4},
+         QzPixelFormat::kDXT3, 4},
         {"dxt5",
          [] {
              auto s = imagegen::Dxt1Spec(4, 4, Levels(1, 16), 1);
              s.fourCC = "DXT5";
              return s;
          }(),
-         GL_COMPRESSED_RGBA_S3TC_DXT5_EXT, 4},
-        {"rgba32", Uncompressed(imagegen::kDdsRgb | imagegen::kDdsAlpha, 32, 2, 2), GL_BGRA, 4},
-        {"rgb32", Uncompressed(imagegen::kDdsRgb, 32, 2, 2), GL_BGRA, 4},
-        {"rgb24", Uncompressed(imagegen::kDdsRgb, 24, 3, 3), GL_BGR, 3},
-        {"luminance8", Uncompressed(0x20000, 8, 3, 1), GL_LUMINANCE, 1},
-        {"alpha8", Uncompressed(imagegen::kDdsAlpha, 8, 1, 5), GL_LUMINANCE, 1},
+         QzPixelFormat::kDXT5, 4},
+        {"rgba32", Uncompressed(imagegen::kDdsRgb | imagegen::kDdsAlpha, 32, 2, 2), QzPixelFormat::kBGRA, 4},
+        {"rgb32", Uncompressed(imagegen::kDdsRgb, 32, 2, 2), QzPixelFormat::kBGRA, 4},
+        {"rgb24", Uncompressed(imagegen::kDdsRgb, 24, 3, 3), QzPixelFormat::kBGR, 3},
+        {"luminance8", Uncompressed(0x20000, 8, 3, 1), QzPixelFormat::kLuminance, 1},
+        {"alpha8", Uncompressed(imagegen::kDdsAlpha, 8, 1, 5), QzPixelFormat::kLuminance, 1},
     };
     for (const FormatCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -112,7 +113,7 @@ TEST(DDSLoader, DemoWaterNormalMapIsAFullChain) {
     const imagegen::Bytes file = imagegen::WaterNormalMap();
     const ParseResult r = Parse(file);
     ASSERT_TRUE(r.ok) << r.trace;
-    EXPECT_EQ(r.d.format, GLenum(GL_BGR));
+    EXPECT_EQ(r.d.format, QzPixelFormat::kBGR);
     EXPECT_EQ(r.d.mipmaps, 7);
     EXPECT_EQ(r.d.levelOffset[0][6] + r.d.levelSize[0][6], file.size());
 }
@@ -134,13 +135,13 @@ TEST(DDSLoader, CubeMapHasSixSurfaces) {
 }
 
 TEST(DDSLoader, ImageSizes) {
-    EXPECT_EQ(DDSLoader::GetImageSize(5, 3, 4, GL_BGRA), 60u);
-    EXPECT_EQ(DDSLoader::GetImageSize(5, 3, 3, GL_BGR), 45u);
-    EXPECT_EQ(DDSLoader::GetImageSize(5, 3, 1, GL_LUMINANCE), 15u);
-    EXPECT_EQ(DDSLoader::GetImageSize(5, 3, 3, GL_COMPRESSED_RGBA_S3TC_DXT1_EXT), 16u);
-    EXPECT_EQ(DDSLoader::GetImageSize(1, 1, 4, GL_COMPRESSED_RGBA_S3TC_DXT5_EXT), 16u);
+    EXPECT_EQ(DDSLoader::GetImageSize(5, 3, 4, QzPixelFormat::kBGRA), 60u);
+    EXPECT_EQ(DDSLoader::GetImageSize(5, 3, 3, QzPixelFormat::kBGR), 45u);
+    EXPECT_EQ(DDSLoader::GetImageSize(5, 3, 1, QzPixelFormat::kLuminance), 15u);
+    EXPECT_EQ(DDSLoader::GetImageSize(5, 3, 3, QzPixelFormat::kDXT1), 16u);
+    EXPECT_EQ(DDSLoader::GetImageSize(1, 1, 4, QzPixelFormat::kDXT5), 16u);
     coretest::DebugCapture capture;
-    EXPECT_EQ(DDSLoader::GetImageSize(4, 4, 4, GL_RGBA), 0u);
+    EXPECT_EQ(DDSLoader::GetImageSize(4, 4, 4, QzPixelFormat::kRGBA), 0u);
     EXPECT_EQ(capture.Text(), "ERROR: unable to determine image size\n");
 }
 

@@ -11,6 +11,7 @@
 #include "graphics/QzImageFileDecoder.h"
 
 using QZW::Win::QzImageFileDecoder;
+using QZW::Win::QzPixelFormat;
 using QZW::Win::QzPixelImage;
 
 namespace {
@@ -33,7 +34,7 @@ TEST(ImageFileDecoder, PngAndBmp) {
         ASSERT_TRUE(QzImageFileDecoder::DecodeFile(path, img));
         EXPECT_EQ(img.width, 2);
         EXPECT_EQ(img.height, 2);
-        EXPECT_EQ(img.format, GLenum(GL_RGBA));
+        EXPECT_EQ(img.format, QzPixelFormat::kRGBA);
         EXPECT_EQ(img.pixels, kDecoded);
     }
 }

@@ -6,8 +6,11 @@
 
 #include "CoreTestSupport.h"
 #include "ImageWriter.h"
+#include "graphics/QzTextureGL.h"
 #include "graphics/TGALoader.h"
 
+using QZW::Win::CQzTextureGL;
+using QZW::Win::QzPixelFormat;
 using QZW::Win::QzPixelImage;
 using QZW::Win::TGALoader;
 
@@ -42,8 +45,8 @@ TEST_P(TGAOrder, Type2At32Bits) {
     ASSERT_TRUE(TGALoader::Decode(file.data(), file.size(), "t.tga", img));
     EXPECT_EQ(img.width, 2);
     EXPECT_EQ(img.height, 2);
-    EXPECT_EQ(img.format, GLenum(GL_RGBA));
-    EXPECT_EQ(img.internalFormat, GL_RGBA);
+    EXPECT_EQ(img.format, QzPixelFormat::kRGBA);
+    EXPECT_EQ(CQzTextureGL::GLFormatOf(img.format).internalFormat, GL_RGBA);
     EXPECT_EQ(img.pixels, c.rgba);
 }
 
@@ -53,8 +56,9 @@ TEST(TGALoader, Type1IsAnAlphaImage) {
     const imagegen::Bytes file = imagegen::MakeTga(1, 3, 1, 8, 0x20, {10, 20, 30});
     QzPixelImage img;
     ASSERT_TRUE(TGALoader::Decode(file.data(), file.size(), "a.tga", img));
-    EXPECT_EQ(img.format, GLenum(GL_ALPHA));
-    EXPECT_EQ(img.internalFormat, GL_ALPHA8);
+    EXPECT_EQ(img.format, QzPixelFormat::kAlpha);
+    EXPECT_EQ(CQzTextureGL::GLFormatOf(img.format).pixelFormat, GLenum(GL_ALPHA));
+    EXPECT_EQ(CQzTextureGL::GLFormatOf(img.format).internalFormat, GL_ALPHA8);
     EXPECT_EQ(img.pixels, (imagegen::Bytes{10, 20, 30}));
 }
 
@@ -62,7 +66,7 @@ TEST(TGALoader, Type2At24BitsBecomesRgb) {
     const imagegen::Bytes file = imagegen::MakeTga(2, 1, 2, 24, 0x20, {1, 2, 3, 4, 5, 6});
     QzPixelImage img;
     ASSERT_TRUE(TGALoader::Decode(file.data(), file.size(), "c.tga", img));
-    EXPECT_EQ(img.format, GLenum(GL_RGB));
+    EXPECT_EQ(img.format, QzPixelFormat::kRGB);
     EXPECT_EQ(img.unpackAlignment, 1);
     EXPECT_EQ(img.pixels, (imagegen::Bytes{3, 2, 1, 6, 5, 4}));
 }

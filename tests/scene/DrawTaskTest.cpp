@@ -198,7 +198,7 @@ TEST_F(TextureCache, AsyncLoadCompletesThroughTheFileManager) {
     ASSERT_TRUE(files.IsCompleteRequest(id));
     IQzTexture* texture = task.GetTexture("images/a.tga", false);
     ASSERT_NE(texture, nullptr);
-    EXPECT_EQ(g.calls.back(), "LoadTextureFromMemory(images/a.tga,4)");
+    EXPECT_EQ(g.calls.back(), "TryLoadTextureFromMemory(images/a.tga,4)");
     // The loaded bytes are gone; the texture is in the request's user pointer.
     EXPECT_EQ(files.GetRequestData(id), nullptr);
 

@@ -216,16 +216,34 @@ QZW::IQzIndexBuffer* RecordingGraphics::CreateIndexBuffer(int count, const std::
     Record("CreateIndexBuffer(%d)", count);
     return nullptr;
 }
+QZW::IQzTexture* RecordingGraphics::MakeTexture(const std::string& name) {
+    loadedTextures.push_back(name);
+    for (const std::string& refused : unreadableTextures) {
+        if (refused == name) return nullptr;
+    }
+    return new FakeTexture(name, 64, 32);
+}
 QZW::IQzTexture* RecordingGraphics::LoadTexture(const std::string& path) {
     Record("LoadTexture(%s)", path.c_str());
-    loadedTextures.push_back(path);
-    return new FakeTexture(path, 64, 32);
+    return MakeTexture(path);
 }
 QZW::IQzTexture* RecordingGraphics::LoadTextureFromMemory(const std::string& name, const void*,
                                                           std::size_t size) {
     Record("LoadTextureFromMemory(%s,%zu)", name.c_str(), size);
-    loadedTextures.push_back(name);
-    return new FakeTexture(name, 64, 32);
+    return MakeTexture(name);
+}
+QZW::IQzTexture* RecordingGraphics::TryLoadTexture(const std::string& path) {
+    Record("TryLoadTexture(%s)", path.c_str());
+    return MakeTexture(path);
+}
+QZW::IQzTexture* RecordingGraphics::TryLoadTextureFromMemory(const std::string& name, const void*,
+                                                             std::size_t size) {
+    Record("TryLoadTextureFromMemory(%s,%zu)", name.c_str(), size);
+    return MakeTexture(name);
+}
+QZW::IQzFrameBuffer* RecordingGraphics::CreateFrameBuffer(int width, int height) {
+    Record("CreateFrameBuffer(%d,%d)", width, height);
+    return new FakeFrameBuffer(calls, QZW::kFrameBufferCount);
 }
 void RecordingGraphics::SetShader(int index) { Record("SetShader(%d)", index); }
 void RecordingGraphics::SetLight(const QZW::Vector3& p, const QZW::Vector3& c) {
@@ -246,7 +264,8 @@ void RecordingGraphics::SetLightViewProjMatrix(const QZW::Matrix& m) {
 void RecordingGraphics::SetGreaPow(float value) { Record("SetGreaPow(%g)", double(value)); }
 void RecordingGraphics::MakeFrameBuffers() {
     m_frameBuffers.clear();
-    for (int id = 0; id < 12; ++id) m_frameBuffers.push_back(std::make_unique<FakeFrameBuffer>(calls, id));
+    for (int id = 0; id < QZW::kFrameBufferCount; ++id)
+        m_frameBuffers.push_back(std::make_unique<FakeFrameBuffer>(calls, id));
 }
 QZW::IQzFrameBuffer* RecordingGraphics::GetFrameBuffer(int id) {
     if (id < 0 || std::size_t(id) >= m_frameBuffers.size()) return nullptr;

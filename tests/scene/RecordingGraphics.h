@@ -96,7 +96,9 @@ public:
     // Every recorded line, in call order.
     std::vector<std::string> calls;
     std::vector<DrawRecord> draws;
-    std::vector<std::string> loadedTextures;  // names given to LoadTexture / LoadTextureFromMemory
+    std::vector<std::string> loadedTextures;  // names given to the texture loads
+    // Names whose texture loads fail, as an image that cannot be read does.
+    std::vector<std::string> unreadableTextures;
     int boneCount = -1;
     std::vector<QZW::Matrix> bones;
     QZW::Matrix lightViewProjection;
@@ -132,8 +134,8 @@ public:
     void EnableAlphaBlend() override;
     void DisableAlphaBlend() override;
     void SetBlendMode(int mode) override;
-    int GetWidth() override { return 1280; }
-    int GetHeight() override { return 720; }
+    int GetWidth() override { return QZW::kVirtualScreenWidth; }
+    int GetHeight() override { return QZW::kVirtualScreenHeight; }
     void LoadIdentity() override;
     void SetWorldMatrix(const QZW::Matrix& m) override;
     void SetWorldMatrixArray(const float* m) override;
@@ -203,8 +205,16 @@ public:
     void SetDisplayOfs(float x, float y) override;
     void SetFrameBufferColor(int id, int r, int g, int b, int a) override;
     void BeginScene() override;
+    QZW::IQzTexture* TryLoadTexture(const std::string& path) override;
+    QZW::IQzTexture* TryLoadTextureFromMemory(const std::string& name, const void* bytes,
+                                              std::size_t size) override;
+    // A frame buffer recording its binds as "Bind(fb<kFrameBufferCount>)".
+    QZW::IQzFrameBuffer* CreateFrameBuffer(int width, int height) override;
 
 private:
+    // A texture of that name, or null for an unreadable one.
+    QZW::IQzTexture* MakeTexture(const std::string& name);
+
     void Record(const char* format, ...) __attribute__((format(printf, 2, 3)));
     DrawRecord& RecordDraw(const char* call, int type, int count, int indexCount, const float* positions,
                            const QZW::Color* colors, const float* texcoords, const float* normals,

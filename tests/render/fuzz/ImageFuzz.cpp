@@ -41,9 +41,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         QZW::Win::QzPixelImage image;
         if (QZW::Win::TGALoader::Decode(bytes, length, "fuzz.tga", image) &&
             image.pixels.size() != std::size_t(image.width) * std::size_t(image.height) *
-                                       (image.format == GL_RGBA  ? 4
-                                        : image.format == GL_RGB ? 3
-                                                                 : 1)) {
+                                       (image.format == QZW::Win::QzPixelFormat::kRGBA  ? 4
+                                        : image.format == QZW::Win::QzPixelFormat::kRGB ? 3
+                                                                                        : 1)) {
             std::abort();
         }
     }

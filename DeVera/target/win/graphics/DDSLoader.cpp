@@ -24,6 +24,13 @@ constexpr std::uint32_t kPixelFourCC = 0x4;
 constexpr std::uint32_t kPixelRgb = 0x40;
 constexpr std::uint32_t kCaps2CubeMap = 0x200;
 constexpr std::uint32_t kCaps2Volume = 0x200000;
+constexpr std::size_t kDxt1BlockBytes = 8;
+constexpr std::size_t kDxt35BlockBytes = 16;
+
+// The fatal checks of GetGLFormat's outputs: source name and lines.
+constexpr char kSourceName[] = "DDSLoader";
+constexpr int kNoFormatLine = 87;
+constexpr int kNoComponentsLine = 88;
 
 // Largest side accepted; larger ones cannot be textures and would overflow the level sizes.
 constexpr std::uint32_t kMaxSide = 65536;
@@ -63,20 +70,20 @@ bool PlaceLevels(DDSDescriptor& d, const char* name) {
 
 }  // namespace
 
-bool DDSLoader::GetGLFormat(const std::uint8_t* header, GLenum* format, int* components) {
-    if (format == nullptr) DebugAssertFail("DDSLoader", 87);
-    if (components == nullptr) DebugAssertFail("DDSLoader", 88);
+bool DDSLoader::GetGLFormat(const std::uint8_t* header, QzPixelFormat* format, int* components) {
+    if (format == nullptr) DebugAssertFail(kSourceName, kNoFormatLine);
+    if (components == nullptr) DebugAssertFail(kSourceName, kNoComponentsLine);
     const std::uint32_t flags = ReadU32(header + kPixelFlagsOffset);
     const std::uint32_t bits = ReadU32(header + kBitCountOffset);
     if (flags & kPixelFourCC) {
         if (IsFourCC(header, "DXT1")) {
-            *format = GL_COMPRESSED_RGBA_S3TC_DXT1_EXT;
+            *format = QzPixelFormat::kDXT1;
             *components = 3;
         } else if (IsFourCC(header, "DXT3")) {
-            *format = GL_COMPRESSED_RGBA_S3TC_DXT3_EXT;
+            *format = QzPixelFormat::kDXT3;
             *components = 4;
         } else if (IsFourCC(header, "DXT5")) {
-            *format = GL_COMPRESSED_RGBA_S3TC_DXT5_EXT;
+            *format = QzPixelFormat::kDXT5;
             *components = 4;
         } else {
             std::fputs("ERROR: Uses a compressed texture of unsupported type\n", stdout);
@@ -86,13 +93,13 @@ bool DDSLoader::GetGLFormat(const std::uint8_t* header, GLenum* format, int* com
         return true;
     }
     if ((flags == (kPixelRgb | kPixelAlpha) || flags == kPixelRgb) && bits == 32) {
-        *format = GL_BGRA;
+        *format = QzPixelFormat::kBGRA;
         *components = 4;
     } else if (flags == kPixelRgb && bits == 24) {
-        *format = GL_BGR;
+        *format = QzPixelFormat::kBGR;
         *components = 3;
     } else if (bits == 8) {
-        *format = GL_LUMINANCE;
+        *format = QzPixelFormat::kLuminance;
         *components = 1;
     } else {
         DebugTrace("ERROR: Uses a texture of unsupported type\n");
@@ -101,27 +108,26 @@ bool DDSLoader::GetGLFormat(const std::uint8_t* header, GLenum* format, int* com
     return true;
 }
 
-std::size_t DDSLoader::GetImageSize(int width, int height, int components, GLenum format) {
+std::size_t DDSLoader::GetImageSize(int width, int height, int components, QzPixelFormat format) {
     const std::size_t w = std::size_t(width);
     const std::size_t h = std::size_t(height);
     const std::size_t blocks = ((w + 3) / 4) * ((h + 3) / 4);
     switch (format) {
-        case GL_LUMINANCE:
-        case GL_BGR:
-        case GL_BGRA: return w * h * std::size_t(components);
-        case GL_COMPRESSED_RGBA_S3TC_DXT1_EXT: return blocks * 8;
-        case GL_COMPRESSED_RGBA_S3TC_DXT3_EXT:
-        case GL_COMPRESSED_RGBA_S3TC_DXT5_EXT: return blocks * 16;
+        case QzPixelFormat::kLuminance:
+        case QzPixelFormat::kBGR:
+        case QzPixelFormat::kBGRA: return w * h * std::size_t(components);
+        case QzPixelFormat::kDXT1: return blocks * kDxt1BlockBytes;
+        case QzPixelFormat::kDXT3:
+        case QzPixelFormat::kDXT5: return blocks * kDxt35BlockBytes;
         default: DebugTrace("ERROR: unable to determine image size\n"); return 0;
     }
 }
 
-const char* DDSLoader::CompressedFormatName(GLenum format) {
+const char* DDSLoader::CompressedFormatName(QzPixelFormat format) {
     switch (format) {
-        case GL_COMPRESSED_RGB_S3TC_DXT1_EXT: return "GL_COMPRESSED_RGB_S3TC_DXT1_EXT";
-        case GL_COMPRESSED_RGBA_S3TC_DXT1_EXT: return "GL_COMPRESSED_RGBA_S3TC_DXT1_EXT";
-        case GL_COMPRESSED_RGBA_S3TC_DXT3_EXT: return "GL_COMPRESSED_RGBA_S3TC_DXT3_EXT";
-        case GL_COMPRESSED_RGBA_S3TC_DXT5_EXT: return "GL_COMPRESSED_RGBA_S3TC_DXT5_EXT";
+        case QzPixelFormat::kDXT1: return "GL_COMPRESSED_RGBA_S3TC_DXT1_EXT";
+        case QzPixelFormat::kDXT3: return "GL_COMPRESSED_RGBA_S3TC_DXT3_EXT";
+        case QzPixelFormat::kDXT5: return "GL_COMPRESSED_RGBA_S3TC_DXT5_EXT";
         default: return nullptr;
     }
 }

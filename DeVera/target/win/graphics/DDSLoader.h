@@ -1,10 +1,10 @@
 // Reader of DirectDraw Surface files: header, pixel format and the place of every level.
 #pragma once
 
-#include <GL/glew.h>
-
 #include <cstddef>
 #include <cstdint>
+
+#include "graphics/QzPixelImage.h"
 
 namespace QZW::Win {
 
@@ -14,7 +14,7 @@ struct DDSDescriptor {
 
     const std::uint8_t* bytes = nullptr;
     std::size_t size = 0;
-    GLenum format = 0;
+    QzPixelFormat format = QzPixelFormat::kNone;
     int components = 0;
     int width = 0;
     int height = 0;
@@ -35,15 +35,15 @@ public:
     static bool ParseHeader(const std::uint8_t* bytes, std::size_t size, const char* name,
                             DDSDescriptor& out);
 
-    // GL format and components of the header's pixel format (header starts at the magic);
-    // false when the format is not supported.
-    static bool GetGLFormat(const std::uint8_t* header, GLenum* format, int* components);
+    // Pixel format and components of the header's pixel format block (header starts at the
+    // magic); false when the format is not supported. Both outputs are required.
+    static bool GetGLFormat(const std::uint8_t* header, QzPixelFormat* format, int* components);
 
     // Bytes of one level; 0 for a format it does not know.
-    static std::size_t GetImageSize(int width, int height, int components, GLenum format);
+    static std::size_t GetImageSize(int width, int height, int components, QzPixelFormat format);
 
     // The name printed for a compressed format, null for an uncompressed one.
-    static const char* CompressedFormatName(GLenum format);
+    static const char* CompressedFormatName(QzPixelFormat format);
 };
 
 }  // namespace QZW::Win

@@ -9,6 +9,9 @@ class IQzRenderBuffer;
 
 class IQzFrameBuffer {
 public:
+    // Attachment points of AttachRenderBuffer and AttachTexture.
+    enum AttachKind { kAttachColor = 0, kAttachDepth = 1, kAttachStencil = 2, kAttachKindCount = 3 };
+
     virtual ~IQzFrameBuffer() = default;
     // Binds as the draw target; a square buffer also sets the viewport to its whole size.
     virtual void Bind() = 0;
@@ -19,9 +22,9 @@ public:
     virtual IQzRenderBuffer* GetColorRenderBuffer() = 0;
     virtual IQzRenderBuffer* GetDepthRenderBuffer() = 0;
     virtual IQzRenderBuffer* GetStencilRenderBuffer() = 0;
-    // kind 0 colour, 1 depth, 2 stencil; the frame buffer stays bound.
+    // An AttachKind; the frame buffer stays bound.
     virtual void AttachRenderBuffer(IQzRenderBuffer* buffer, int kind) = 0;
-    // kind 0 colour, 1 depth (2 is refused); the frame buffer stays bound.
+    // kAttachColor or kAttachDepth (kAttachStencil is refused); the frame buffer stays bound.
     virtual void AttachTexture(IQzTexture* texture, int kind) = 0;
     // True when complete; otherwise traces the status and returns false.
     virtual bool CheckStatus() = 0;

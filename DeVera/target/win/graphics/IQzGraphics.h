@@ -12,6 +12,74 @@
 
 namespace QZW {
 
+// The virtual screen everything is drawn in, in pixels (origin top-left, y down).
+inline constexpr int kVirtualScreenWidth = 1280;
+inline constexpr int kVirtualScreenHeight = 720;
+
+// Primitive type of the draw calls.
+enum QzPrimitiveType : int {
+    kPrimPoints = 0,
+    kPrimLines = 1,
+    kPrimLineStrip = 2,
+    kPrimTriangles = 3,
+    kPrimTriangleStrip = 4,
+    kPrimTriangleFan = 5,
+    kPrimQuads = 6,
+    kPrimTypeCount = 7
+};
+
+// Blend modes of SetBlendMode, by their source and destination factors.
+enum QzBlendMode : int {
+    kBlendAlpha = 0,            // source alpha, one minus source alpha
+    kBlendAlphaAdd = 1,         // source alpha, one
+    kBlendMultiply = 2,         // zero, source colour
+    kBlendMultiplyInverse = 3,  // zero, one minus source colour
+    kBlendScreen = 4,           // one, one minus source colour
+    kBlendAdd = 5,              // one, one
+    kBlendModeCount = 6
+};
+
+// Program indices of SetShader: the shader table's entries (named after their fragment
+// sources), then two indices without an entry that stand for the default program.
+enum QzShaderId : int {
+    kShaderUnlitTrans = 0,    // default material and environment
+    kShaderBasicSprite = 1,   // sprites without a material, the frame composition
+    kShaderBasicSprite2 = 2,  // the same sources as kShaderBasicSprite
+    kShaderBasicSpriteClamp = 3,
+    kShaderGaussian = 4,  // the blur passes
+    kShaderColPrim = 5,   // coloured primitives and lines, the letterbox bars
+    kShaderPalette8bit = 6,
+    kShaderProjectionMap = 7,
+    kShaderSkinFragment = 8,
+    kShaderLevelAdjust = 9,
+    kShaderYuragi = 10,  // the water pass
+    kShaderBasicSpriteSwapRB = 11,
+    kShaderShadowMap = 12,
+    kShaderMono = 13,
+    kShaderTableSize = 14,
+    kShaderDefault = 14,
+    kShaderDefault2 = 15,
+    kShaderProgramCount = 16
+};
+
+// The renderer's frame buffers (GetFrameBuffer, SetFrameBuffer, SetFrameBufferColor).
+enum QzFrameBufferId : int {
+    kFrameBufferScene = 0,    // virtual screen with depth: every screen renders here
+    kFrameBufferWater = 1,    // virtual screen: the water pass's second input
+    kFrameBufferBlur = 2,     // 512 x 512 on the scene's depth: the blur's first pass
+    kFrameBufferShadow = 3,   // 1024 x 1024: the blurred result
+    kFrameBufferSmall = 4,    // 256 x 256
+    kFrameBufferSquare = 5,   // 512 x 512 on the scene's depth
+    kFrameBufferNearest = 6,  // 6 to 9: 1024 x 1024 each, filtered nearest
+    kFrameBufferNearestLast = 9,
+    kFrameBufferOverlay = 10,     // virtual screen, composed over the picture
+    kFrameBufferOverlayTop = 11,  // virtual screen, composed over the overlay
+    kFrameBufferCount = 12
+};
+
+// Texture units of SetTexture.
+inline constexpr int kTextureUnitCount = 8;
+
 class IQzTexture;
 class IQzVertexBuffer;
 class IQzIndexBuffer;
@@ -40,7 +108,7 @@ public:
     virtual void DisableDepthMask() = 0;
     virtual void EnableAlphaBlend() = 0;
     virtual void DisableAlphaBlend() = 0;
-    // Modes 0-5; any other leaves the blend function unchanged.
+    // A QzBlendMode; any other leaves the blend function unchanged.
     virtual void SetBlendMode(int mode) = 0;
     virtual int GetWidth() = 0;
     virtual int GetHeight() = 0;
@@ -67,12 +135,11 @@ public:
     virtual void SetYuragiParam(float a, float b, float c) = 0;
     virtual void SetOfsZ(float z) = 0;
     virtual void SetTexSize(float w, float h) = 0;
-    // Ids 0-11; others are ignored.
+    // A QzFrameBufferId; others are ignored.
     virtual void SetFrameBuffer(int id) = 0;
     virtual int GetFrameBufferId() = 0;
 
-    // Draw calls. type: 0 points, 1 lines, 2 line strip, 3 triangles, 4 triangle strip,
-    // 5 triangle fan, 6 quads; any other draws nothing. Null arrays are left out.
+    // Draw calls. type: a QzPrimitiveType; any other draws nothing. Null arrays are left out.
     virtual void DrawVertexBufferRange(int type, int count, int first, IQzVertexBuffer* vb) = 0;
     virtual void DrawVertexIndexBuffer(int type, int indexCount, IQzVertexBuffer* vb, IQzIndexBuffer* ib) = 0;
     virtual void DrawVertexBufferIndexed(int type, int vertexCount, int indexCount, IQzVertexBuffer* vb,
@@ -105,7 +172,8 @@ public:
     virtual IQzTexture* LoadTexture(const std::string& path) = 0;
     virtual IQzTexture* LoadTextureFromMemory(const std::string& name, const void* bytes,
                                               std::size_t size) = 0;
-    // Program index 0-15; 14, 15, an empty entry or an index outside selects the default.
+    // A QzShaderId; kShaderDefault, kShaderDefault2, an empty entry or an index outside selects
+    // the default program.
     virtual void SetShader(int index) = 0;
     virtual void SetLight(const Vector3& position, const Vector3& color) = 0;
     virtual void SetAmbient(const Vector3& color) = 0;
@@ -113,7 +181,7 @@ public:
     virtual void SetPaletteIndex(int index) = 0;
     virtual void SetLightViewProjMatrix(const Matrix& m) = 0;
     virtual void SetGreaPow(float value) = 0;
-    // Null for an id outside 0-11.
+    // Null for an id outside the QzFrameBufferId range.
     virtual IQzFrameBuffer* GetFrameBuffer(int id) = 0;
     // One textured rectangle in virtual pixels with (r, g, b, a) at every corner.
     virtual void DrawRect(float x, float y, float w, float h, int r, int g, int b, int a, float z) = 0;
@@ -123,9 +191,17 @@ public:
     virtual void SetDisplayBaseScale(float x, float y) = 0;
     virtual void SetDisplayScale(float x, float y) = 0;
     virtual void SetDisplayOfs(float x, float y) = 0;
-    // Tint of frame buffer id (0-11; others ignored), packed r, g, b, a from the low byte up.
+    // Tint of frame buffer id (others ignored), packed r, g, b, a from the low byte up.
     virtual void SetFrameBufferColor(int id, int r, int g, int b, int a) = 0;
     virtual void BeginScene() = 0;
+
+    // As LoadTexture and LoadTextureFromMemory, but null (with the reason traced) when the image
+    // cannot be read: for textures whose absence the caller handles.
+    virtual IQzTexture* TryLoadTexture(const std::string& path) = 0;
+    virtual IQzTexture* TryLoadTextureFromMemory(const std::string& name, const void* bytes,
+                                                 std::size_t size) = 0;
+    // A new off-screen target of that size with a colour texture, owned by the caller.
+    virtual IQzFrameBuffer* CreateFrameBuffer(int width, int height) = 0;
 };
 
 }  // namespace QZW

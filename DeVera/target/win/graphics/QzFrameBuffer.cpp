@@ -8,14 +8,16 @@ namespace QZW::Win {
 
 namespace {
 
-const GLenum kAttachPoints[3] = {GL_COLOR_ATTACHMENT0_EXT, GL_DEPTH_ATTACHMENT_EXT,
-                                 GL_STENCIL_ATTACHMENT_EXT};
+const GLenum kAttachPoints[IQzFrameBuffer::kAttachKindCount] = {
+    GL_COLOR_ATTACHMENT0_EXT, GL_DEPTH_ATTACHMENT_EXT, GL_STENCIL_ATTACHMENT_EXT};
+
+bool ValidKind(int kind) { return kind >= 0 && kind < IQzFrameBuffer::kAttachKindCount; }
 
 }  // namespace
 
 CQzFrameBuffer::~CQzFrameBuffer() {
-    IQzRenderBuffer* buffers[3] = {m_color, m_depth, m_stencil};
-    for (int kind = 0; kind < 3; ++kind) {
+    IQzRenderBuffer* buffers[kAttachKindCount] = {m_color, m_depth, m_stencil};
+    for (int kind = 0; kind < kAttachKindCount; ++kind) {
         if (!m_borrowed[kind]) delete buffers[kind];
     }
     delete m_colorTexture;
@@ -29,13 +31,12 @@ void CQzFrameBuffer::Create(int width, int height, bool withDepth) {
     glGenFramebuffersEXT(1, &m_id);
     Bind();
     if (withDepth) {
-        AttachRenderBuffer(new CQzRenderBuffer(width, height, CQzRenderBuffer::kDepth),
-                           CQzRenderBuffer::kDepth);
+        AttachRenderBuffer(new CQzRenderBuffer(width, height, CQzRenderBuffer::kDepth), kAttachDepth);
     }
     CQzTextureGL* texture = CQzTextureGL::CreateForFrameBuffer(width, height);
     texture->SetFilter(1, 1);
     texture->SetWrap(0);
-    AttachTexture(texture, 0);
+    AttachTexture(texture, kAttachColor);
     CheckStatus();
     Unbind();
 }
@@ -50,9 +51,9 @@ void CQzFrameBuffer::Bind() {
 void CQzFrameBuffer::Unbind() { glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0); }
 
 void CQzFrameBuffer::AttachRenderBuffer(IQzRenderBuffer* buffer, int kind) {
-    if (buffer == nullptr || kind < 0 || kind > 2) return;
+    if (buffer == nullptr || !ValidKind(kind)) return;
     Bind();
-    IQzRenderBuffer** fields[3] = {&m_color, &m_depth, &m_stencil};
+    IQzRenderBuffer** fields[kAttachKindCount] = {&m_color, &m_depth, &m_stencil};
     IQzRenderBuffer*& field = *fields[kind];
     if (field != nullptr && field != buffer && !m_borrowed[kind]) delete field;
     field = buffer;
@@ -63,18 +64,18 @@ void CQzFrameBuffer::AttachRenderBuffer(IQzRenderBuffer* buffer, int kind) {
 
 void CQzFrameBuffer::AttachBorrowedRenderBuffer(IQzRenderBuffer* buffer, int kind) {
     AttachRenderBuffer(buffer, kind);
-    if (buffer != nullptr && kind >= 0 && kind <= 2) m_borrowed[kind] = true;
+    if (buffer != nullptr && ValidKind(kind)) m_borrowed[kind] = true;
 }
 
 void CQzFrameBuffer::AttachTexture(IQzTexture* texture, int kind) {
     if (texture == nullptr) return;
     Bind();
-    if (kind == 2) {
+    if (kind == kAttachStencil) {
         DebugTrace("DontAttach Texture to Stencil\n");
         return;
     }
-    if (kind != 0 && kind != 1) return;
-    IQzTexture*& field = kind == 0 ? m_colorTexture : m_depthTexture;
+    if (kind != kAttachColor && kind != kAttachDepth) return;
+    IQzTexture*& field = kind == kAttachColor ? m_colorTexture : m_depthTexture;
     if (field != nullptr && field != texture) delete field;
     field = texture;
     glFramebufferTexture2DEXT(GL_FRAMEBUFFER_EXT, kAttachPoints[kind], GL_TEXTURE_2D, texture->GetTextureId(),

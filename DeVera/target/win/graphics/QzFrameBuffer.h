@@ -50,7 +50,7 @@ private:
     IQzTexture* m_depthTexture = nullptr;
     int m_width = 0;
     int m_height = 0;
-    bool m_borrowed[3] = {false, false, false};  // render buffers by kind
+    bool m_borrowed[kAttachKindCount] = {false, false, false};  // render buffers by kind
 };
 
 }  // namespace QZW::Win

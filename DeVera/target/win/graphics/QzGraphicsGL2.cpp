@@ -22,26 +22,39 @@ const char* const CQzGraphicsGL2::kRefusalText =
 namespace {
 
 constexpr const char kInitTag[] = "QZW::Win::CQzGraphicsGL2::Init";
-constexpr int kVirtualWidth = 1280;
-constexpr int kVirtualHeight = 720;
 constexpr std::uint32_t kOpaqueWhite = 0xffffffffu;
+constexpr float kScreenW = float(kVirtualScreenWidth);
+constexpr float kScreenH = float(kVirtualScreenHeight);
+// The smallest GL the renderer runs on.
+constexpr int kMinMajorVersion = 2;
+constexpr GLint kMinTextureSize = 4096;
+// The current frame-buffer id that makes the next selection bind.
+constexpr int kNoFrameBuffer = -1;
+// The texture unit of the water pass's second input.
+constexpr int kWaterInputUnit = 2;
 
-const GLenum kPrimitives[7] = {GL_POINTS,         GL_LINES,        GL_LINE_STRIP, GL_TRIANGLES,
-                               GL_TRIANGLE_STRIP, GL_TRIANGLE_FAN, GL_QUADS};
-
-const char* const kSamplerNames[CQzGraphicsGL2::kTextureUnits] = {
-    "texture", "texture1", "texture2", "texture3", "texture4", "texture5", "texture6", "texture7"};
+const GLenum kPrimitives[kPrimTypeCount] = {GL_POINTS,         GL_LINES,        GL_LINE_STRIP, GL_TRIANGLES,
+                                            GL_TRIANGLE_STRIP, GL_TRIANGLE_FAN, GL_QUADS};
 
 // Size and depth of each frame buffer (0 stands for the virtual screen's side).
-struct FrameBufferSpec {
+struct FrameBufferLayout {
     int width;
     int height;
     bool depth;
 };
-const FrameBufferSpec kFrameBufferSpecs[CQzGraphicsGL2::kFrameBufferCount] = {
-    {0, 0, true},        {0, 0, false},       {512, 512, false},   {1024, 1024, false},
-    {256, 256, false},   {512, 512, false},   {1024, 1024, false}, {1024, 1024, false},
-    {1024, 1024, false}, {1024, 1024, false}, {0, 0, false},       {0, 0, false},
+const FrameBufferLayout kFrameBufferLayouts[kFrameBufferCount] = {
+    /* kFrameBufferScene */ {0, 0, true},
+    /* kFrameBufferWater */ {0, 0, false},
+    /* kFrameBufferBlur */ {512, 512, false},
+    /* kFrameBufferShadow */ {1024, 1024, false},
+    /* kFrameBufferSmall */ {256, 256, false},
+    /* kFrameBufferSquare */ {512, 512, false},
+    /* kFrameBufferNearest .. kFrameBufferNearestLast */ {1024, 1024, false},
+    {1024, 1024, false},
+    {1024, 1024, false},
+    {1024, 1024, false},
+    /* kFrameBufferOverlay */ {0, 0, false},
+    /* kFrameBufferOverlayTop */ {0, 0, false},
 };
 
 // The frame-start clears: id and colour.
@@ -50,11 +63,12 @@ struct FrameClear {
     int r, g, b, a;
 };
 const FrameClear kFrameClears[] = {
-    {1, 0, 0, 0, 255},       {2, 0, 0, 0, 255}, {3, 255, 255, 255, 255},
-    {4, 255, 255, 255, 255}, {10, 0, 0, 0, 0},  {11, 0, 0, 0, 0},
+    {kFrameBufferWater, 0, 0, 0, 255},        {kFrameBufferBlur, 0, 0, 0, 255},
+    {kFrameBufferShadow, 255, 255, 255, 255}, {kFrameBufferSmall, 255, 255, 255, 255},
+    {kFrameBufferOverlay, 0, 0, 0, 0},        {kFrameBufferOverlayTop, 0, 0, 0, 0},
 };
 
-bool ValidType(int type) { return type >= 0 && type < 7; }
+bool ValidType(int type) { return type >= 0 && type < kPrimTypeCount; }
 
 Matrix FromArray(const float* m) {
     Matrix out;
@@ -122,7 +136,7 @@ void CQzGraphicsGL2::Init(QzWindowHandle window) {
         mox::Logger::GetInstance()->OutputLog(kInitTag, "GLEW Error: %s\n",
                                               reinterpret_cast<const char*>(glewGetErrorString(err)));
     }
-    Init(kVirtualWidth, kVirtualHeight);
+    Init(kVirtualScreenWidth, kVirtualScreenHeight);
 }
 
 int CQzGraphicsGL2::QueryMajorVersion() {
@@ -170,7 +184,7 @@ void CQzGraphicsGL2::Init(int width, int height) {
     // could run.
     const bool entryPoints = glCreateProgram != nullptr && glGenFramebuffersEXT != nullptr &&
                              glCompressedTexImage2D != nullptr && glGenBuffers != nullptr;
-    if (!entryPoints || QueryMajorVersion() < 2 || maxTexture < 4096) {
+    if (!entryPoints || QueryMajorVersion() < kMinMajorVersion || maxTexture < kMinTextureSize) {
         Refuse();
         return;
     }
@@ -192,7 +206,7 @@ void CQzGraphicsGL2::Init(int width, int height) {
     SetViewport(0, 0, width, height, 0.1f, 1000.0f);
     BuildFrameBuffers();
     BuildPrograms();
-    SetShader(1);
+    SetShader(kShaderBasicSprite);
     glClearDepth(1.0);
     m_pWaterNormalMap = LoadTexture("images/model/water/normal01.dds");
     m_started = true;
@@ -200,21 +214,21 @@ void CQzGraphicsGL2::Init(int width, int height) {
 
 void CQzGraphicsGL2::BuildFrameBuffers() {
     for (int id = 0; id < kFrameBufferCount; ++id) {
-        const FrameBufferSpec& spec = kFrameBufferSpecs[id];
+        const FrameBufferLayout& layout = kFrameBufferLayouts[id];
         auto* fb = new CQzFrameBuffer;
-        fb->Create(spec.width != 0 ? spec.width : m_width, spec.height != 0 ? spec.height : m_height,
-                   spec.depth);
+        fb->Create(layout.width != 0 ? layout.width : m_width, layout.height != 0 ? layout.height : m_height,
+                   layout.depth);
         m_frameBuffers[std::size_t(id)] = fb;
     }
-    for (int id = 6; id <= 9; ++id) {
+    for (int id = kFrameBufferNearest; id <= kFrameBufferNearestLast; ++id) {
         m_frameBuffers[std::size_t(id)]->GetTexture()->SetFilter(0, 0);
     }
     for (std::uint32_t& color : m_frameBufferColors) color = kOpaqueWhite;
-    m_frameBufferId = -1;
-    m_pCurrentFrameBuffer = m_frameBuffers[0];
-    IQzRenderBuffer* depth = m_frameBuffers[0]->GetDepthRenderBuffer();
-    m_frameBuffers[2]->AttachBorrowedRenderBuffer(depth, 1);
-    m_frameBuffers[5]->AttachBorrowedRenderBuffer(depth, 1);
+    m_frameBufferId = kNoFrameBuffer;
+    m_pCurrentFrameBuffer = m_frameBuffers[kFrameBufferScene];
+    IQzRenderBuffer* depth = m_frameBuffers[kFrameBufferScene]->GetDepthRenderBuffer();
+    m_frameBuffers[kFrameBufferBlur]->AttachBorrowedRenderBuffer(depth, IQzFrameBuffer::kAttachDepth);
+    m_frameBuffers[kFrameBufferSquare]->AttachBorrowedRenderBuffer(depth, IQzFrameBuffer::kAttachDepth);
 }
 
 void CQzGraphicsGL2::BuildPrograms() {
@@ -226,7 +240,7 @@ void CQzGraphicsGL2::BuildPrograms() {
 }
 
 IQzShaderProgramObj* CQzGraphicsGL2::GetProgram(int index) {
-    if (index >= 0 && index < kProgramCount && m_programs[index] != nullptr) {
+    if (index >= 0 && index < kShaderProgramCount && m_programs[index] != nullptr) {
         return m_programs[index];
     }
     return m_pDefaultProgram;
@@ -250,17 +264,17 @@ void CQzGraphicsGL2::ClearTarget(int id, int r, int g, int b, int a) {
 
 void CQzGraphicsGL2::BeginFrame() {
     if (!m_started) return;
-    m_frameBufferId = -1;
+    m_frameBufferId = kNoFrameBuffer;
     for (const FrameClear& c : kFrameClears) {
         ClearTarget(c.id, c.r, c.g, c.b, c.a);
     }
-    m_frameBufferId = -1;
-    SetFrameBuffer(0);
+    m_frameBufferId = kNoFrameBuffer;
+    SetFrameBuffer(kFrameBufferScene);
     int w = 0;
     int h = 0;
     ClientSize(&w, &h);
     if (w > 0 && h > 0) {
-        const float e = (float(w) / float(h)) / (16.0f / 9.0f);
+        const float e = (float(w) / float(h)) / (kScreenW / kScreenH);
         if (e < 1.0f) {
             glViewport(0, int((1.0f - e) * 0.5f * float(h)), w, int(float(h) * e));
         } else {
@@ -279,40 +293,41 @@ void CQzGraphicsGL2::ComposeScreen() {
     int w = 0;
     int h = 0;
     ClientSize(&w, &h);
-    const float sw = float(w) / float(kVirtualWidth);
-    const float sh = float(h) / float(kVirtualHeight);
+    const float sw = float(w) / kScreenW;
+    const float sh = float(h) / kScreenH;
     const float s = sh > sw ? sw : sh;
-    glViewport(int((float(w) - 1280.0f * s) * 0.5f), int((float(h) - 720.0f * s) * 0.5f), int(1280.0f * s),
-               int(720.0f * s));
+    glViewport(int((float(w) - kScreenW * s) * 0.5f), int((float(h) - kScreenH * s) * 0.5f),
+               int(kScreenW * s), int(kScreenH * s));
     Clear(0, 0, 0, 0);
 
-    SetTexture(m_frameBuffers[0]->GetTexture(), 0);
+    SetTexture(m_frameBuffers[kFrameBufferScene]->GetTexture(), 0);
     SetOrtho();
     LoadIdentity();
-    SetBlendMode(0);
+    SetBlendMode(kBlendAlpha);
     DisableAlphaBlend();
     DisableDepthTest();
-    SetShader(1);
+    SetShader(kShaderBasicSprite);
     SetTexOffset(0.0f, 0.0f);
-    const float bx = m_baseScale[0];
-    const float by = m_baseScale[1];
-    const float u = (1280.0f - 1280.0f * bx) * 0.5f;
-    const float v = (720.0f - 720.0f * by) * 0.5f;
-    const Color tint = Color::FromWord(m_frameBufferColors[0]);
-    DrawRect(m_offset[0] * bx + u, m_offset[1] * by + v, m_scale[0] * 1280.0f * bx, m_scale[1] * 720.0f * by,
-             tint.r, tint.g, tint.b, tint.a, 0.0f);
+    // The base-scaled screen: (u, v) to (u + bw, v + bh).
+    const float bw = kScreenW * m_baseScale[0];
+    const float bh = kScreenH * m_baseScale[1];
+    const float u = (kScreenW - bw) * 0.5f;
+    const float v = (kScreenH - bh) * 0.5f;
+    const Color tint = Color::FromWord(m_frameBufferColors[kFrameBufferScene]);
+    DrawRect(m_offset[0] * m_baseScale[0] + u, m_offset[1] * m_baseScale[1] + v, m_scale[0] * bw,
+             m_scale[1] * bh, tint.r, tint.g, tint.b, tint.a, 0.0f);
 
-    SetShader(5);
-    DrawBar(0.0f, 0.0f, u, 720.0f);
-    DrawBar(0.0f, 0.0f, 1280.0f, v);
-    DrawBar(u + 1280.0f * bx, 0.0f, 1280.0f - (u + 1280.0f * bx), 720.0f);
-    DrawBar(0.0f, v + 720.0f * by, 1280.0f, 720.0f - (v + 720.0f * by));
+    SetShader(kShaderColPrim);
+    DrawBar(0.0f, 0.0f, u, kScreenH);
+    DrawBar(0.0f, 0.0f, kScreenW, v);
+    DrawBar(u + bw, 0.0f, kScreenW - (u + bw), kScreenH);
+    DrawBar(0.0f, v + bh, kScreenW, kScreenH - (v + bh));
 
-    SetShader(1);
-    DrawComposedRect(10, u, v, 1280.0f * bx, 720.0f * by);
-    DrawComposedRect(11, u, v, 1280.0f * bx, 720.0f * by);
+    SetShader(kShaderBasicSprite);
+    DrawComposedRect(kFrameBufferOverlay, u, v, bw, bh);
+    DrawComposedRect(kFrameBufferOverlayTop, u, v, bw, bh);
     if (m_waterPass) {
-        DrawWaterPass(u, v, 1280.0f * bx, 720.0f * by);
+        DrawWaterPass(u, v, bw, bh);
     }
 }
 
@@ -320,7 +335,7 @@ void CQzGraphicsGL2::DrawBar(float x, float y, float w, float h) {
     const float positions[12] = {x, y, 0, x + w, y, 0, x, y + h, 0, x + w, y + h, 0};
     const Color black[4] = {Color(0, 0, 0, 255), Color(0, 0, 0, 255), Color(0, 0, 0, 255),
                             Color(0, 0, 0, 255)};
-    DrawArrays(4, 4, positions, black, nullptr, nullptr);
+    DrawArrays(kPrimTriangleStrip, 4, positions, black, nullptr, nullptr);
 }
 
 void CQzGraphicsGL2::DrawComposedRect(int frameBufferId, float x, float y, float w, float h) {
@@ -331,13 +346,13 @@ void CQzGraphicsGL2::DrawComposedRect(int frameBufferId, float x, float y, float
     DrawRect(x, y, w, h, tint.r, tint.g, tint.b, tint.a, 0.0f);
 }
 
-// The water material's state (program 10, depth test and writes off) without selecting its
+// The water material's state (the water program, depth test and writes off) without selecting its
 // frame buffer: the composition stays on the window.
 void CQzGraphicsGL2::DrawWaterPass(float x, float y, float w, float h) {
-    IQzTexture* scene = m_frameBuffers[0]->GetTexture();
+    IQzTexture* scene = m_frameBuffers[kFrameBufferScene]->GetTexture();
     DisableDepthTest();
     DisableDepthMask();
-    SetShader(10);
+    SetShader(kShaderYuragi);
     SetTexOffset(0.0f, 0.0f);
     SetTex1Offset(0.0f, 0.0f);
     SetGreaPow(1.0f);
@@ -346,7 +361,7 @@ void CQzGraphicsGL2::DrawWaterPass(float x, float y, float w, float h) {
     SetOfsZ(0.0f);
     SetTexSize(float(scene->GetWidth()), float(scene->GetHeight()));
     SetTexture(scene, 0);
-    SetTexture(m_frameBuffers[1]->GetTexture(), 2);
+    SetTexture(m_frameBuffers[kFrameBufferWater]->GetTexture(), kWaterInputUnit);
     DisableAlphaBlend();
     DisableDepthTest();
     DrawRect(x, y, w, h, 255, 255, 255, 255, 0.0f);
@@ -411,11 +426,11 @@ void CQzGraphicsGL2::EnableAlphaBlend() { glEnable(GL_BLEND); }
 void CQzGraphicsGL2::DisableAlphaBlend() { glDisable(GL_BLEND); }
 
 void CQzGraphicsGL2::SetBlendMode(int mode) {
-    static const GLenum kFactors[6][2] = {
+    static const GLenum kFactors[kBlendModeCount][2] = {
         {GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA}, {GL_SRC_ALPHA, GL_ONE},           {GL_ZERO, GL_SRC_COLOR},
         {GL_ZERO, GL_ONE_MINUS_SRC_COLOR},      {GL_ONE, GL_ONE_MINUS_SRC_COLOR}, {GL_ONE, GL_ONE},
     };
-    if (mode < 0 || mode > 5) return;
+    if (mode < 0 || mode >= kBlendModeCount) return;
     glBlendFunc(kFactors[mode][0], kFactors[mode][1]);
 }
 
@@ -519,7 +534,7 @@ IQzFrameBuffer* CQzGraphicsGL2::GetFrameBuffer(int id) {
 }
 
 void CQzGraphicsGL2::SetTexture(IQzTexture* texture, int unit) {
-    if (texture == nullptr || unit < 0 || unit >= kTextureUnits) return;
+    if (texture == nullptr || unit < 0 || unit >= kTextureUnitCount) return;
     glActiveTexture(GLenum(GL_TEXTURE0 + unit));
     texture->Bind();
     if (m_pCurrentProgram != nullptr) m_pCurrentProgram->SetUniform1i(kSamplerNames[unit], unit);
@@ -628,7 +643,7 @@ void CQzGraphicsGL2::DrawRect(float x, float y, float w, float h, int r, int g, 
     std::memcpy(m_rectPositions, positions, sizeof(positions));
     const Color c{std::uint8_t(r), std::uint8_t(g), std::uint8_t(b), std::uint8_t(a)};
     for (Color& corner : m_rectColors) corner = c;
-    DrawArrays(4, 4, m_rectPositions, m_rectColors, kTexcoords, nullptr);
+    DrawArrays(kPrimTriangleStrip, 4, m_rectPositions, m_rectColors, kTexcoords, nullptr);
 }
 
 IQzVertexBuffer* CQzGraphicsGL2::CreateVertexBuffer(int count, const float* positions, const Color* colors,
@@ -653,6 +668,19 @@ IQzTexture* CQzGraphicsGL2::LoadTexture(const std::string& path) {
 IQzTexture* CQzGraphicsGL2::LoadTextureFromMemory(const std::string& name, const void* bytes,
                                                   std::size_t size) {
     return CQzTextureGL::CreateFromMemory(name, bytes, size);
+}
+
+IQzTexture* CQzGraphicsGL2::TryLoadTexture(const std::string& path) { return CQzTextureGL::ReadFile(path); }
+
+IQzTexture* CQzGraphicsGL2::TryLoadTextureFromMemory(const std::string& name, const void* bytes,
+                                                     std::size_t size) {
+    return CQzTextureGL::ReadMemory(name, bytes, size);
+}
+
+IQzFrameBuffer* CQzGraphicsGL2::CreateFrameBuffer(int width, int height) {
+    auto* fb = new CQzFrameBuffer;
+    fb->Create(width, height, false);
+    return fb;
 }
 
 void CQzGraphicsGL2::SetDisplayBaseScale(float x, float y) {

@@ -22,9 +22,6 @@ class CQzFrameBuffer;
 
 class CQzGraphicsGL2 : public IQzGraphics {
 public:
-    static constexpr int kFrameBufferCount = 12;
-    static constexpr int kProgramCount = 16;
-    static constexpr int kTextureUnits = 8;
     static constexpr int kMatrixStackSize = 50;
 
     // The text the game manager gets when the GL is older than 2.0 or too small.
@@ -35,7 +32,7 @@ public:
     CQzGraphicsGL2(const CQzGraphicsGL2&) = delete;
     CQzGraphicsGL2& operator=(const CQzGraphicsGL2&) = delete;
 
-    // Window side: the GL context on window, GLEW, then Init(1280, 720). A context that cannot
+    // Window side: the GL context on window, GLEW, then Init over the virtual screen. A context that cannot
     // be made gets the refusal text, as a GL below 2.0 does.
     void Init(QzWindowHandle window);
     // True once the GL side was built (false after a refusal).
@@ -130,8 +127,13 @@ public:
     void SetDisplayOfs(float x, float y) override;
     void SetFrameBufferColor(int id, int r, int g, int b, int a) override;
     void BeginScene() override {}
+    IQzTexture* TryLoadTexture(const std::string& path) override;
+    IQzTexture* TryLoadTextureFromMemory(const std::string& name, const void* bytes,
+                                         std::size_t size) override;
+    IQzFrameBuffer* CreateFrameBuffer(int width, int height) override;
 
-    // The program that index selects (the default program for 14, 15 and empty entries).
+    // The program that index selects (the default program for kShaderDefault, kShaderDefault2
+    // and empty entries).
     IQzShaderProgramObj* GetProgram(int index);
     IQzShaderProgramObj* GetDefaultProgram() { return m_pDefaultProgram; }
     IQzShaderProgramObj* GetCurrentProgram() { return m_pCurrentProgram; }
@@ -176,7 +178,7 @@ private:
     int m_refusedPushes = 0;
     Matrix m_projection;
     Matrix m_world;
-    IQzShaderProgramObj* m_programs[kProgramCount] = {};
+    IQzShaderProgramObj* m_programs[kShaderProgramCount] = {};
     IQzTexture* m_pWaterNormalMap = nullptr;
     std::uint8_t m_waterPass = 0;
     float m_baseScale[2] = {1.0f, 1.0f};

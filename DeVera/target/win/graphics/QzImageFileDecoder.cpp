@@ -18,8 +18,7 @@ bool QzImageFileDecoder::DecodeFile(const std::string& path, QzPixelImage& out) 
     QzPixelImage img;
     img.width = width;
     img.height = height;
-    img.format = GL_RGBA;
-    img.internalFormat = GL_RGBA;
+    img.format = QzPixelFormat::kRGBA;
     const std::size_t count = std::size_t(width) * std::size_t(height);
     img.pixels.assign(data, data + count * 4);
     stbi_image_free(data);

@@ -6,6 +6,11 @@ namespace QZW::Win {
 
 namespace {
 
+// The fatal checks of a side above the GL's largest render buffer: source name and lines.
+constexpr char kSourceName[] = "QzFrameBuffer";
+constexpr int kWidthTooLargeLine = 330;
+constexpr int kHeightTooLargeLine = 331;
+
 GLenum StorageFormat(int kind) {
     switch (kind) {
         case CQzRenderBuffer::kDepth: return GL_DEPTH_COMPONENT24;
@@ -19,8 +24,8 @@ GLenum StorageFormat(int kind) {
 CQzRenderBuffer::CQzRenderBuffer(int width, int height, int kind) : m_width(width), m_height(height) {
     GLint maxSize = 0;
     glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE_EXT, &maxSize);
-    if (width > maxSize) DebugAssertFail("QzFrameBuffer", 330);
-    if (height > maxSize) DebugAssertFail("QzFrameBuffer", 331);
+    if (width > maxSize) DebugAssertFail(kSourceName, kWidthTooLargeLine);
+    if (height > maxSize) DebugAssertFail(kSourceName, kHeightTooLargeLine);
     glGenRenderbuffersEXT(1, &m_id);
     Bind();
     glRenderbufferStorageEXT(GL_RENDERBUFFER_EXT, StorageFormat(kind), width, height);

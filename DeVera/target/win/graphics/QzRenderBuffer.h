@@ -3,13 +3,19 @@
 
 #include <GL/glew.h>
 
+#include "graphics/IQzFrameBuffer.h"
 #include "graphics/IQzRenderBuffer.h"
 
 namespace QZW::Win {
 
 class CQzRenderBuffer : public IQzRenderBuffer {
 public:
-    enum Kind { kColor = 0, kDepth = 1, kStencil = 2 };
+    // The storage kinds, numbered as the attachment points they serve.
+    enum Kind {
+        kColor = IQzFrameBuffer::kAttachColor,
+        kDepth = IQzFrameBuffer::kAttachDepth,
+        kStencil = IQzFrameBuffer::kAttachStencil
+    };
 
     // A side above the GL's largest render buffer stops the program.
     CQzRenderBuffer(int width, int height, int kind);

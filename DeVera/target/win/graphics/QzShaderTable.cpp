@@ -9,23 +9,26 @@
 namespace QZW::Win {
 
 const QzShaderTableEntry kShaderTable[kShaderTableSize] = {
-    {"shaders/vs_unlitTrans.glsl", "shaders/fs_unlitTrans.glsl"},
-    {"shaders/vs_basicSprite.glsl", "shaders/fs_basicSprite.glsl"},
-    {"shaders/vs_basicSprite.glsl", "shaders/fs_basicSprite.glsl"},
-    {"shaders/vs_basicSprite.glsl", "shaders/fs_basicSpriteClamp.glsl"},
-    {"shaders/vs_unlitTrans.glsl", "shaders/fs_Gaussian.glsl"},
-    {"shaders/vs_colPrim.glsl", "shaders/fs_colPrim.glsl"},
-    {"shaders/vs_Palette8bit.glsl", "shaders/fs_Palette8bit.glsl"},
-    {"shaders/vs_projectionMap.glsl", "shaders/fs_projectionMap.glsl"},
-    {"shaders/vs_skinFragment.glsl", "shaders/fs_skinFragment.glsl"},
-    {"shaders/vs_unlitTrans.glsl", "shaders/fs_LevelAdjust.glsl"},
-    {"shaders/vs_Yuragi.glsl", "shaders/fs_Yuragi.glsl"},
-    {"shaders/vs_basicSprite.glsl", "shaders/fs_basicSprite_swapRB.glsl"},
-    {"shaders/vs_shadowMap.glsl", "shaders/fs_shadowMap.glsl"},
-    {"shaders/vs_basicSprite.glsl", "shaders/fs_mono.glsl"},
+    /* kShaderUnlitTrans */ {"shaders/vs_unlitTrans.glsl", "shaders/fs_unlitTrans.glsl"},
+    /* kShaderBasicSprite */ {"shaders/vs_basicSprite.glsl", "shaders/fs_basicSprite.glsl"},
+    /* kShaderBasicSprite2 */ {"shaders/vs_basicSprite.glsl", "shaders/fs_basicSprite.glsl"},
+    /* kShaderBasicSpriteClamp */ {"shaders/vs_basicSprite.glsl", "shaders/fs_basicSpriteClamp.glsl"},
+    /* kShaderGaussian */ {"shaders/vs_unlitTrans.glsl", "shaders/fs_Gaussian.glsl"},
+    /* kShaderColPrim */ {"shaders/vs_colPrim.glsl", "shaders/fs_colPrim.glsl"},
+    /* kShaderPalette8bit */ {"shaders/vs_Palette8bit.glsl", "shaders/fs_Palette8bit.glsl"},
+    /* kShaderProjectionMap */ {"shaders/vs_projectionMap.glsl", "shaders/fs_projectionMap.glsl"},
+    /* kShaderSkinFragment */ {"shaders/vs_skinFragment.glsl", "shaders/fs_skinFragment.glsl"},
+    /* kShaderLevelAdjust */ {"shaders/vs_unlitTrans.glsl", "shaders/fs_LevelAdjust.glsl"},
+    /* kShaderYuragi */ {"shaders/vs_Yuragi.glsl", "shaders/fs_Yuragi.glsl"},
+    /* kShaderBasicSpriteSwapRB */ {"shaders/vs_basicSprite.glsl", "shaders/fs_basicSprite_swapRB.glsl"},
+    /* kShaderShadowMap */ {"shaders/vs_shadowMap.glsl", "shaders/fs_shadowMap.glsl"},
+    /* kShaderMono */ {"shaders/vs_basicSprite.glsl", "shaders/fs_mono.glsl"},
 };
 
 namespace {
+
+// Alignment of the source texts read through the file manager.
+constexpr int kSourceAlignment = 8;
 
 const char kDefaultVertexSource[] =
     "uniform mat4 u_mvp_matrix;\n"
@@ -75,9 +78,6 @@ const char kDefaultFragmentSource[] =
     "    gl_FragColor = color;\n"
     "}\n";
 
-const char* const kSamplerNames[8] = {"texture",  "texture1", "texture2", "texture3",
-                                      "texture4", "texture5", "texture6", "texture7"};
-
 // Binds the locations wanted, links, and points every sampler at its own unit.
 IQzShaderProgramObj* Finish(CQzShaderProgramObj* program, bool compiled, bool withNormal) {
     for (GLuint location = 0; location < kAttribCount; ++location) {
@@ -92,7 +92,7 @@ IQzShaderProgramObj* Finish(CQzShaderProgramObj* program, bool compiled, bool wi
     GLint previous = 0;
     glGetIntegerv(GL_CURRENT_PROGRAM, &previous);
     program->Use();
-    for (int unit = 0; unit < 8; ++unit) {
+    for (int unit = 0; unit < kTextureUnitCount; ++unit) {
         program->SetUniform1i(kSamplerNames[unit], unit);
     }
     glUseProgram(GLuint(previous));
@@ -101,7 +101,7 @@ IQzShaderProgramObj* Finish(CQzShaderProgramObj* program, bool compiled, bool wi
 
 // Compiles one stage from a file; false (traced) when the file gives no text.
 bool CompileFile(IQzFileManager* files, const char* path, bool vertex, CQzShaderProgramObj* program) {
-    void* text = files != nullptr ? files->LoadFile(path, nullptr, 8) : nullptr;
+    void* text = files != nullptr ? files->LoadFile(path, nullptr, kSourceAlignment) : nullptr;
     if (text == nullptr) {
         DebugTrace("Error compiling shader:\n%s has no source\n", path);
         return false;

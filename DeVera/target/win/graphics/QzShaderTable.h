@@ -3,6 +3,8 @@
 
 #include <string>
 
+#include "graphics/IQzGraphics.h"
+
 namespace QZW {
 class IQzShaderProgramObj;
 class IQzFileManager;
@@ -15,7 +17,11 @@ struct QzShaderTableEntry {
     const char* fragmentFile;
 };
 
-inline constexpr int kShaderTableSize = 14;
+// The sampler uniform of each texture unit.
+inline const char* const kSamplerNames[kTextureUnitCount] = {"texture",  "texture1", "texture2", "texture3",
+                                                             "texture4", "texture5", "texture6", "texture7"};
+
+// Entry i is the program of QzShaderId i.
 extern const QzShaderTableEntry kShaderTable[kShaderTableSize];
 
 // The default program from its embedded sources; null when it does not compile or link.

@@ -27,12 +27,22 @@ private:
     GLint m_bound = 0;
 };
 
+// The fatal checks of the loaders: source name and the line of each failure.
+constexpr char kSourceName[] = "QzTextureGL";
+constexpr int kFileMissingLine = 344;
+constexpr int kFileLoadErrorLine = 364;
+constexpr int kMemoryLoadErrorLine = 394;
+
+// Alignment of the image files read through the file manager.
+constexpr int kFileAlignment = 8;
+
 [[noreturn]] void LoadFailed(const std::string& name, int line) {
     DebugTrace("Texture Load Error!! [%s]", name.c_str());
-    DebugAssertFail("QzTextureGL", line);
+    DebugAssertFail(kSourceName, line);
 }
 
-// Uploads every level of the first surface.
+// Uploads every level of the first surface. Uncompressed levels go up as stored, by their
+// component count.
 void UploadDdsLevels(const DDSDescriptor& d) {
     int w = d.width;
     int h = d.height;
@@ -52,13 +62,14 @@ void UploadDdsLevels(const DDSDescriptor& d) {
             std::fflush(stdout);
         }
     }
+    const GLenum compressedFormat = GLenum(CQzTextureGL::GLFormatOf(d.format).internalFormat);
     const bool packed = compressed == nullptr && pixelFormat != GL_RGBA;
     if (packed) glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     for (int level = 0; level < d.mipmaps; ++level) {
         const std::uint8_t* data = d.bytes + d.levelOffset[0][level];
         if (compressed != nullptr) {
-            glCompressedTexImage2D(GL_TEXTURE_2D, level, d.format, w, h, 0, GLsizei(d.levelSize[0][level]),
-                                   data);
+            glCompressedTexImage2D(GL_TEXTURE_2D, level, compressedFormat, w, h, 0,
+                                   GLsizei(d.levelSize[0][level]), data);
         } else {
             glTexImage2D(GL_TEXTURE_2D, level, d.components, w, h, 0, pixelFormat, GL_UNSIGNED_BYTE, data);
         }
@@ -110,42 +121,66 @@ std::string CQzTextureGL::Extension(const std::string& path) {
     return dot == std::string::npos ? path : path.substr(dot + 1);
 }
 
-IQzTexture* CQzTextureGL::CreateFromFile(const std::string& path) {
+CQzTextureGL::GLFormat CQzTextureGL::GLFormatOf(QzPixelFormat format) {
+    switch (format) {
+        case QzPixelFormat::kAlpha: return {GL_ALPHA, GL_ALPHA8};
+        case QzPixelFormat::kLuminance: return {GL_LUMINANCE, GL_LUMINANCE};
+        case QzPixelFormat::kRGB: return {GL_RGB, GL_RGB};
+        case QzPixelFormat::kRGBA: return {GL_RGBA, GL_RGBA};
+        case QzPixelFormat::kBGR: return {GL_BGR, GL_RGB};
+        case QzPixelFormat::kBGRA: return {GL_BGRA, GL_RGBA};
+        case QzPixelFormat::kDXT1: return {GL_RGBA, GL_COMPRESSED_RGBA_S3TC_DXT1_EXT};
+        case QzPixelFormat::kDXT3: return {GL_RGBA, GL_COMPRESSED_RGBA_S3TC_DXT3_EXT};
+        case QzPixelFormat::kDXT5: return {GL_RGBA, GL_COMPRESSED_RGBA_S3TC_DXT5_EXT};
+        case QzPixelFormat::kNone: break;
+    }
+    return {GL_NONE, GL_NONE};
+}
+
+CQzTextureGL* CQzTextureGL::ReadFile(const std::string& path, bool* missing) {
     const std::string ext = Extension(path);
-    CQzTextureGL* texture = nullptr;
     if (ext == "bmp" || ext == "png") {
-        texture = CreateFromImageFile(path);
-    } else {
-        int size = 0;
-        void* data = GetStaticFileManager()->LoadFile(path, &size, 8);
-        if (data == nullptr) {
-            DebugAssertFail("QzTextureGL", 344);
-        }
-        const auto* bytes = static_cast<const std::uint8_t*>(data);
-        if (ext == "tga") {
-            texture = CreateFromTGA(bytes, std::size_t(size), path);
-        } else if (ext == "dds") {
-            texture = CreateFromDDS(bytes, std::size_t(size), path);
-        }
-        MemManFree(data);
+        return CreateFromImageFile(path);
+    }
+    int size = 0;
+    void* data = GetStaticFileManager()->LoadFile(path, &size, kFileAlignment);
+    if (data == nullptr) {
+        if (missing != nullptr) *missing = true;
+        return nullptr;
+    }
+    CQzTextureGL* texture = ReadMemory(path, data, std::size_t(size));
+    MemManFree(data);
+    return texture;
+}
+
+CQzTextureGL* CQzTextureGL::ReadMemory(const std::string& name, const void* bytes, std::size_t size) {
+    const std::string ext = Extension(name);
+    const auto* data = static_cast<const std::uint8_t*>(bytes);
+    if (ext == "tga") {
+        return CreateFromTGA(data, size, name);
+    }
+    if (ext == "dds") {
+        return CreateFromDDS(data, size, name);
+    }
+    return nullptr;
+}
+
+IQzTexture* CQzTextureGL::CreateFromFile(const std::string& path) {
+    bool missing = false;
+    CQzTextureGL* texture = ReadFile(path, &missing);
+    if (missing) {
+        DebugAssertFail(kSourceName, kFileMissingLine);
     }
     if (texture == nullptr) {
-        LoadFailed(path, 364);
+        LoadFailed(path, kFileLoadErrorLine);
     }
     return texture;
 }
 
 IQzTexture* CQzTextureGL::CreateFromMemory(const std::string& name, const void* bytes, std::size_t size) {
-    const std::string ext = Extension(name);
-    const auto* data = static_cast<const std::uint8_t*>(bytes);
-    CQzTextureGL* texture = nullptr;
-    if (ext == "tga") {
-        texture = CreateFromTGA(data, size, name);
-    } else if (ext == "dds") {
-        texture = CreateFromDDS(data, size, name);
-    }
+    CQzTextureGL* texture = ReadMemory(name, bytes, size);
     if (texture == nullptr) {
-        LoadFailed(name, 394);
+        LoadFailed(name, kMemoryLoadErrorLine);
     }
     return texture;
 }
@@ -177,8 +212,9 @@ CQzTextureGL* CQzTextureGL::CreateFromPixels(const void* pixels, int width, int 
 }
 
 CQzTextureGL* CQzTextureGL::CreateFromImage(const QzPixelImage& image, const std::string& name) {
-    return CreateFromPixels(image.pixels.data(), image.width, image.height, name, image.format,
-                            image.internalFormat);
+    const GLFormat gl = GLFormatOf(image.format);
+    return CreateFromPixels(image.pixels.data(), image.width, image.height, name, gl.pixelFormat,
+                            gl.internalFormat);
 }
 
 CQzTextureGL* CQzTextureGL::CreateFromImageFile(const std::string& path) {

@@ -15,6 +15,13 @@ namespace QZW::Win {
 
 class CQzTextureGL : public IQzTexture {
 public:
+    // The GL side of a pixel format: the format of the bytes and that of a texture made from them.
+    struct GLFormat {
+        GLenum pixelFormat;
+        GLint internalFormat;
+    };
+    static GLFormat GLFormatOf(QzPixelFormat format);
+
     CQzTextureGL(const std::string& name, int width, int height);
     ~CQzTextureGL() override;
     CQzTextureGL(const CQzTextureGL&) = delete;
@@ -31,10 +38,14 @@ public:
     void SetFilter(int linearMin, int linearMag) override;
 
     // By the path's extension: "bmp" and "png" decoded from the path as given, "tga" and "dds"
-    // through the file manager (below "USRDIR/"). Never null: a failure stops the program.
+    // through the file manager (below "USRDIR/"). Null when the file is missing (then *missing
+    // is set, when given) or is no image of that kind; the readers trace the reason.
+    static CQzTextureGL* ReadFile(const std::string& path, bool* missing = nullptr);
+    // "tga" or "dds" by the name's extension from size bytes that stay the caller's; null when
+    // they are no image of that kind.
+    static CQzTextureGL* ReadMemory(const std::string& name, const void* bytes, std::size_t size);
+    // As ReadFile and ReadMemory, but never null: a failure stops the program.
     static IQzTexture* CreateFromFile(const std::string& path);
-    // "tga" or "dds" by the name's extension from size bytes that stay the caller's. Never
-    // null: a failure stops the program.
     static IQzTexture* CreateFromMemory(const std::string& name, const void* bytes, std::size_t size);
     // An empty RGBA texture named "__", filtered linear and clamped.
     static CQzTextureGL* CreateForFrameBuffer(int width, int height);

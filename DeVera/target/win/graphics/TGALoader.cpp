@@ -10,6 +10,9 @@ namespace {
 
 constexpr std::uint8_t kRightToLeft = 0x10;
 constexpr std::uint8_t kTopToBottom = 0x20;
+// Image types: uncompressed colour-mapped (read as alpha) and true-colour.
+constexpr int kColorMappedType = 1;
+constexpr int kTrueColorType = 2;
 // Run-length encoded colour-mapped, true-colour and grey images.
 constexpr int kFirstRunLengthType = 9;
 constexpr int kLastRunLengthType = 11;
@@ -39,23 +42,20 @@ TgaHeader ReadHeader(const std::uint8_t* b) {
     return h;
 }
 
-// Pixel and texture formats for the type and depth; false for a combination not read. Run-length
+// The pixel format for the type and depth; false for a combination not read. Run-length
 // encoded pixels are never taken as raw ones.
 bool ChooseFormat(const TgaHeader& h, QzPixelImage& out) {
     if (h.type >= kFirstRunLengthType && h.type <= kLastRunLengthType) {
         return false;
     }
-    if (h.type == 1 && h.bytesPerPixel == 1) {
-        out.format = GL_ALPHA;
-        out.internalFormat = GL_ALPHA8;
+    if (h.type == kColorMappedType && h.bytesPerPixel == 1) {
+        out.format = QzPixelFormat::kAlpha;
         out.unpackAlignment = 1;
-    } else if (h.type == 2 && h.bytesPerPixel == 3) {
-        out.format = GL_RGB;
-        out.internalFormat = GL_RGB;
+    } else if (h.type == kTrueColorType && h.bytesPerPixel == 3) {
+        out.format = QzPixelFormat::kRGB;
         out.unpackAlignment = 1;
-    } else if (h.type != 1 && h.bytesPerPixel == 4) {
-        out.format = GL_RGBA;
-        out.internalFormat = GL_RGBA;
+    } else if (h.type != kColorMappedType && h.bytesPerPixel == 4) {
+        out.format = QzPixelFormat::kRGBA;
         out.unpackAlignment = 4;
     } else {
         return false;
@@ -98,7 +98,7 @@ bool TGALoader::Decode(const std::uint8_t* bytes, std::size_t size, const char* 
             const std::uint8_t* s = src + std::size_t(i) * rowBytes + std::size_t(j) * bpp;
             std::uint8_t* d = img.pixels.data() + std::size_t(row) * rowBytes + std::size_t(col) * bpp;
             for (std::size_t k = 0; k < bpp; ++k) d[k] = s[k];
-            if (h.type == 2) std::swap(d[0], d[2]);
+            if (h.type == kTrueColorType) std::swap(d[0], d[2]);
         }
     }
     out = std::move(img);

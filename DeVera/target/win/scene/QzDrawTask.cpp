@@ -53,23 +53,29 @@ void CQzDrawTask::PostUpdate() {
     GetCurrentRoot()->Clear();
 }
 
-IQzTexture* CQzDrawTask::FindTexture(const std::string& name) const {
-    for (IQzTexture* texture : m_textures) {
-        if (texture->GetName() == name) return texture;
+const std::shared_ptr<IQzTexture>* CQzDrawTask::FindTexture(const std::string& name) const {
+    for (const std::shared_ptr<IQzTexture>& texture : m_textures) {
+        if (texture->GetName() == name) return &texture;
     }
     return nullptr;
 }
 
-IQzTexture* CQzDrawTask::GetTexture(const std::string& name, bool load) {
-    if (IQzTexture* cached = FindTexture(name)) return cached;
+std::shared_ptr<IQzTexture> CQzDrawTask::Lookup(const std::string& name, bool load) {
+    if (const std::shared_ptr<IQzTexture>* cached = FindTexture(name)) return *cached;
     if (!load) return nullptr;
-    if (!TextureFileExists(name)) {
+    IQzTexture* texture = TextureFileExists(name) ? m_pGraphics->TryLoadTexture(name) : nullptr;
+    if (texture == nullptr) {
         DebugTrace("Texture Load Error!! [%s]\n", name.c_str());
         return nullptr;
     }
-    IQzTexture* texture = m_pGraphics->LoadTexture(name);
-    m_textures.push_back(texture);
-    return texture;
+    m_textures.emplace_back(texture);
+    return m_textures.back();
+}
+
+IQzTexture* CQzDrawTask::GetTexture(const std::string& name, bool load) { return Lookup(name, load).get(); }
+
+std::shared_ptr<IQzTexture> CQzDrawTask::ShareTexture(const std::string& name, bool load) {
+    return Lookup(name, load);
 }
 
 int CQzDrawTask::LoadTextureAsync(const std::string& name) {
@@ -82,14 +88,15 @@ void CQzDrawTask::OnTextureLoaded(FileRequestResult* result) {
 }
 
 void CQzDrawTask::TextureLoaded(FileRequestResult* result) {
-    IQzTexture* texture = FindTexture(result->path);
-    if (texture == nullptr && result->data == nullptr) {
-        // The file did not load: the request ends without a texture.
+    IQzTexture* texture = GetTexture(result->path, false);
+    if (texture == nullptr && result->data != nullptr) {
+        texture = m_pGraphics->TryLoadTextureFromMemory(result->path, result->data,
+                                                        static_cast<std::size_t>(result->size));
+        if (texture != nullptr) m_textures.emplace_back(texture);
+    }
+    if (texture == nullptr) {
+        // The file did not load or is no image: the request ends without a texture.
         DebugTrace("Texture Load Error!! [%s]\n", result->path.c_str());
-    } else if (texture == nullptr) {
-        texture = m_pGraphics->LoadTextureFromMemory(result->path, result->data,
-                                                     static_cast<std::size_t>(result->size));
-        m_textures.push_back(texture);
     }
     MemManFree(result->data);
     if (FileRequest* request = result->request) {
@@ -100,9 +107,8 @@ void CQzDrawTask::TextureLoaded(FileRequestResult* result) {
 
 void CQzDrawTask::ReleaseTexture(IQzTexture* texture) {
     for (auto it = m_textures.begin(); it != m_textures.end(); ++it) {
-        if (*it == texture) {
+        if (it->get() == texture) {
             DebugTrace("CQzDrawTask::ReleaseTexture %s\n", texture->GetName().c_str());
-            delete texture;
             m_textures.erase(it);
             return;
         }
@@ -112,14 +118,13 @@ void CQzDrawTask::ReleaseTexture(IQzTexture* texture) {
 void CQzDrawTask::DumpTextures() {
     DebugTrace("CQzDrawTask\n");
     DebugTrace("AlwayRead Textures\n");
-    for (IQzTexture* texture : m_textures) DebugTrace("%s\n", texture->GetName().c_str());
+    for (const std::shared_ptr<IQzTexture>& texture : m_textures) {
+        DebugTrace("%s\n", texture->GetName().c_str());
+    }
 }
 
 void CQzDrawTask::DeleteAllTextures() {
-    while (!m_textures.empty()) {
-        delete m_textures.front();
-        m_textures.erase(m_textures.begin());
-    }
+    while (!m_textures.empty()) m_textures.erase(m_textures.begin());
 }
 
 }  // namespace QZW

@@ -1,8 +1,10 @@
 // The task that renders the scene tree into frame buffer 0 and composes it, swapping between
 // two scene roots: the root filled during one frame is rendered at the start of the next. It
-// also keeps the texture cache: textures by name, loaded once, released explicitly.
+// also keeps the texture cache: textures by name, loaded once, released explicitly. A texture
+// that a holder shares (a font over it) outlives its release until the last holder lets go.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -20,7 +22,7 @@ class CQzDrawTask : public CQzTask {
 public:
     // The renderer is taken from the game manager now.
     explicit CQzDrawTask(IQzGameManager* gameManager);
-    // Deletes every cached texture; the roots' children are not deleted.
+    // Empties the cache; the roots' children are not deleted.
     ~CQzDrawTask() override;
 
     // Frame start, clear, identity, scene start, then the current root's tree.
@@ -28,15 +30,20 @@ public:
     // Composition, then the other root becomes current and is emptied.
     void PostUpdate() override;
 
-    // The cached texture of that exact name; else, with load, a new one loaded and cached (null
-    // with a trace when the file does not exist); else null.
+    // The cached texture of that exact name; else, with load, a new one loaded and cached (null,
+    // with "Texture Load Error!! [name]" traced, when the file is missing or is no readable
+    // image); else null.
     IQzTexture* GetTexture(const std::string& name, bool load);
+    // As GetTexture, with a share of the texture that keeps it alive after its release.
+    std::shared_ptr<IQzTexture> ShareTexture(const std::string& name, bool load);
     // -1 when the name is cached, else the id of a file request that loads it.
     int LoadTextureAsync(const std::string& name);
     // The completion of a LoadTextureAsync request: makes and caches the texture unless cached
-    // by then, frees the loaded bytes and stores the texture in the request's user pointer.
+    // by then (none for bytes that are no readable image), frees the loaded bytes and stores the
+    // texture in the request's user pointer.
     static void OnTextureLoaded(FileRequestResult* result);
-    // Removes the texture from the cache and deletes it; one not cached is left alone.
+    // Removes the texture from the cache and deletes it, or leaves it to the holders that share
+    // it; one not cached is left alone.
     void ReleaseTexture(IQzTexture* texture);
     // The cached names to the debug trace.
     void DumpTextures();
@@ -45,15 +52,17 @@ public:
     // The root the game draw task fills during this frame.
     CQzMatrixNode* GetCurrentRoot() { return &m_roots[m_currentRoot]; }
     int GetCurrentRootIndex() const { return m_currentRoot; }
-    const std::vector<IQzTexture*>& GetTextures() const { return m_textures; }
+    const std::vector<std::shared_ptr<IQzTexture>>& GetTextures() const { return m_textures; }
 
 private:
-    IQzTexture* FindTexture(const std::string& name) const;
+    const std::shared_ptr<IQzTexture>* FindTexture(const std::string& name) const;
+    // The cached texture of that name, loaded and cached with load when absent.
+    std::shared_ptr<IQzTexture> Lookup(const std::string& name, bool load);
     void TextureLoaded(FileRequestResult* result);
 
     IQzGameManager* m_pGameManager;
     IQzGraphics* m_pGraphics;
-    std::vector<IQzTexture*> m_textures;
+    std::vector<std::shared_ptr<IQzTexture>> m_textures;
     CQzMatrixNode m_roots[2];
     int m_currentRoot = 0;
 };

@@ -14,6 +14,10 @@ namespace QZW {
 
 namespace {
 
+// The depth range handed to the viewport.
+constexpr float kNear = 0.1f;
+constexpr float kFar = 200.0f;
+
 // The low 32 bits of an address, as the failure traces print it.
 unsigned int TraceAddress(const void* p) {
     return static_cast<unsigned int>(reinterpret_cast<std::uintptr_t>(p));
@@ -37,14 +41,14 @@ bool CQzScreen::HasContent() const {
 
 void CQzScreen::Render(IQzGraphics* graphics) {
     m_hasContent = 0;
-    graphics->SetFrameBuffer(0);
-    graphics->SetViewport(m_x, m_y, m_width, m_height, 0.1f, 200.0f);
+    graphics->SetFrameBuffer(kFrameBufferScene);
+    graphics->SetViewport(m_x, m_y, m_width, m_height, kNear, kFar);
     if (m_environmentEnabled) AppendChild(&m_environment);
     AppendChild(&m_camera);
     if (!HasContent()) return;
     m_hasContent = 1;
     for (CQzNode& list : m_layerLists) m_camera.AppendChild(&list);
-    CQzNode& first = m_layerLists[0];
+    CQzNode& first = m_layerLists[kNodeList];
     for (const auto& pair : m_materialMeshes) first.AppendChild(pair.second);
     for (const auto& pair : m_materialLines) first.AppendChild(pair.second);
 }

@@ -20,8 +20,10 @@ class CQzPrimLineList;
 class CQzScreen : public CQzNode {
 public:
     static constexpr int kLayerListCount = 4;
+    // The list of ordinary nodes, which also draws the batches; lists 1 to 3 follow it.
+    static constexpr int kNodeList = 0;
 
-    // projectionMode: 0 orthographic, any other value perspective.
+    // projectionMode: a mode of CQzProjectionMatrixNode.
     CQzScreen(int x, int y, int width, int height, int projectionMode);
     // Deletes the batching meshes and line lists.
     ~CQzScreen() override;
