@@ -1,6 +1,7 @@
 #include "DebugFont.h"
 
 #include <cstring>
+#include <limits>
 
 #include "QzMemoryManager.h"
 #include "QzSpriteList.h"
@@ -12,6 +13,14 @@ namespace {
 
 constexpr std::uint8_t kSpace = 32;
 constexpr std::uint8_t kAtSign = 64;
+
+// The pen after an advance, held at the ends of the int range.
+int Advance(int x, int advance) {
+    const std::int64_t next = std::int64_t(x) + advance;
+    if (next > std::numeric_limits<int>::max()) return std::numeric_limits<int>::max();
+    if (next < std::numeric_limits<int>::min()) return std::numeric_limits<int>::min();
+    return static_cast<int>(next);
+}
 
 }  // namespace
 
@@ -57,7 +66,7 @@ void CDebugFont::Print(CQzSpriteList* list, int x, int y, float scaleX, float sc
                              static_cast<unsigned int>(m_cellWidth), static_cast<unsigned int>(m_cellHeight),
                              cell->x, cell->y, scaleX, scaleY, color);
         }
-        x += advance;
+        x = Advance(x, advance);
     }
 }
 

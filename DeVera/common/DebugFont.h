@@ -29,8 +29,8 @@ public:
     // Cells for the characters first..last in reading order of the texture's 8 x 8 grid with
     // cellsPerRow cells a row; cells the texture does not hold stay empty (all zero).
     void Init(std::uint8_t first, std::uint8_t last, int cellsPerRow, IQzTexture* texture);
-    // One quad per drawn character at z 100, the pen advancing by int(scaleX x 8); characters
-    // outside first..last are skipped without advancing.
+    // One quad per drawn character at z 100, the pen advancing by int(scaleX x 8) and stopping
+    // at the ends of the int range; characters outside first..last are skipped without advancing.
     void Print(CQzSpriteList* list, int x, int y, float scaleX, float scaleY, std::uint32_t color,
                const char* text) const;
 

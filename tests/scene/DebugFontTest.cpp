@@ -1,6 +1,7 @@
 // The 8 x 8 debug font and the damage digits printed into sprite lists.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <ostream>
 #include <vector>
 
@@ -86,6 +87,31 @@ TEST(DebugFont, CellsTheTextureLacksStayEmpty) {
     EXPECT_EQ(font.GetCell('1')->x, 8);
     EXPECT_EQ(font.GetCell('2')->width, 0);
     EXPECT_EQ(font.GetCell('9')->x, 0);
+}
+
+TEST(DebugFont, PenStopsAtTheEndsOfTheIntRange) {
+    constexpr int kMax = std::numeric_limits<int>::max();
+    constexpr int kMin = std::numeric_limits<int>::min();
+    struct Case {
+        int x;
+        float scale;
+        std::vector<float> glyphX;
+    };
+    const Case cases[] = {
+        {kMax, 1.0f, {float(kMax), float(kMax), float(kMax)}},
+        {kMax - 10, 2.0f, {float(kMax - 10), float(kMax), float(kMax)}},
+        {kMin, -1.0f, {float(kMin), float(kMin), float(kMin)}},
+    };
+    FakeTexture texture("images/X68KFont.dds", 128, 128);
+    CDebugFont font;
+    font.Init(0, 255, 16, &texture);
+    for (const Case& c : cases) {
+        CQzSpriteList list(&texture, 64);
+        font.Print(&list, c.x, 0, c.scale, 1.0f, 0xFFFFFFFFu, "AAA");
+        std::vector<float> xs;
+        for (const Glyph& g : Glyphs(list, 128)) xs.push_back(g.x);
+        EXPECT_EQ(xs, c.glyphX) << c.x << " scale " << c.scale;
+    }
 }
 
 TEST(DebugFont, PrintingBeyondTheListIsDropped) {
