@@ -1,5 +1,7 @@
 #include "bind/SqDrawFunctions.h"
 
+#include <cstdint>
+
 #include "GameDrawTask.h"
 #include "bind/SqFunctionRegistry.h"
 #include "QzMath.h"
@@ -173,14 +175,17 @@ int SQ_Math_IsHitPointTriangle(QZW::Vector2 p, QZW::Vector2 a, QZW::Vector2 b, Q
 
 void SQ_DrawBox(int x, int y, int w, int h, QZW::Color color, int layer) {
     QZW::Matrix unused;
-    const auto line = [&](int x0, int y0, int x1, int y1) {
+    // The far corner is summed wide: a box reaching past the int range keeps its size.
+    const auto line = [&](std::int64_t x0, std::int64_t y0, std::int64_t x1, std::int64_t y1) {
         SQ_AppendLine(unused, QZW::Vector3(float(x0), float(y0), 0.0f),
                       QZW::Vector3(float(x1), float(y1), 0.0f), color, layer);
     };
-    line(x, y, x + w, y);
-    line(x, y + h, x + w, y + h);
-    line(x, y, x, y + h);
-    line(x + w, y, x + w, y + h);
+    const std::int64_t x1 = std::int64_t(x) + w;
+    const std::int64_t y1 = std::int64_t(y) + h;
+    line(x, y, x1, y);
+    line(x, y1, x1, y1);
+    line(x, y, x, y1);
+    line(x1, y, x1, y1);
 }
 
 void SQ_AppendLine(QZW::Matrix&, QZW::Vector3 from, QZW::Vector3 to, QZW::Color color, int layer) {

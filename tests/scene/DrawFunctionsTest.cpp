@@ -2,6 +2,7 @@
 // renderer.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -40,6 +41,32 @@ TEST_F(DrawFunctions, BoxIsFourLinesOfTheLayersLineList) {
         xy.push_back(p.y);
     }
     EXPECT_EQ(xy, (std::vector<float>{10, 20, 40, 20, 10, 60, 40, 60, 10, 20, 10, 60, 40, 20, 40, 60}));
+}
+
+TEST_F(DrawFunctions, BoxPastTheIntRangeKeepsItsSize) {
+    constexpr int kMax = std::numeric_limits<int>::max();
+    constexpr int kMin = std::numeric_limits<int>::min();
+    struct Case {
+        int x, y, w, h;
+        float farX, farY;  // the far corner
+    };
+    const Case cases[] = {
+        {kMax, 0, 1, 1, 2147483648.0f, 1.0f},
+        {0, kMax, kMax, kMax, 2147483648.0f, 4294967296.0f},
+        {kMin, kMin, -1, -1, -2147483648.0f, -2147483648.0f},
+    };
+    for (const Case& c : cases) {
+        task.Update();
+        Sample::SQ_DrawBox(c.x, c.y, c.w, c.h, kWhite, 5);
+        QZW::CQzPrimLineList* lines = task.GetLayer(5)->GetMaterial_Line(task.GetPrimitiveMaterial());
+        const std::vector<Vector3>& p = lines->GetSourcePositions();
+        ASSERT_EQ(p.size(), 8u);
+        // The second line runs along the far row, the fourth along the far column.
+        EXPECT_EQ(p[3].x, c.farX) << c.x;
+        EXPECT_EQ(p[3].y, c.farY) << c.y;
+        EXPECT_EQ(p[6].x, c.farX) << c.x;
+        EXPECT_EQ(p[0].x, float(c.x));
+    }
 }
 
 TEST_F(DrawFunctions, LayersOutsideTheTableChangeNothing) {
