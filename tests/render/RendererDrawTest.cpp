@@ -5,6 +5,7 @@
 #include <stb_image_write.h>
 
 #include <functional>
+#include <memory>
 #include <vector>
 #include <string>
 
@@ -293,6 +294,26 @@ TEST_F(RendererDraw, ExtensionIsTheTextAfterTheLastDot) {
     EXPECT_EQ(QZW::Win::CQzTextureGL::Extension("X.PNG"), "PNG");
 }
 
+TEST_F(RendererDraw, TryLoadsGiveNoTextureForWhatIsNoImage) {
+    const imagegen::Bytes junk(30, 1);
+    for (const char* file :
+         {"USRDIR/images/junk.dds", "USRDIR/images/junk.tga", "USRDIR/images/junk.jpg", "junk.png"}) {
+        imagegen::WriteFile(file, junk);
+    }
+    for (const char* path : {"images/junk.dds", "images/junk.tga", "images/junk.jpg", "images/missing.dds",
+                             "junk.png", "missing.bmp"}) {
+        EXPECT_EQ(G().TryLoadTexture(path), nullptr) << path;
+    }
+    for (const char* name : {"junk.dds", "junk.tga", "X.PNG", "a.b/tex"}) {
+        EXPECT_EQ(G().TryLoadTextureFromMemory(name, junk.data(), junk.size()), nullptr) << name;
+    }
+    // The same calls load a readable image.
+    const imagegen::Bytes tga = imagegen::MakeTga(2, 1, 1, 32, 0, {1, 2, 3, 4});
+    std::unique_ptr<QZW::IQzTexture> texture(G().TryLoadTextureFromMemory("ok.tga", tga.data(), tga.size()));
+    ASSERT_NE(texture, nullptr);
+    EXPECT_EQ(texture->GetWidth(), 1);
+}
+
 TEST(RendererLoadDeathTest, UnknownExtensionOrDamagedFileStopsTheProgram) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     struct Case {
@@ -319,6 +340,14 @@ TEST(RendererLoadDeathTest, UnknownExtensionOrDamagedFileStopsTheProgram) {
             host.Graphics().LoadTexture("images/missing.dds");
         },
         "QzTextureGL\\(344\\) : ASSERT!!");
+    // An engine asset read from a file that is no image.
+    EXPECT_DEATH(
+        {
+            RendererHost host;
+            imagegen::WriteFile("USRDIR/images/junk.dds", imagegen::Bytes(30, 1));
+            host.Graphics().LoadTexture("images/junk.dds");
+        },
+        "Texture Load Error!! \\[images/junk.dds\\]QzTextureGL\\(364\\) : ASSERT!!");
 }
 
 GLint CurrentUniform(const char* name);

@@ -145,6 +145,25 @@ TEST_F(TextureCache, MissingFileIsNullWithATraceAndNothingCached) {
     EXPECT_NE(capture.Text().find("Texture Load Error!! [images/none.dds]"), std::string::npos);
 }
 
+TEST_F(TextureCache, UnreadableFileIsNullWithATraceAsAMissingOne) {
+    const std::string names[] = {"images/bad.dds", "images/bad.tga"};
+    for (const std::string& name : names) folder.Write(name, "not an image");
+    g.unreadableTextures.assign(std::begin(names), std::end(names));
+    coretest::DebugCapture capture;
+    EXPECT_EQ(task.GetTexture(names[0], true), nullptr);
+    const int id = task.LoadTextureAsync(names[1]);
+    files.WaitFileLoad(10);
+    EXPECT_TRUE(files.IsCompleteRequest(id));
+    EXPECT_EQ(task.GetTexture(names[1], false), nullptr);
+    EXPECT_TRUE(task.GetTextures().empty());
+    for (const std::string& name : names) {
+        EXPECT_NE(capture.Text().find("Texture Load Error!! [" + name + "]"), std::string::npos) << name;
+    }
+    // Mended on disk, the name loads.
+    g.unreadableTextures.clear();
+    EXPECT_NE(task.GetTexture(names[0], true), nullptr);
+}
+
 TEST_F(TextureCache, ReleasingATextureNotCachedDoesNothing) {
     FakeTexture stranger("images/a.tga", 8, 8);
     const int deleted = FakeTexture::s_deleted;

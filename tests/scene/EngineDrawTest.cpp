@@ -50,6 +50,44 @@ function SQUpdate(step) {
 }
 )";
 
+// Hostile but fair calls among the drawing of kScript's glyph and digit: in frame 2 two files
+// that are no images are asked for (at once and in the background), and the fonts' textures are
+// released by name; every frame text and a box are put at the largest coordinate.
+const char* const kHostileScript = R"(
+local frames = 0;
+local request = -1;
+function C(r, g, b) { return Color().Set(r, g, b, 255); }
+function Background() {
+  local m = Matrix();
+  local grey = C(40, 40, 40);
+  local a = Vector3().Set(0, 0, 0);
+  local b = Vector3().Set(1280, 0, 0);
+  local c = Vector3().Set(0, 1280, 0);
+  local d = Vector3().Set(1280, 1280, 0);
+  SQ_AppendPrim(m, a, b, c, grey, grey, grey, 0, null);
+  SQ_AppendPrim(m, b, d, c, grey, grey, grey, 0, null);
+}
+function SQUpdate(step) {
+  frames += 1;
+  if (frames == 2) {
+    print("damaged " + SQ_LoadTexture("images/junk.dds") + " " + SQ_LoadTexture("images/junk.tga") + "\n");
+    request = SQ_LoadTextureAsync("images/junk.tga");
+    SQ_ReleaseTexture("images/X68KFont.dds");
+    SQ_ReleaseTexture("images/dmgnum.tga");
+  }
+  if (frames == 10) {
+    print("async " + SQ_IsCompleteLoadTextureAsync(request) + " " + SQ_GetTextureFromRequestId(request) + "\n");
+  }
+  Background();
+  SQ_DebugPrint(800, 100, "A", C(255, 255, 255));
+  SQ_DmgPrint(900, 300, "1", C(255, 0, 255));
+  SQ_DebugPrint(2147483647, 0, "AAAA", C(255, 255, 255));
+  SQ_DmgPrint(2147483640, 0, "111", C(255, 255, 255));
+  SQ_DrawBox(2147483647, 0, 1, 1, C(255, 255, 255), 0);
+  if (frames == 20) print("drawn\n");
+}
+)";
+
 // A 128 x 128 debug font whose cell of "A" (row 4, column 1) is opaque white, the rest clear.
 imagegen::Bytes FontImage() {
     imagegen::DdsSpec spec;
@@ -117,9 +155,9 @@ testing::AssertionResult Near(const Rgb& actual, const Rgb& expected, int tolera
 // the script has drawn.
 class EngineDraw : public testing::Test {
 protected:
-    void Start(const Sample::SaveData* save) {
+    void Start(const Sample::SaveData* save, const char* script = kScript) {
         ASSERT_TRUE(m_x.IsOpen()) << "no X display (DISPLAY is set by run_tests.sh)";
-        ASSERT_TRUE(m_folder.WriteScriptArchive(kScript));
+        ASSERT_TRUE(m_folder.WriteScriptArchive(script));
         ASSERT_TRUE(imagegen::WriteFile(m_folder.Path() + "/USRDIR/images/X68KFont.dds", FontImage()));
         ASSERT_TRUE(imagegen::WriteFile(m_folder.Path() + "/USRDIR/images/dmgnum.tga", DigitImage()));
         if (save != nullptr) {
@@ -184,6 +222,22 @@ TEST_F(EngineDraw, ScriptedPrimitivesLinesTextAndLayerOrder) {
     EXPECT_TRUE(Near(At(914, 314), {255, 0, 255}));
     EXPECT_TRUE(Near(At(918, 308), kGrey));
     EXPECT_TRUE(Near(At(908, 318), kGrey));
+}
+
+TEST_F(EngineDraw, HostileCallsLeaveTheFontsAndTheGameRunning) {
+    ASSERT_TRUE(imagegen::WriteFile(m_folder.Path() + "/USRDIR/images/junk.dds", imagegen::Bytes(64, 7)));
+    ASSERT_TRUE(imagegen::WriteFile(m_folder.Path() + "/USRDIR/images/junk.tga", imagegen::Bytes(64, 7)));
+    ASSERT_NO_FATAL_FAILURE(Start(nullptr, kHostileScript));
+    ASSERT_EQ(m_width, 1280);
+    const std::string output = m_engine->Output();
+    EXPECT_NE(output.find("damaged -1 -1\n"), std::string::npos) << output;
+    EXPECT_NE(output.find("async true -1\n"), std::string::npos) << output;
+    EXPECT_NE(output.find("Texture Load Error!! [images/junk.dds]"), std::string::npos) << output;
+    // The released font textures still draw the glyph and the digit.
+    EXPECT_TRUE(Near(At(803, 103), {255, 255, 255}));
+    EXPECT_TRUE(Near(At(812, 103), kGrey));
+    EXPECT_TRUE(Near(At(901, 301), {255, 0, 255}));
+    EXPECT_TRUE(Near(At(918, 308), kGrey));
 }
 
 TEST_F(EngineDraw, LetterboxInAFourByThreeWindow) {

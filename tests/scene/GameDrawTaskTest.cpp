@@ -155,6 +155,35 @@ TEST_F(GameDraw, FontsPrintIntoTheirLists) {
     EXPECT_FLOAT_EQ(task->GetDamageList()->GetPositions()[4].x, 16.0f);  // scale 2, the space skipped
 }
 
+TEST_F(GameDraw, FontTexturesOutliveTheirReleaseFromTheCache) {
+    // A script may release the fonts' textures by name: the cache forgets them, the fonts go on
+    // drawing with them, a new load makes a new texture, and the fonts' go with the task.
+    const char* const names[] = {"images/X68KFont.dds", "images/dmgnum.tga"};
+    std::vector<std::weak_ptr<QZW::IQzTexture>> textures;
+    for (const char* name : names) {
+        textures.push_back(drawTask.ShareTexture(name, false));
+        ASSERT_FALSE(textures.back().expired()) << name;
+        drawTask.ReleaseTexture(textures.back().lock().get());
+        EXPECT_EQ(drawTask.GetTexture(name, false), nullptr) << name;
+        EXPECT_FALSE(textures.back().expired()) << name;
+    }
+
+    task->DebugPrint(0, 0, "A");
+    task->DamagePrint(0, 0, "1", Color(255, 255, 255, 255));
+    g.ClearLog();
+    task->GetDebugList()->RenderTree(&g);
+    task->GetDamageList()->RenderTree(&g);
+    EXPECT_EQ(g.Only({"SetTexture"}), (std::vector<std::string>{"SetTexture(images/X68KFont.dds,0)",
+                                                                "SetTexture(images/dmgnum.tga,0)"}));
+
+    QZW::IQzTexture* reloaded = drawTask.GetTexture(names[0], true);
+    ASSERT_NE(reloaded, nullptr);
+    EXPECT_NE(reloaded, task->GetDebugList()->texture);
+    task.reset();
+    for (const auto& texture : textures) EXPECT_TRUE(texture.expired());
+    EXPECT_EQ(drawTask.GetTexture(names[0], false), reloaded);
+}
+
 TEST_F(GameDrawWithoutFonts, MissingFontsLeaveThemAbsent) {
     EXPECT_EQ(task->GetDebugList(), nullptr);
     EXPECT_EQ(task->GetDamageList(), nullptr);
