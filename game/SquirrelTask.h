@@ -8,8 +8,13 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
+
+namespace mox {
+enum class Key;
+}
 
 namespace Sample {
 
@@ -52,12 +57,12 @@ extern std::uint16_t g_DebugKeyTrigger;
 // traces it with a newline.
 void SquirrelPrintFunc(HSQUIRRELVM vm, const SQChar* format, ...) __attribute__((format(printf, 2, 3)));
 
-// Debug-key bits: Left 0x0001, Right 0x0002, Up 0x0004, Down 0x0008, Return 0x0010, Shift 0x0020,
-// Home 0x0100, End 0x0200, Page Up 0x0400, Page Down 0x0800.
-std::uint16_t DebugKeyWord(const std::uint8_t* keyboardState, int keyCount);
+// The debug-key word of the keys isDown reports: Left 0x0001, Right 0x0002, Up 0x0004, Down 0x0008,
+// Return 0x0010, either Shift 0x0020, Home 0x0100, End 0x0200, Page Up 0x0400, Page Down 0x0800.
+std::uint16_t DebugKeyWord(const std::function<bool(mox::Key)>& isDown);
 // hold := word, trigger := the bits of word that were not held before.
 void ApplyDebugKeyWord(std::uint16_t word);
-// Polls the keyboard into g_DebugKeyHold and g_DebugKeyTrigger.
+// Polls the keyboard (mox::Client::IsKeyDown) into g_DebugKeyHold and g_DebugKeyTrigger.
 void UpdateDebugKeys();
 
 // Compiles and runs "scripts/" + name once per VM; false when the host is force-exiting, the name
