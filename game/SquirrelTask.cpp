@@ -14,6 +14,7 @@
 #include <sqstdmath.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -101,9 +102,14 @@ bool CSquirrelTask::StartSquirrel() {
 }
 
 bool CSquirrelTask::RunArchive() {
+    constexpr const char* kDamagedFormat = "%s is damaged: the scripts are not started\n";
+    const int maxLength = static_cast<int>(std::min<std::size_t>(MaxArchiveFileSize(), INT_MAX));
     int length = 0;
-    void* bytes = LoadScriptFile(kScriptArchiveName, &length);
-    if (bytes == nullptr) return false;
+    void* bytes = LoadScriptFile(kScriptArchiveName, &length, maxLength);
+    if (bytes == nullptr) {
+        if (length > maxLength) DebugTrace(kDamagedFormat, kScriptArchiveName);
+        return false;
+    }
 
     std::string passPhrase = ArchivePassPhrase();
     const bool decrypted = DecryptBuffer(passPhrase, static_cast<unsigned char*>(bytes), length);
@@ -113,7 +119,7 @@ bool CSquirrelTask::RunArchive() {
                                                              static_cast<std::size_t>(length), text);
     MemManFree(bytes);
     if (!unpacked) {
-        DebugTrace("%s is damaged: the scripts are not started\n", kScriptArchiveName);
+        DebugTrace(kDamagedFormat, kScriptArchiveName);
         return false;
     }
     CompileAndRun(text, kScriptArchiveName, true);
@@ -200,8 +206,8 @@ bool IncludeScript(const char* name) {
 
 int GetScriptFileSize(const char* path) { return QZW::GetStaticFileManager()->GetFileSize(path); }
 
-void* LoadScriptFile(const char* path, int* size) {
-    return QZW::GetStaticFileManager()->LoadFile(path, size, 8);
+void* LoadScriptFile(const char* path, int* size, int maxSize) {
+    return QZW::GetStaticFileManager()->LoadFile(path, size, 8, maxSize);
 }
 
 }  // namespace Sample

@@ -6,6 +6,7 @@
 
 #include <squirrel.h>
 
+#include <climits>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -71,7 +72,8 @@ bool IncludeScript(const char* name);
 
 int GetScriptFileSize(const char* path);
 // The file's bytes (zero-padded by 8) from the memory manager, or null; size receives the length.
-void* LoadScriptFile(const char* path, int* size = nullptr);
+// A file longer than maxSize is not read: null, with its length in size.
+void* LoadScriptFile(const char* path, int* size = nullptr, int maxSize = INT_MAX);
 
 }  // namespace Sample
 
