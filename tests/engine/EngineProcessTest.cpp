@@ -4,6 +4,7 @@
 #include "SaveData.h"
 #include "XWindowDriver.h"
 
+#include <X11/keysym.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -143,6 +144,31 @@ TEST_F(EngineProcessTest, EscapeClosesOnlyOnceTheScriptsAllowIt) {
     unsigned long window = 0;
     StartRunning(engine, window);
     m_x.PressEscape(window);
+    EXPECT_EQ(engine.WaitForExit(), 0) << engine.Output();
+}
+
+// The debug keys reach the scripts from the window's keyboard: held keys and the newly pressed ones.
+TEST_F(EngineProcessTest, DebugKeysReachTheScripts) {
+    EngineFolder folder;
+    ASSERT_TRUE(folder.WriteScriptArchive(
+        "g_last <- 0;\n"
+        "function SQUpdate(step) {\n"
+        "    local held = SQ_GetDebugButton(0, 1);\n"
+        "    local fresh = SQ_GetDebugButton(0, 0);\n"
+        "    if (held != g_last || fresh != 0) print(\"debug keys \" + held + \" new \" + fresh);\n"
+        "    g_last = held;\n"
+        "}\n"));
+    EngineProcess engine(folder.Path(), BaseEnvironment(folder));
+    unsigned long window = 0;
+    StartRunning(engine, window);
+    m_x.HoldKey(window, XK_Home);
+    EXPECT_TRUE(engine.WaitForOutput("debug keys 256 new 256\n")) << engine.Output();
+    m_x.HoldKey(window, XK_Shift_L);
+    EXPECT_TRUE(engine.WaitForOutput("debug keys 288 new 32\n")) << engine.Output();
+    m_x.ReleaseKey(window, XK_Shift_L);
+    m_x.ReleaseKey(window, XK_Home);
+    EXPECT_TRUE(engine.WaitForOutput("debug keys 0 new 0\n")) << engine.Output();
+    m_x.RequestClose(window);
     EXPECT_EQ(engine.WaitForExit(), 0) << engine.Output();
 }
 
