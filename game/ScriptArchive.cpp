@@ -41,6 +41,8 @@ void Wipe(void* p, std::size_t n) {
 
 }  // namespace
 
+std::size_t MaxArchiveFileSize() { return snappy::MaxCompressedLength(kMaxArchiveTextSize); }
+
 std::string ArchivePassPhrase() {
     std::string phrase(kArchivePassPhraseSize, '\0');
     for (std::size_t i = 0; i < kArchivePassPhraseSize; ++i)

@@ -14,6 +14,10 @@ constexpr std::size_t kArchivePassPhraseSize = 20;
 // Largest uncompressed script text accepted from an archive.
 constexpr std::size_t kMaxArchiveTextSize = 64u * 1024u * 1024u;
 
+// Largest archive file accepted: the longest block snappy makes of kMaxArchiveTextSize bytes. A
+// longer file cannot hold a text the decompressor accepts, so it is refused unread.
+std::size_t MaxArchiveFileSize();
+
 // The pass phrase of this build, built at run time. Never log it.
 std::string ArchivePassPhrase();
 

@@ -6,15 +6,15 @@
 #include "IQzGameManager.h"
 #include "QzFileManager.h"
 #include "QzMemoryManager.h"
+#include "mox/Client.h"
 #include "mox/DebugTrace.h"
 
 #include <sqrat.h>
 #include <sqstdaux.h>
 #include <sqstdmath.h>
 
-#include <SDL_keyboard.h>
-
 #include <algorithm>
+#include <climits>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -102,9 +102,14 @@ bool CSquirrelTask::StartSquirrel() {
 }
 
 bool CSquirrelTask::RunArchive() {
+    constexpr const char* kDamagedFormat = "%s is damaged: the scripts are not started\n";
+    const int maxLength = static_cast<int>(std::min<std::size_t>(MaxArchiveFileSize(), INT_MAX));
     int length = 0;
-    void* bytes = LoadScriptFile(kScriptArchiveName, &length);
-    if (bytes == nullptr) return false;
+    void* bytes = LoadScriptFile(kScriptArchiveName, &length, maxLength);
+    if (bytes == nullptr) {
+        if (length > maxLength) DebugTrace(kDamagedFormat, kScriptArchiveName);
+        return false;
+    }
 
     std::string passPhrase = ArchivePassPhrase();
     const bool decrypted = DecryptBuffer(passPhrase, static_cast<unsigned char*>(bytes), length);
@@ -114,7 +119,7 @@ bool CSquirrelTask::RunArchive() {
                                                              static_cast<std::size_t>(length), text);
     MemManFree(bytes);
     if (!unpacked) {
-        DebugTrace("%s is damaged: the scripts are not started\n", kScriptArchiveName);
+        DebugTrace(kDamagedFormat, kScriptArchiveName);
         return false;
     }
     CompileAndRun(text, kScriptArchiveName, true);
@@ -155,20 +160,20 @@ void SquirrelPrintFunc(HSQUIRRELVM, const SQChar* format, ...) {
     DebugTrace("%s\n", buffer);
 }
 
-std::uint16_t DebugKeyWord(const std::uint8_t* state, int keyCount) {
-    struct Key {
-        SDL_Scancode code;
+std::uint16_t DebugKeyWord(const std::function<bool(mox::Key)>& isDown) {
+    struct Bit {
+        mox::Key key;
         std::uint16_t bit;
     };
-    static constexpr Key kKeys[] = {
-        {SDL_SCANCODE_LEFT, 0x0001},   {SDL_SCANCODE_RIGHT, 0x0002},    {SDL_SCANCODE_UP, 0x0004},
-        {SDL_SCANCODE_DOWN, 0x0008},   {SDL_SCANCODE_RETURN, 0x0010},   {SDL_SCANCODE_LSHIFT, 0x0020},
-        {SDL_SCANCODE_RSHIFT, 0x0020}, {SDL_SCANCODE_HOME, 0x0100},     {SDL_SCANCODE_END, 0x0200},
-        {SDL_SCANCODE_PAGEUP, 0x0400}, {SDL_SCANCODE_PAGEDOWN, 0x0800},
+    static constexpr Bit kBits[] = {
+        {mox::Key::Left, 0x0001},       {mox::Key::Right, 0x0002},    {mox::Key::Up, 0x0004},
+        {mox::Key::Down, 0x0008},       {mox::Key::Return, 0x0010},   {mox::Key::LeftShift, 0x0020},
+        {mox::Key::RightShift, 0x0020}, {mox::Key::Home, 0x0100},     {mox::Key::End, 0x0200},
+        {mox::Key::PageUp, 0x0400},     {mox::Key::PageDown, 0x0800},
     };
     std::uint16_t word = 0;
-    for (const Key& key : kKeys)
-        if (state != nullptr && key.code < keyCount && state[key.code] != 0) word |= key.bit;
+    for (const Bit& bit : kBits)
+        if (isDown(bit.key)) word |= bit.bit;
     return word;
 }
 
@@ -177,11 +182,7 @@ void ApplyDebugKeyWord(std::uint16_t word) {
     g_DebugKeyHold = word;
 }
 
-void UpdateDebugKeys() {
-    int keyCount = 0;
-    const std::uint8_t* state = SDL_GetKeyboardState(&keyCount);
-    ApplyDebugKeyWord(DebugKeyWord(state, keyCount));
-}
+void UpdateDebugKeys() { ApplyDebugKeyWord(DebugKeyWord(mox::Client::IsKeyDown)); }
 
 bool IncludeScript(const char* name) {
     if (g_IsForceExit || g_IncludeMap == nullptr || name == nullptr) return false;
@@ -205,8 +206,8 @@ bool IncludeScript(const char* name) {
 
 int GetScriptFileSize(const char* path) { return QZW::GetStaticFileManager()->GetFileSize(path); }
 
-void* LoadScriptFile(const char* path, int* size) {
-    return QZW::GetStaticFileManager()->LoadFile(path, size, 8);
+void* LoadScriptFile(const char* path, int* size, int maxSize) {
+    return QZW::GetStaticFileManager()->LoadFile(path, size, 8, maxSize);
 }
 
 }  // namespace Sample

@@ -6,10 +6,16 @@
 
 #include <squirrel.h>
 
+#include <climits>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
+
+namespace mox {
+enum class Key;
+}
 
 namespace Sample {
 
@@ -52,12 +58,12 @@ extern std::uint16_t g_DebugKeyTrigger;
 // traces it with a newline.
 void SquirrelPrintFunc(HSQUIRRELVM vm, const SQChar* format, ...) __attribute__((format(printf, 2, 3)));
 
-// Debug-key bits: Left 0x0001, Right 0x0002, Up 0x0004, Down 0x0008, Return 0x0010, Shift 0x0020,
-// Home 0x0100, End 0x0200, Page Up 0x0400, Page Down 0x0800.
-std::uint16_t DebugKeyWord(const std::uint8_t* keyboardState, int keyCount);
+// The debug-key word of the keys isDown reports: Left 0x0001, Right 0x0002, Up 0x0004, Down 0x0008,
+// Return 0x0010, either Shift 0x0020, Home 0x0100, End 0x0200, Page Up 0x0400, Page Down 0x0800.
+std::uint16_t DebugKeyWord(const std::function<bool(mox::Key)>& isDown);
 // hold := word, trigger := the bits of word that were not held before.
 void ApplyDebugKeyWord(std::uint16_t word);
-// Polls the keyboard into g_DebugKeyHold and g_DebugKeyTrigger.
+// Polls the keyboard (mox::Client::IsKeyDown) into g_DebugKeyHold and g_DebugKeyTrigger.
 void UpdateDebugKeys();
 
 // Compiles and runs "scripts/" + name once per VM; false when the host is force-exiting, the name
@@ -66,7 +72,8 @@ bool IncludeScript(const char* name);
 
 int GetScriptFileSize(const char* path);
 // The file's bytes (zero-padded by 8) from the memory manager, or null; size receives the length.
-void* LoadScriptFile(const char* path, int* size = nullptr);
+// A file longer than maxSize is not read: null, with its length in size.
+void* LoadScriptFile(const char* path, int* size = nullptr, int maxSize = INT_MAX);
 
 }  // namespace Sample
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "QzWindow.h"
-#include "standin/Steam.h"
+#include "mox/Steam.h"
 
 namespace Sample {
 namespace Win {

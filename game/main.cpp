@@ -8,7 +8,7 @@
 #include "mox/StringUtil.h"
 #include "mox/Time.h"
 #include "standin/Network.h"
-#include "standin/Steam.h"
+#include "mox/Steam.h"
 
 #include <string>
 #include <sys/stat.h>

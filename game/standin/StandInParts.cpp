@@ -1,7 +1,7 @@
 #include "standin/StandInParts.h"
 
 #include "standin/StandInManagers.h"
-#include "standin/Steam.h"
+#include "mox/Steam.h"
 
 namespace Sample {
 namespace StandIn {

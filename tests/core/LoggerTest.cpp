@@ -113,12 +113,15 @@ TEST(Logger, MessageOfExactlyTheBufferLimitIsCut) {
     EXPECT_EQ(capture.Text(), "Buffer OverFlow at OutputLog!\n");
 }
 
-TEST(Logger, UncreatableFileMakesOutputANoOp) {
+TEST(Logger, UncreatableFileIsReportedOnceAndMakesOutputANoOp) {
     ScratchDir dir;
     const auto path = dir.Path() / "missing-folder" / "run.log";
+    DebugCapture capture;
     mox::Logger logger(path.c_str());
     logger.OutputLog("t", "%s", "lost");
+    logger.OutputLog("t", "%s", "lost again");
     EXPECT_FALSE(std::filesystem::exists(path));
+    EXPECT_EQ(capture.Text(), "Cannot open the log file " + path.string() + ": No such file or directory\n");
     EXPECT_FALSE(logger.Open(path.c_str()));
 }
 

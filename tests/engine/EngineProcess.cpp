@@ -2,14 +2,19 @@
 
 #include "ImageWriter.h"
 
+#include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
+#include <sched.h>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <signal.h>
 #include <stdexcept>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
@@ -22,10 +27,46 @@ std::string ReadAll(const std::string& path) {
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+bool WriteText(const char* path, const std::string& text) {
+    const int fd = open(path, O_WRONLY | O_CLOEXEC);
+    const bool written = fd >= 0 && write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+    if (fd >= 0) {
+        close(fd);
+    }
+    return written;
+}
+
+// In the child: a private mount namespace with the mounts made; false (errno set) on failure.
+bool EnterMounts(const std::vector<EngineMount>& mounts) {
+    const uid_t uid = geteuid();
+    const gid_t gid = getegid();
+    if (uid == 0) {
+        if (unshare(CLONE_NEWNS) != 0) {
+            return false;
+        }
+    } else if (unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0 ||
+               !WriteText("/proc/self/uid_map", std::to_string(uid) + " " + std::to_string(uid) + " 1") ||
+               !WriteText("/proc/self/setgroups", "deny") ||
+               !WriteText("/proc/self/gid_map", std::to_string(gid) + " " + std::to_string(gid) + " 1")) {
+        return false;
+    }
+    if (mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) {
+        return false;
+    }
+    for (const EngineMount& m : mounts) {
+        if (mount(m.source.c_str(), m.target.c_str(), nullptr, MS_BIND, nullptr) != 0 ||
+            (m.readOnly &&
+             mount(nullptr, m.target.c_str(), nullptr, MS_BIND | MS_REMOUNT | MS_RDONLY, nullptr) != 0)) {
+            return false;
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
-EngineProcess::EngineProcess(const std::string& folder,
-                             const std::map<std::string, std::string>& environment) {
+EngineProcess::EngineProcess(const std::string& folder, const std::map<std::string, std::string>& environment,
+                             const std::vector<EngineMount>& mounts) {
     static int runs = 0;
     m_outputPath = folder + "/engine-output-" + std::to_string(++runs) + ".txt";
     m_pid = fork();
@@ -39,6 +80,10 @@ EngineProcess::EngineProcess(const std::string& folder,
         }
         dup2(out, STDOUT_FILENO);
         dup2(out, STDERR_FILENO);
+        if (!mounts.empty() && !EnterMounts(mounts)) {
+            dprintf(STDERR_FILENO, "the mounts of the engine cannot be made: %s\n", strerror(errno));
+            _exit(126);
+        }
         // The engine gets the tests' list of third-party leaks; a caller's own setting holds.
         setenv("LSAN_OPTIONS", "suppressions=" QZ_LSAN_SUPPRESSIONS_FILE ":print_suppressions=0", 0);
         for (const auto& [name, value] : environment) {

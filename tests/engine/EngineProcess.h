@@ -4,11 +4,22 @@
 #include <map>
 #include <string>
 #include <sys/types.h>
+#include <vector>
+
+// A folder bound over another one in the engine's own mount namespace (read-only when asked).
+struct EngineMount {
+    std::string source;
+    std::string target;
+    bool readOnly = false;
+};
 
 class EngineProcess {
 public:
     // Starts the engine in folder with the environment changes (an empty value removes a variable).
-    EngineProcess(const std::string& folder, const std::map<std::string, std::string>& environment);
+    // With mounts, the engine runs in a mount namespace of its own (a user namespace too when the
+    // test is not root) where each mount is made, in order, after it entered folder.
+    EngineProcess(const std::string& folder, const std::map<std::string, std::string>& environment,
+                  const std::vector<EngineMount>& mounts = {});
     ~EngineProcess();
     EngineProcess(const EngineProcess&) = delete;
     EngineProcess& operator=(const EngineProcess&) = delete;

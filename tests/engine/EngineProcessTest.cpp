@@ -4,16 +4,20 @@
 #include "SaveData.h"
 #include "XWindowDriver.h"
 
+#include <X11/keysym.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <dirent.h>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <sys/stat.h>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -143,6 +147,31 @@ TEST_F(EngineProcessTest, EscapeClosesOnlyOnceTheScriptsAllowIt) {
     EXPECT_EQ(engine.WaitForExit(), 0) << engine.Output();
 }
 
+// The debug keys reach the scripts from the window's keyboard: held keys and the newly pressed ones.
+TEST_F(EngineProcessTest, DebugKeysReachTheScripts) {
+    EngineFolder folder;
+    ASSERT_TRUE(folder.WriteScriptArchive(
+        "g_last <- 0;\n"
+        "function SQUpdate(step) {\n"
+        "    local held = SQ_GetDebugButton(0, 1);\n"
+        "    local fresh = SQ_GetDebugButton(0, 0);\n"
+        "    if (held != g_last || fresh != 0) print(\"debug keys \" + held + \" new \" + fresh);\n"
+        "    g_last = held;\n"
+        "}\n"));
+    EngineProcess engine(folder.Path(), BaseEnvironment(folder));
+    unsigned long window = 0;
+    StartRunning(engine, window);
+    m_x.HoldKey(window, XK_Home);
+    EXPECT_TRUE(engine.WaitForOutput("debug keys 256 new 256\n")) << engine.Output();
+    m_x.HoldKey(window, XK_Shift_L);
+    EXPECT_TRUE(engine.WaitForOutput("debug keys 288 new 32\n")) << engine.Output();
+    m_x.ReleaseKey(window, XK_Shift_L);
+    m_x.ReleaseKey(window, XK_Home);
+    EXPECT_TRUE(engine.WaitForOutput("debug keys 0 new 0\n")) << engine.Output();
+    m_x.RequestClose(window);
+    EXPECT_EQ(engine.WaitForExit(), 0) << engine.Output();
+}
+
 // The boot sizes the window from the save file and writes the file back only when it loaded or was
 // missing; a file it cannot load stays as it is.
 TEST_F(EngineProcessTest, BootTakesTheWindowSizeFromTheSaveFileAndKeepsAFileItCannotRead) {
@@ -257,6 +286,100 @@ TEST_F(EngineProcessTest, SteamShutdownClosesTheGameAfterTheFrame) {
     EngineProcess engine(folder.Path(), environment);
     EXPECT_EQ(engine.WaitForExit(), 0) << engine.Output();
     EXPECT_NE(engine.Output().find("frame 30 "), std::string::npos);
+}
+
+// Hostile set-ups of the working folder and the session: the game still starts and says what it
+// could not use.
+
+// An archive too long for any script text is refused unread, as a damaged one; the game runs on.
+TEST_F(EngineProcessTest, ArchiveLongerThanAnyScriptTextIsRefusedUnread) {
+    EngineFolder folder;
+    const std::string archive = folder.Path() + "/USRDIR/scripts/all.bnut.a";
+    std::filesystem::create_directories(folder.Path() + "/USRDIR/scripts");
+    std::ofstream(archive, std::ios::binary).close();
+    ASSERT_EQ(truncate(archive.c_str(), 200 << 20), 0);  // sparse: nothing is written
+    EngineProcess engine(folder.Path(), BaseEnvironment(folder));
+    unsigned long window = 0;
+    StartRunning(engine, window);
+    EXPECT_NE(engine.Output().find("scripts/all.bnut.a is damaged: the scripts are not started\n"),
+              std::string::npos)
+        << engine.Output();
+    m_x.RequestClose(window);
+    EXPECT_EQ(engine.WaitForExit(), 0) << engine.Output();
+}
+
+// A logs folder the engine cannot write in leaves the run without a log file; it says so once.
+TEST_F(EngineProcessTest, UnwritableLogFolderIsReportedOnceAndTheGameRuns) {
+    struct Case {
+        const char* name;
+        bool logsIsAFile;  // else a read-only logs folder
+    };
+    for (const Case& c : {Case{"logs is a file", true}, Case{"logs is read-only", false}}) {
+        SCOPED_TRACE(c.name);
+        EngineFolder folder;
+        const std::string logs = folder.Path() + "/logs";
+        std::vector<EngineMount> mounts;
+        if (c.logsIsAFile) {
+            std::filesystem::remove(logs);
+            std::ofstream(logs) << "not a folder";
+        } else {
+            mounts.push_back({logs, logs, true});
+        }
+        EngineProcess engine(folder.Path(), BaseEnvironment(folder), mounts);
+        unsigned long window = 0;
+        StartRunning(engine, window);
+        m_x.RequestClose(window);
+        EXPECT_EQ(engine.WaitForExit(), 0) << engine.Output();
+        const std::string output = engine.Output();
+        const std::string report = "Cannot open the log file logs/";
+        const size_t at = output.find(report);
+        EXPECT_NE(at, std::string::npos) << output;
+        EXPECT_EQ(output.find(report, at + 1), std::string::npos) << output;
+        EXPECT_TRUE(LogFiles(folder).empty());
+    }
+}
+
+// XDG_RUNTIME_DIR unset, naming a missing folder or a file: the lock lives in the private folder
+// /tmp/tobimaru-<uid>, so a second engine is refused. Each case gets a /tmp of its own.
+TEST_F(EngineProcessTest, RuntimeFolderFallsBackToThePrivateTmpFolder) {
+    struct Case {
+        const char* name;
+        const char* runtime;  // "" unsets the variable
+    };
+    const std::vector<Case> cases = {
+        {"unset", ""},
+        {"missing folder", "/tmp/no-such-folder"},
+        {"a file", "/tmp/runtime-file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EngineFolder first;
+        EngineFolder second;
+        const std::string tmp = first.Path() + "/tmp";
+        std::filesystem::create_directories(tmp);
+        std::ofstream(tmp + "/runtime-file") << "not a folder";
+        const std::vector<EngineMount> privateTmp = {{tmp, "/tmp", false}};
+
+        Environment environment = BaseEnvironment(first);
+        environment["XDG_RUNTIME_DIR"] = c.runtime;
+        EngineProcess running(first.Path(), environment, privateTmp);
+        unsigned long window = 0;
+        StartRunning(running, window);
+        EngineProcess refused(second.Path(), environment, privateTmp);
+        EXPECT_EQ(refused.WaitForExit(), 255) << refused.Output();
+
+        const std::string folder = tmp + "/tobimaru-" + std::to_string(getuid());
+        struct stat st {};
+        ASSERT_EQ(lstat(folder.c_str(), &st), 0);
+        EXPECT_TRUE(S_ISDIR(st.st_mode));
+        EXPECT_EQ(st.st_mode & 0777, 0700u);
+        ASSERT_EQ(lstat((folder + "/Tobimaru dual boot prevention..lock").c_str(), &st), 0);
+        EXPECT_TRUE(S_ISREG(st.st_mode));
+        EXPECT_EQ(st.st_mode & 0777, 0600u);
+
+        m_x.RequestClose(window);
+        EXPECT_EQ(running.WaitForExit(), 0) << running.Output();
+    }
 }
 
 }  // namespace

@@ -76,17 +76,24 @@ bool XWindowDriver::GetSize(unsigned long window, int& width, int& height) {
 }
 
 void XWindowDriver::PressEscape(unsigned long window) {
+    SendKey(window, XK_Escape, true);
+    SendKey(window, XK_Escape, false);
+}
+
+void XWindowDriver::HoldKey(unsigned long window, unsigned long keysym) { SendKey(window, keysym, true); }
+
+void XWindowDriver::ReleaseKey(unsigned long window, unsigned long keysym) { SendKey(window, keysym, false); }
+
+void XWindowDriver::SendKey(unsigned long window, unsigned long keysym, bool press) {
     XSetInputFocus(m_display, window, RevertToParent, CurrentTime);
     XEvent event{};
+    event.xkey.type = press ? KeyPress : KeyRelease;
     event.xkey.display = m_display;
     event.xkey.window = window;
     event.xkey.root = DefaultRootWindow(m_display);
     event.xkey.time = CurrentTime;
     event.xkey.same_screen = True;
-    event.xkey.keycode = XKeysymToKeycode(m_display, XK_Escape);
-    event.xkey.type = KeyPress;
-    XSendEvent(m_display, window, True, KeyPressMask, &event);
-    event.xkey.type = KeyRelease;
-    XSendEvent(m_display, window, True, KeyReleaseMask, &event);
+    event.xkey.keycode = XKeysymToKeycode(m_display, keysym);
+    XSendEvent(m_display, window, True, press ? KeyPressMask : KeyReleaseMask, &event);
     XFlush(m_display);
 }

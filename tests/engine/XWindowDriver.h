@@ -18,7 +18,12 @@ public:
     // The window's size; false when it cannot be read.
     bool GetSize(unsigned long window, int& width, int& height);
     void PressEscape(unsigned long window);
+    // A key (an X keysym, XK_...) goes down, and up, in the focused window.
+    void HoldKey(unsigned long window, unsigned long keysym);
+    void ReleaseKey(unsigned long window, unsigned long keysym);
 
 private:
+    void SendKey(unsigned long window, unsigned long keysym, bool press);
+
     struct _XDisplay* m_display = nullptr;
 };

@@ -8,14 +8,14 @@
 #include "ScriptTestSupport.h"
 
 #include "QzMemoryManager.h"
+#include "mox/Client.h"
 #include "mox/DebugTrace.h"
 
 #include <gtest/gtest.h>
 #include <sqrat.h>
 
-#include <SDL_scancode.h>
-
 #include <cstring>
+#include <set>
 #include <stdexcept>
 #include <unistd.h>
 #include <vector>
@@ -110,22 +110,19 @@ TEST_F(ScriptTaskTest, LifetimeOfTheProcessWideState) {
 }
 
 TEST(DebugKeys, HoldAndTrigger) {
-    std::vector<std::uint8_t> keys(SDL_NUM_SCANCODES, 0);
-    const int count = static_cast<int>(keys.size());
-    keys[SDL_SCANCODE_PAGEDOWN] = 1;
-    Sample::ApplyDebugKeyWord(Sample::DebugKeyWord(keys.data(), count));
-    keys[SDL_SCANCODE_HOME] = 1;
-    Sample::ApplyDebugKeyWord(Sample::DebugKeyWord(keys.data(), count));
+    std::set<mox::Key> down = {mox::Key::PageDown};
+    const auto isDown = [&down](mox::Key key) { return down.count(key) != 0; };
+    Sample::ApplyDebugKeyWord(Sample::DebugKeyWord(isDown));
+    down.insert(mox::Key::Home);
+    Sample::ApplyDebugKeyWord(Sample::DebugKeyWord(isDown));
     EXPECT_EQ(Sample::g_DebugKeyHold, 0x0900);
     EXPECT_EQ(Sample::g_DebugKeyTrigger, 0x0100);
 
-    std::fill(keys.begin(), keys.end(), 0);
-    for (SDL_Scancode code :
-         {SDL_SCANCODE_LEFT, SDL_SCANCODE_RIGHT, SDL_SCANCODE_UP, SDL_SCANCODE_DOWN, SDL_SCANCODE_RETURN,
-          SDL_SCANCODE_RSHIFT, SDL_SCANCODE_END, SDL_SCANCODE_PAGEUP, SDL_SCANCODE_F1, SDL_SCANCODE_A})
-        keys[code] = 1;
-    EXPECT_EQ(Sample::DebugKeyWord(keys.data(), count), 0x063F);
-    EXPECT_EQ(Sample::DebugKeyWord(keys.data(), SDL_SCANCODE_RETURN), 0x0000);  // a short state array
+    down = {mox::Key::Left,   mox::Key::Right,      mox::Key::Up,  mox::Key::Down,
+            mox::Key::Return, mox::Key::RightShift, mox::Key::End, mox::Key::PageUp};
+    EXPECT_EQ(Sample::DebugKeyWord(isDown), 0x063F);
+    down = {mox::Key::LeftShift};
+    EXPECT_EQ(Sample::DebugKeyWord(isDown), 0x0020);
 }
 
 TEST(SquirrelMemory, ReallocKeepsTheCommonPrefix) {

@@ -5,6 +5,9 @@
 
 #include <SDL.h>
 
+#include <cstddef>
+#include <iterator>
+
 namespace mox {
 namespace {
 
@@ -62,6 +65,22 @@ void Client::PostClose(uint32_t windowId) {
     event.window.event = SDL_WINDOWEVENT_CLOSE;
     event.window.windowID = windowId;
     SDL_PushEvent(&event);
+}
+
+bool Client::IsKeyDown(Key key) {
+    static constexpr SDL_Scancode kScancodes[] = {
+        SDL_SCANCODE_LEFT,   SDL_SCANCODE_RIGHT,  SDL_SCANCODE_UP,       SDL_SCANCODE_DOWN,
+        SDL_SCANCODE_RETURN, SDL_SCANCODE_LSHIFT, SDL_SCANCODE_RSHIFT,   SDL_SCANCODE_HOME,
+        SDL_SCANCODE_END,    SDL_SCANCODE_PAGEUP, SDL_SCANCODE_PAGEDOWN,
+    };
+    static_assert(std::size(kScancodes) == static_cast<std::size_t>(Key::PageDown) + 1,
+                  "one scancode per key");
+    const auto index = static_cast<std::size_t>(key);
+    int count = 0;
+    const Uint8* state = SDL_GetKeyboardState(&count);
+    if (index >= std::size(kScancodes) || state == nullptr) return false;
+    const SDL_Scancode code = kScancodes[index];
+    return code < count && state[code] != 0;
 }
 
 void Client::PostQuit() {

@@ -30,6 +30,9 @@ struct Message {
     int param = 0;
 };
 
+// Keys the program asks about by name (the debug keys of the script host).
+enum class Key { Left, Right, Up, Down, Return, LeftShift, RightShift, Home, End, PageUp, PageDown };
+
 // The game's top-level window: creation hidden and centred, client size, windowed and full-screen mode.
 class Client {
 public:
@@ -61,6 +64,9 @@ public:
     // Queues a close request for the window, or the end of the message loop.
     static void PostClose(uint32_t windowId);
     static void PostQuit();
+    // True while the key is down. SDL's keyboard state: it sees keys only while a window of the
+    // program has the focus, and changes when messages are taken.
+    static bool IsKeyDown(Key key);
 
     // The SDL window, for the renderer's GL context and for dialogs (null before Create).
     SDL_Window* GetSDLWindow() const { return m_window; }

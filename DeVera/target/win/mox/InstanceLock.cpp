@@ -19,13 +19,19 @@ bool IsPrivateFolder(const std::string& path) {
     return S_ISDIR(st.st_mode) && st.st_uid == getuid() && (st.st_mode & 077) == 0;
 }
 
+// A folder (or a link to one) in which we may create files.
+bool IsWritableFolder(const char* path) {
+    struct stat st {};
+    return stat(path, &st) == 0 && S_ISDIR(st.st_mode) && access(path, W_OK | X_OK) == 0;
+}
+
 }  // namespace
 
 InstanceLock::~InstanceLock() { Release(); }
 
 std::string InstanceLock::RuntimeFolder() {
     const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-    if (runtime != nullptr && runtime[0] != '\0') {
+    if (runtime != nullptr && runtime[0] != '\0' && IsWritableFolder(runtime)) {
         return runtime;
     }
     const std::string folder = "/tmp/tobimaru-" + std::to_string(getuid());

@@ -3,10 +3,12 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
 
+#include "mox/DebugTrace.h"
 #include "mox/StringUtil.h"
 #include "mox/Time.h"
 
@@ -26,7 +28,10 @@ int OpenForAppend(const char* path) {
 
 }  // namespace
 
-Logger::Logger(const char* path) { m_file = OpenForAppend(path); }
+Logger::Logger(const char* path) {
+    m_file = OpenForAppend(path);
+    if (m_file < 0) DebugTrace("Cannot open the log file %s: %s\n", path ? path : "", std::strerror(errno));
+}
 
 Logger::~Logger() { Close(); }
 

@@ -12,8 +12,8 @@ public:
     // Largest message of one line, terminator included; a longer one leaves the message empty.
     static constexpr std::size_t kMessageSize = 16384;
 
-    // Opens (creating when missing) the file at path for appending; without a file every
-    // OutputLog does nothing.
+    // Opens (creating when missing) the file at path for appending. A file that cannot be opened is
+    // reported once on the debug output; then every OutputLog does nothing.
     explicit Logger(const char* path);
     virtual ~Logger();
 

@@ -1,4 +1,4 @@
-#include "standin/Steam.h"
+#include "mox/Steam.h"
 
 #include <cstdlib>
 
