@@ -115,14 +115,14 @@ bool EngineProcess::IsRunning() {
     return !m_ended;
 }
 
-bool EngineProcess::WaitForOutput(const std::string& text) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+bool EngineProcess::WaitForOutput(const std::string& text, std::chrono::milliseconds timeout, size_t from) {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
     while (std::chrono::steady_clock::now() < deadline) {
-        if (Output().find(text) != std::string::npos) {
+        if (Output().find(text, from) != std::string::npos) {
             return true;
         }
         if (!IsRunning()) {
-            return Output().find(text) != std::string::npos;
+            return Output().find(text, from) != std::string::npos;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
