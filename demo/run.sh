@@ -11,6 +11,13 @@ build=${QZ_BUILD_DIR:-build/demo}
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQZ_BUILD_TESTS=OFF -DQZ_BUILD_BENCH=OFF
 cmake --build "$build" -j "$(nproc)" --target tobimaru demo_data
 export SDL_VIDEODRIVER=x11
+# A local display whose server is gone (a DISPLAY left over from an earlier session) counts as none.
+display_number=${DISPLAY:-}
+display_number=${display_number#:}
+display_number=${display_number%%.*}
+if [[ ${DISPLAY:-} == :* && ! -S /tmp/.X11-unix/X$display_number ]]; then
+  unset DISPLAY
+fi
 if [ -z "${DISPLAY:-}" ]; then
   qz_start_xvfb
   export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}

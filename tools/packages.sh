@@ -1,6 +1,6 @@
 # Debian packages the build, the tests and the demo need. Sourced by the run scripts.
 QZ_PACKAGES="build-essential cmake pkg-config git
-  libsdl2-dev libglew-dev libgl1-mesa-dri libgl-dev libfaudio-dev
+  libsdl2-dev libx11-dev libglew-dev libgl1-mesa-dri libgl-dev libfaudio-dev
   libavformat-dev libavcodec-dev libswscale-dev libavutil-dev
   nettle-dev libsnappy-dev libstb-dev libfreetype-dev
   googletest libgtest-dev libbenchmark-dev
@@ -16,8 +16,8 @@ qz_install_packages() {
   done
   [ ${#missing[@]} -eq 0 ] && return 0
   if [ "$(id -u)" -ne 0 ]; then
-    echo "These Debian packages are missing. Install them, then run this command again:" >&2
-    echo "  sudo apt-get update && sudo apt-get install -y --no-install-recommends ${missing[*]}" >&2
+    echo "These Debian packages are missing. Install them as root (with su -c or sudo), then run this command again:" >&2
+    echo "  apt-get update && apt-get install -y --no-install-recommends ${missing[*]}" >&2
     return 1
   fi
   echo "Installing: ${missing[*]}"

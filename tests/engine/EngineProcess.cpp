@@ -84,8 +84,13 @@ EngineProcess::EngineProcess(const std::string& folder, const std::map<std::stri
             dprintf(STDERR_FILENO, "the mounts of the engine cannot be made: %s\n", strerror(errno));
             _exit(126);
         }
-        // The engine gets the tests' list of third-party leaks; a caller's own setting holds.
+        // The engine gets the tests' list of third-party leaks and sanitizer defaults; a caller's
+        // own settings hold.
         setenv("LSAN_OPTIONS", "suppressions=" QZ_LSAN_SUPPRESSIONS_FILE ":print_suppressions=0", 0);
+        const char* asan = getenv("ASAN_OPTIONS");
+        const std::string asanOptions =
+            std::string(QZ_TEST_ASAN_DEFAULTS) + (asan != nullptr ? std::string(":") + asan : "");
+        setenv("ASAN_OPTIONS", asanOptions.c_str(), 1);
         for (const auto& [name, value] : environment) {
             if (value.empty()) {
                 unsetenv(name.c_str());

@@ -78,9 +78,10 @@ TEST_F(EngineFileManager, NamesThatLeaveTheDataFolderAreRefused) {
         EXPECT_EQ(m_files.GetFileSize(c.name) >= 0, c.allowed);
     }
     EXPECT_FALSE(m_files.SaveFile("../outside.txt", "x", 1));
-    EXPECT_FALSE(m_files.SaveFile("/tmp/qz-never-written", "x", 1));
+    const std::string absolute = (m_scratch.Path() / "never-written").string();
+    EXPECT_FALSE(m_files.SaveFile(absolute.c_str(), "x", 1));
     EXPECT_EQ(coretest::ReadWholeFile("outside.txt"), "secret");
-    EXPECT_NE(access("/tmp/qz-never-written", F_OK), 0);
+    EXPECT_NE(access(absolute.c_str(), F_OK), 0);
 }
 
 TEST_F(EngineFileManager, OnlyRegularFilesOpen) {
