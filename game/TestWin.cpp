@@ -1,13 +1,14 @@
 #include "TestWin.h"
 
 #include "SampleApp.h"
+#include "graphics/IQzGraphics.h"
 #include "standin/GameControl.h"
 
 namespace Sample {
 namespace Win {
 
-CTestWin::CTestWin() : CQzWindow(1280, 720) {
-    mox::Steam::GetInstance()->GetEventDispatcher()->Attach(2, this,
+CTestWin::CTestWin() : CQzWindow(QZW::kVirtualScreenWidth, QZW::kVirtualScreenHeight) {
+    mox::Steam::GetInstance()->GetEventDispatcher()->Attach(mox::kEventShutdown, this,
                                                             [this](void* data) { OnSteamShutdown(data); });
 }
 
@@ -20,7 +21,7 @@ long CTestWin::WndProc(QZW::QzWindowHandle window, int message, int param) {
             DestroyWindow();
             break;
         case QZW::QZWM_CHAR:
-            if (param == 27 && !GetGameControl()->GetSystemUtil()->IsOpenDialog()) {
+            if (param == mox::kCharEscape && !GetGameControl()->GetSystemUtil()->IsOpenDialog()) {
                 QZW::IQzGameManager* gameManager = CSampleApp::GetInstance()->GetGameManager();
                 if (gameManager != nullptr && gameManager->IsEscControl()) {
                     WndProc(window, QZW::QZWM_CLOSE, 0);

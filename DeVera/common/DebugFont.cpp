@@ -13,6 +13,7 @@ namespace {
 
 constexpr std::uint8_t kSpace = 32;
 constexpr std::uint8_t kAtSign = 64;
+constexpr std::size_t kCellTableAlignment = 8;
 
 // The pen after an advance, held at the ends of the int range.
 int Advance(int x, int advance) {
@@ -31,18 +32,18 @@ void CDebugFont::Init(std::uint8_t first, std::uint8_t last, int cellsPerRow, IQ
     m_first = first;
     m_last = last;
     m_pTexture = texture;
-    m_cellWidth = 8;
-    m_cellHeight = 8;
+    m_cellWidth = kCellSize;
+    m_cellHeight = kCellSize;
     if (last < first) return;
     const int count = last - first + 1;
     const std::size_t bytes = sizeof(Cell) * static_cast<std::size_t>(count);
-    m_pCells = static_cast<Cell*>(MemManAlloc(bytes, "FontCoordList", 8));
+    m_pCells = static_cast<Cell*>(MemManAlloc(bytes, "FontCoordList", kCellTableAlignment));
     std::memset(m_pCells, 0, bytes);
-    const int rows = texture != nullptr ? texture->GetHeight() / 8 : 0;
+    const int rows = texture != nullptr ? texture->GetHeight() / kCellSize : 0;
     int k = 0;
     for (int r = 0; r < rows && k < count; ++r) {
         for (int c = 0; c < cellsPerRow && k < count; ++c) {
-            m_pCells[k++] = Cell{8 * c, 8 * r, 8, 8};
+            m_pCells[k++] = Cell{kCellSize * c, kCellSize * r, kCellSize, kCellSize};
         }
     }
 }

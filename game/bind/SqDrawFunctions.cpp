@@ -34,7 +34,7 @@ Clip TransformFull(const QZW::Vector3& p, const QZW::Matrix& m) {
 // The projection a screen renders with (built for its mode, as its render builds it).
 QZW::Matrix ScreenProjection(QZW::CQzScreen& screen) {
     QZW::CQzProjectionMatrixNode* node = screen.GetEnvironment().GetProjectionNode();
-    if (node->GetMode() != 0) {
+    if (node->GetMode() != QZW::CQzProjectionMatrixNode::kOrthographic) {
         node->SetPerspectiveMatrix();
     } else {
         node->SetOrthoMatrix();

@@ -39,8 +39,8 @@ enum QzBlendMode : int {
     kBlendModeCount = 6
 };
 
-// Program indices of SetShader: the shader table's entries (named after their fragment
-// sources), then two indices without an entry that stand for the default program.
+// Program indices of SetShader: the shader table's entries (named after their sources), then two
+// indices without an entry that stand for the default program.
 enum QzShaderId : int {
     kShaderUnlitTrans = 0,    // default material and environment
     kShaderBasicSprite = 1,   // sprites without a material, the frame composition

@@ -314,8 +314,9 @@ void CQzGraphicsGL2::ComposeScreen() {
     const float u = (kScreenW - bw) * 0.5f;
     const float v = (kScreenH - bh) * 0.5f;
     const Color tint = Color::FromWord(m_frameBufferColors[kFrameBufferScene]);
-    DrawRect(m_offset[0] * m_baseScale[0] + u, m_offset[1] * m_baseScale[1] + v, m_scale[0] * bw,
-             m_scale[1] * bh, tint.r, tint.g, tint.b, tint.a, 0.0f);
+    DrawRect(m_offset[0] * m_baseScale[0] + u, m_offset[1] * m_baseScale[1] + v,
+             m_scale[0] * kScreenW * m_baseScale[0], m_scale[1] * kScreenH * m_baseScale[1], tint.r, tint.g,
+             tint.b, tint.a, 0.0f);
 
     SetShader(kShaderColPrim);
     DrawBar(0.0f, 0.0f, u, kScreenH);

@@ -42,7 +42,7 @@ bool Client::PeekMessage(Message& message) {
         } else if (event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_ESCAPE) {
             message.kind = MessageKind::Char;
             message.windowId = event.key.windowID;
-            message.param = 27;
+            message.param = kCharEscape;
         } else if (event.type == g_quitEvent) {
             message.kind = MessageKind::Quit;
         } else {

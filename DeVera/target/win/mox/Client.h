@@ -24,6 +24,9 @@ struct Size {
 // Quit: the end of the message loop.
 enum class MessageKind { None, Close, Char, Quit };
 
+// The param of a Char message for Escape.
+inline constexpr int kCharEscape = 27;
+
 struct Message {
     MessageKind kind = MessageKind::None;
     uint32_t windowId = 0;  // 0: no particular window

@@ -54,7 +54,7 @@ void Steam::Update() {
     }
     ++m_updates;
     if (m_shutdownAfter > 0 && m_updates == m_shutdownAfter) {
-        m_dispatcher->Notify(2, nullptr);
+        m_dispatcher->Notify(kEventShutdown, nullptr);
     }
 }
 

@@ -1,6 +1,6 @@
 // Stand-in for the Steam service facade until the online subsystem stands: an offline service that
 // starts, runs its callbacks, keeps the invited lobby and reports the network as not connected. For
-// tests, QZ_STEAM_SHUTDOWN_AFTER=n makes the service report its shutdown (event 2) in its n-th update.
+// tests, QZ_STEAM_SHUTDOWN_AFTER=n makes the service report its shutdown (kEventShutdown) in its n-th update.
 #pragma once
 
 #include "mox/Singleton.h"
@@ -11,6 +11,22 @@
 #include <string>
 
 namespace mox {
+
+// The codes of the Steam events on the dispatcher.
+enum SteamEvent : int {
+    kEventServersConnected = 0,
+    kEventServersDisconnected = 1,
+    kEventShutdown = 2,
+    kEventLobbyCreated = 3,
+    kEventLobbyList = 4,
+    kEventLobbyEntered = 5,
+    kEventLobbyDataUpdate = 6,
+    kEventInviteAccepted = 7,
+    kEventUnused = 8,
+    kEventP2PPacket = 9,
+    kEventP2PConnectFail = 10,
+    kEventVoiceCaptured = 11,
+};
 
 // Base of everything that listens to Steam events.
 class Listener {

@@ -14,6 +14,9 @@ namespace QZW {
 
 namespace {
 
+// Alignment of the bytes of a background texture load.
+constexpr int kAsyncAlignment = 4;
+
 bool EndsWith(const std::string& s, const char* suffix) {
     const std::string tail(suffix);
     return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
@@ -80,7 +83,8 @@ std::shared_ptr<IQzTexture> CQzDrawTask::ShareTexture(const std::string& name, b
 
 int CQzDrawTask::LoadTextureAsync(const std::string& name) {
     if (FindTexture(name) != nullptr) return -1;
-    return m_pGameManager->GetFileManager()->AddRequest(name, 4, &CQzDrawTask::OnTextureLoaded, this);
+    return m_pGameManager->GetFileManager()->AddRequest(name, kAsyncAlignment, &CQzDrawTask::OnTextureLoaded,
+                                                        this);
 }
 
 void CQzDrawTask::OnTextureLoaded(FileRequestResult* result) {
