@@ -1,4 +1,4 @@
-// One box per local player on layer 5, moved by that player's pad or keyboard keys: the d-pad or
+// One box per local player on layer 6, moved by that player's pad or keyboard keys: the d-pad or
 // left stick (W A S D for keyboard player 0, the arrows for keyboard player 1) moves it, A (U, or
 // keypad 4) changes its colour, START (M, or keypad .) puts it back at its start.
 
@@ -46,8 +46,8 @@ class PlayerBox {
   function Draw(identity) {
     local rgb = kColours[colour];
     local c = Color().Set(rgb[0], rgb[1], rgb[2], 255);
-    SQ_AppendPrim(identity, V(x, y), V(x + kSize, y), V(x, y + kSize), c, c, c, 5, null);
-    SQ_AppendPrim(identity, V(x + kSize, y), V(x + kSize, y + kSize), V(x, y + kSize), c, c, c, 5, null);
+    SQ_AppendPrim(identity, V(x, y), V(x + kSize, y), V(x, y + kSize), c, c, c, 6, null);
+    SQ_AppendPrim(identity, V(x + kSize, y), V(x + kSize, y + kSize), V(x, y + kSize), c, c, c, 6, null);
     local source = SQ_IsKeyboard(pad) ? "keys" : "pad";
     SQ_DebugPrint(x, y - 12, "P" + (pad + 1) + " " + source, Color().Set(255, 255, 255, 255));
   }
