@@ -2,18 +2,15 @@
 // while online, negative and out-of-range pad numbers, and the neutral answers without an input
 // manager.
 #include "InputTestSupport.h"
+#include "ScriptVm.h"
 
 #include "../support/FakeGameManager.h"
-#include "../support/PrintCapture.h"
 #include "IQzInputManager.h"
-#include "QzMemoryManager.h"
 #include "QzPadReader.h"
 #include "bind/SQ_Bind.h"
 #include "net/GameNetworkDatabase.h"
 
 #include <gtest/gtest.h>
-#include <sqrat.h>
-#include <sqstdaux.h>
 
 #include <string>
 #include <vector>
@@ -22,8 +19,6 @@ using namespace QZW;
 using inputtest::VirtualPad;
 
 namespace {
-
-std::string g_printed;
 
 // An input manager that hands out the test's pad reader.
 class TestInputManager : public IQzInputManager {
@@ -55,30 +50,10 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(m_sdl.IsUp()) << SDL_GetError();
         *SGameNetKeyBuffer::GetInstance() = SGameNetKeyBuffer();
-        MemManInit();
-        m_vm = sq_open(1024);
-        sqstd_seterrorhandlers(m_vm);
-        sq_setprintfunc(m_vm, CapturePrint<&g_printed>, CapturePrint<&g_printed>);
-        sq_pushroottable(m_vm);
-        Sqrat::DefaultVM::Set(m_vm);
     }
+    void TearDown() override { *SGameNetKeyBuffer::GetInstance() = SGameNetKeyBuffer(); }
 
-    void TearDown() override {
-        sq_pop(m_vm, 1);
-        sq_close(m_vm);
-        Sqrat::DefaultVM::Set(nullptr);
-        MemManShutdown();
-        *SGameNetKeyBuffer::GetInstance() = SGameNetKeyBuffer();
-    }
-
-    // What the script expression evaluates to, as printed text.
-    std::string Eval(const std::string& expression) {
-        g_printed.clear();
-        Sqrat::Script script;
-        script.CompileString("print(" + expression + ");", "test");
-        script.Run();
-        return g_printed;
-    }
+    std::string Eval(const std::string& expression) { return m_vm.Eval(expression); }
 
     struct Case {
         const char* expression;
@@ -92,7 +67,7 @@ protected:
     }
 
     inputtest::SdlInput m_sdl;
-    HSQUIRRELVM m_vm = nullptr;
+    inputtest::ScriptVm m_vm;
 };
 
 }  // namespace
