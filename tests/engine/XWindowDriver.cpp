@@ -103,8 +103,8 @@ bool XWindowDriver::Capture(unsigned long window, std::vector<unsigned>& pixels,
     if (!GetSize(window, width, height) || width <= 0 || height <= 0) {
         return false;
     }
-    XImage* image = XGetImage(m_display, window, 0, 0, static_cast<unsigned>(width), static_cast<unsigned>(height),
-                              AllPlanes, ZPixmap);
+    XImage* image = XGetImage(m_display, window, 0, 0, static_cast<unsigned>(width),
+                              static_cast<unsigned>(height), AllPlanes, ZPixmap);
     if (image == nullptr) {
         return false;
     }
