@@ -1,18 +1,12 @@
-// Stand-ins for the device managers: they start, step and report the sound device ready at once.
+// Stand-ins for the sound and movie managers: they start, step and report the sound device ready at once.
 #pragma once
 
 #include "IQzGameManager.h"
-#include "standin/IQzInputManager.h"
 #include "standin/IQzMovieManager.h"
 #include "standin/IQzSoundManager.h"
 
 namespace Sample {
 namespace StandIn {
-
-class CInputManager : public QZW::IQzInputManager, public QZW::CQzManagerBase {
-public:
-    void Update() override {}
-};
 
 class CSoundManager : public QZW::IQzSoundManager, public QZW::CQzManagerBase {
 public:

@@ -3,6 +3,8 @@
 #include "standin/StandInManagers.h"
 #include "mox/Steam.h"
 
+#include "QzInputManager.h"
+
 namespace Sample {
 namespace StandIn {
 
@@ -12,7 +14,7 @@ CEngineParts* CEngineParts::GetInstance() {
 }
 
 QZW::IQzInputManager* CEngineParts::CreateInputManager(QZW::CQzManagerBase*& driver) {
-    auto* manager = new CInputManager();
+    auto* manager = new QZW::Win::CQzInputManager();
     driver = manager;
     return manager;
 }

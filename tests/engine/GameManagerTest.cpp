@@ -1,6 +1,7 @@
 // The game manager's order of construction, start-up, frame stages and shutdown, seen through
 // recording device managers, a recording task and a file request.
 #include "IQzFileManager.h"
+#include "IQzInputManager.h"
 #include "QzGameManager.h"
 #include "QzTask.h"
 #include "QzTaskManager.h"
@@ -11,10 +12,6 @@
 #include <vector>
 
 namespace QZW {
-class IQzInputManager {
-public:
-    virtual ~IQzInputManager() = default;
-};
 class IQzSoundManager {
 public:
     virtual ~IQzSoundManager() = default;
@@ -46,10 +43,22 @@ private:
     std::string m_name;
 };
 
+class RecordingInputManager : public RecordingManager<QZW::IQzInputManager> {
+public:
+    using RecordingManager::RecordingManager;
+    void Term() override {}
+    bool IsPress(std::uint16_t) override { return false; }
+    bool IsJustPress(std::uint16_t) override { return false; }
+    bool IsHold(std::uint16_t) override { return false; }
+    QZW::IQzPadReader* GetPadReader() override { return nullptr; }
+};
+
 class RecordingParts : public QZW::Win::IQzEngineParts {
 public:
     QZW::IQzInputManager* CreateInputManager(QZW::CQzManagerBase*& driver) override {
-        return Make<QZW::IQzInputManager>(driver, "input");
+        auto* manager = new RecordingInputManager("input");
+        driver = manager;
+        return manager;
     }
     QZW::IQzSoundManager* CreateSoundManager(QZW::CQzManagerBase*& driver) override {
         return Make<QZW::IQzSoundManager>(driver, "sound");

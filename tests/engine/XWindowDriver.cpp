@@ -3,6 +3,7 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/keysym.h>
+#include <X11/Xutil.h>
 
 namespace {
 
@@ -96,4 +97,24 @@ void XWindowDriver::SendKey(unsigned long window, unsigned long keysym, bool pre
     event.xkey.keycode = XKeysymToKeycode(m_display, keysym);
     XSendEvent(m_display, window, True, press ? KeyPressMask : KeyReleaseMask, &event);
     XFlush(m_display);
+}
+
+bool XWindowDriver::Capture(unsigned long window, std::vector<unsigned>& pixels, int& width, int& height) {
+    if (!GetSize(window, width, height) || width <= 0 || height <= 0) {
+        return false;
+    }
+    XImage* image = XGetImage(m_display, window, 0, 0, static_cast<unsigned>(width),
+                              static_cast<unsigned>(height), AllPlanes, ZPixmap);
+    if (image == nullptr) {
+        return false;
+    }
+    pixels.resize(static_cast<size_t>(width) * static_cast<size_t>(height));
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            pixels[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)] =
+                static_cast<unsigned>(XGetPixel(image, x, y) & 0xFFFFFF);
+        }
+    }
+    XDestroyImage(image);
+    return true;
 }

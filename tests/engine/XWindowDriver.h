@@ -3,6 +3,7 @@
 #pragma once
 
 #include <sys/types.h>
+#include <vector>
 
 class XWindowDriver {
 public:
@@ -21,6 +22,8 @@ public:
     // A key (an X keysym, XK_...) goes down, and up, in the focused window.
     void HoldKey(unsigned long window, unsigned long keysym);
     void ReleaseKey(unsigned long window, unsigned long keysym);
+    // The window's pixels as 0xRRGGBB, row by row; false when they cannot be read.
+    bool Capture(unsigned long window, std::vector<unsigned>& pixels, int& width, int& height);
 
 private:
     void SendKey(unsigned long window, unsigned long keysym, bool press);

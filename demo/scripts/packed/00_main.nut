@@ -2,6 +2,7 @@
 
 SQ_Include("frame_counter.nut");
 SQ_Include("scene_demo.nut");
+SQ_Include("players_demo.nut");
 
 // Escape closes the demo window.
 SQ_EscControl(true);
@@ -9,9 +10,11 @@ print("demo " + SQ_VersionString() + " on " + SQ_GetSystemString());
 
 local counter = FrameCounter();
 local scene = SceneDemo();
+local players = PlayersDemo();
 
 function SQUpdate(step) {
   counter.Advance(step);
   scene.Draw(counter.frames);
+  players.Update();
   print("demo frame " + counter.frames);
 }
