@@ -13,6 +13,7 @@
 #include "mox/Dialog.h"
 #include "standin/GameControl.h"
 #include "standin/IQzSoundManager.h"
+#include "net/GameNetworkCtrl.h"
 #include "standin/Network.h"
 #include "standin/StandInParts.h"
 #include "standin/StandInTasks.h"
@@ -147,7 +148,7 @@ void CSampleApp::BootPhase() {
     root->AppendChild(m_pGameDrawTask);
     root->AppendChild(new CSquirrelTask(m_pGameManager, gameControl));
     StartNetwork();
-    CGameNetworkCtrl::GetInstance()->SetServer(gameControl->GetNetworkServer());
+    ::CGameNetworkCtrl::GetInstance()->SetServer(gameControl->GetNetworkServer());
     m_phase = &CSampleApp::RunPhase;
     if (m_traceFrames) {
         TraceTaskOrder(root);
@@ -168,7 +169,7 @@ void CSampleApp::RunPhase() {
 }
 
 bool CSampleApp::StartNetwork() {
-    SNetMessageBuffer* buffers = GetNetMessageBuffer();
+    ::SNetMessageBuffer* buffers = ::GetNetMessageBuffer();
     buffers->AllocBuffers(0x80000);
     buffers->AllocResendSlots();
     IGameNetworkServer* server = GetGameNetworkServer();
@@ -177,7 +178,7 @@ bool CSampleApp::StartNetwork() {
     QZW::CQzTask* root = m_pGameManager->GetTaskManager()->GetRoot();
     root->AppendChild(new StandIn::CP2PNetworkSender());
     root->AppendChild(new StandIn::CP2PNetworkReceiver());
-    GetNetKeyBuffer();
+    ::SGameNetKeyBuffer::GetInstance();
     g_pNetGameManager = m_pGameManager;
     if (server->GetInviteSeq() == 1) {
         server->SetInviteSeq(2);

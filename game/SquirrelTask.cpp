@@ -2,6 +2,7 @@
 
 #include "ScriptArchive.h"
 #include "bind/SQ_Bind.h"
+#include "bind/SQ_BindNetwork.h"
 
 #include "IQzGameManager.h"
 #include "QzFileManager.h"
@@ -88,9 +89,9 @@ bool CSquirrelTask::StartSquirrel() {
         sqstd_register_mathlib(m_vm);
         Sqrat::DefaultVM::Set(m_vm);
 
-        // Every native is registered before the archive runs: its top level may call them. The
-        // online bindings (SQ_BindNetwork) join here once they exist.
+        // Every native is registered before the archive runs: its top level may call them.
         SQ_Bind(m_pGameManager, m_pGameControl);
+        SQ_BindNetwork(m_pGameManager, m_pGameControl);
 
         if (!RunArchive()) return false;
         sq_collectgarbage(m_vm);

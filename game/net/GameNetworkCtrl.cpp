@@ -278,3 +278,34 @@ void CGameNetworkCtrl::RecvBattlerLinkCheck(const SGamePeerAddress& sender, cons
     if (opponent != nullptr && opponent->PeerAddress.UserID == sender.UserID)
         session.MySelf->OpponentLinked = 1;
 }
+
+bool CGameNetworkCtrl::UpdateSequence(std::uint16_t sequence, bool allowAlone) {
+    SGameNetSession& session = m_database.Session;
+    CGameMemberSlot* self = session.MySelf;
+    if (self == nullptr) return false;
+    bool stepped = false;
+    if (IsHost()) {
+        bool others = false;
+        stepped = true;
+        for (const CGameMemberSlot& slot : session.Slot) {
+            if (!slot.IsPresent() || &slot == self) continue;
+            others = true;
+            if (slot.Sequence != sequence) stepped = false;
+        }
+        if (!others && !allowAlone) stepped = false;
+    } else {
+        stepped = self->NextSequence == sequence;
+    }
+    if (!stepped) return false;
+    std::printf("Update Sequence [%d] to [%d] \n", self->Sequence, sequence);
+    self->Sequence = sequence;
+    self->NextSequence = 0;
+    return true;
+}
+
+bool CGameNetworkCtrl::CheckGotoBeforeBattleScene() {
+    constexpr std::uint16_t kSequenceLoading = 3;
+    const CGameMemberSlot* self = m_database.Session.MySelf;
+    if (self != nullptr && self->Sequence == kSequenceLoading) return true;
+    return UpdateSequence(kSequenceLoading, true);
+}

@@ -18,6 +18,9 @@
 namespace QZW {
 class IQzGameManager;
 }
+namespace Sample {
+class IGameNetworkServer;
+}
 
 class CGameNetworkCtrl {
 public:
@@ -57,6 +60,9 @@ public:
     static CGameNetworkCtrl* GetInstance();
 
     void SetKeyHooks(SKeyHooks hooks) { m_hooks = std::move(hooks); }
+    // The lobby-session server, set once by the boot.
+    void SetServer(Sample::IGameNetworkServer* server) { m_server = server; }
+    Sample::IGameNetworkServer* GetServer() const { return m_server; }
     // The frame rate the host reports in its broadcasts comes from the game manager (0 without).
     void SetGameManager(QZW::IQzGameManager* gameManager) { m_gameManager = gameManager; }
 
@@ -103,6 +109,13 @@ public:
     void RecvBattlerInfoRes(const SGamePeerAddress& sender, const std::uint8_t* message, std::size_t length);
     void RecvEasyMessage(const SGamePeerAddress& sender, const std::uint8_t* message, std::size_t length);
 
+    // Scene sequence. The own player steps to sequence: on the host when every other present
+    // member is there already (and, unless allowAlone, there is another member); on a member when
+    // the host has sent it there.
+    bool UpdateSequence(std::uint16_t sequence, bool allowAlone);
+    // The own player is at the battle's loading scene, or steps there now.
+    bool CheckGotoBeforeBattleScene();
+
     // Lockstep.
     void InitKeyData(std::int32_t delay);
     void UpdateNetKeyBuffer();
@@ -137,4 +150,5 @@ private:
     SGameNetKeyBuffer& m_keys;
     SKeyHooks m_hooks;
     QZW::IQzGameManager* m_gameManager = nullptr;
+    Sample::IGameNetworkServer* m_server = nullptr;
 };

@@ -56,6 +56,12 @@ struct SNetMessageBuffer {
     std::vector<SNetResendSlot> ResendSlots;
     std::int32_t ResendSlotSize = 0;
     std::int32_t ResendSlotCount = 0;
+    // Kept for the scripts' debug setting; nothing reads it.
+    struct SDebugSetting {
+        std::int32_t Number = 0;
+        bool On = false;
+        std::int32_t Value = 0;
+    } DebugSetting;
 
     // Send queue of size bytes and the receive queue, both empty; seeds the process's standard
     // pseudo-random generator with the time.

@@ -1,6 +1,5 @@
-// Stand-ins for the online objects the boot builds, until online play stands: the lobby-session
-// server's invitation sequence and node pools, the peer-to-peer message buffers, the synchronised
-// key buffer and the network control's server link.
+// Stand-in for the lobby-session server until online play stands: its invitation sequence and
+// node pools.
 #pragma once
 
 #include <cstdint>
@@ -21,32 +20,5 @@ private:
 };
 
 IGameNetworkServer* GetGameNetworkServer();
-
-struct SNetMessageBuffer {
-    int sendCapacity = 0;
-    int receiveCapacity = 0;
-    int resendSlots = 0;
-
-    bool AllocBuffers(int size);
-    bool AllocResendSlots();
-};
-
-SNetMessageBuffer* GetNetMessageBuffer();
-
-struct SGameNetKeyBuffer {
-    uint16_t keys[4] = {};
-};
-
-SGameNetKeyBuffer* GetNetKeyBuffer();
-
-class CGameNetworkCtrl {
-public:
-    static CGameNetworkCtrl* GetInstance();
-    void SetServer(IGameNetworkServer* server) { m_pServer = server; }
-    IGameNetworkServer* GetServer() const { return m_pServer; }
-
-private:
-    IGameNetworkServer* m_pServer = nullptr;
-};
 
 }  // namespace Sample
