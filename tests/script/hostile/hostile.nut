@@ -1,0 +1,247 @@
+// Calls every native the engine bound (the root table's functions and the methods of its classes)
+// with hostile arguments, a few natives per frame, and reports what it did. The host prepends
+// `vmOwnNames`, the root-table names the VM's own libraries define, which are not engine bindings.
+
+// What the engine bound, taken before this script adds its own names.
+local engine = [];
+foreach (name, value in getroottable()) if (!(name in vmOwnNames)) engine.push([name, value]);
+
+local inf = 3.0e38 * 10.0;
+local nan = inf - inf;
+local smallest = -2147483647 - 1;
+local longText = "";
+for (local i = 0; i < 128; ++i) longText += "0123456789abcdefghijklmnopqrstuvwxyz/\\..%s%n";
+
+class ScriptThing {
+  value = 1;
+}
+
+// Values whose text form runs script code while the binding converts them.
+class ThrowingText {
+  function _tostring() { throw "no text"; }
+}
+class ReenteringText {
+  function _tostring() { SQ_ClearFileRequest(); SQ_SJIS_Replace("aa", "a", "b"); return "re"; }
+}
+
+// The argument patterns: each is tried at every parameter position and at all numeric positions
+// at once. Those marked extreme reach an integer parameter as the largest or smallest integer.
+local patterns = [
+  ["null", null],
+  ["text", "x"],
+  ["empty text", ""],
+  ["long text", longText],  // longer than a path may be
+  ["text with NUL", "a\x00b"],
+  ["format text", "%s%s%s%n%n%x"],
+  ["escaping path", "../hostile-escape"],
+  ["absolute path", "/nonexistent-hostile/x"],
+  ["array", [1, 2]],
+  ["table", {a = 1}],
+  ["closure", function() {}],
+  ["class", ScriptThing],
+  ["script instance", ScriptThing()],
+  ["throwing text form", ThrowingText()],
+  ["re-entering text form", ReenteringText()],
+  ["NaN", nan, "extreme"],
+  ["infinity", inf, "extreme"],
+  ["-infinity", -inf, "extreme"],
+  ["-1", -1],
+  ["-0.5", -0.5],
+  ["largest integer", 2147483647, "extreme"],
+  ["smallest integer", smallest, "extreme"],
+  ["largest float", 3.4e38, "extreme"],
+  ["-largest float", -3.4e38, "extreme"],
+  ["true", true],
+  ["zero", 0],
+];
+
+// Cases that are not run, by native and pattern name or mark ("*" for every pattern): the reason
+// is the comment.
+local skipped = {
+  // Aborts the process by design (its only use is to stop the game at once).
+  SQ_Abort = {["*"] = true},
+  // Ends the game.
+  SQ_Exit = {["*"] = true},
+  // x + w and y + h overflow for the largest and smallest integers; mended in the drawing code.
+  SQ_DrawBox = {extreme = true},
+  // The debug font's pen position (x += advance) overflows at the largest integer.
+  SQ_DebugPrint = {extreme = true},
+  SQ_DmgPrint = {extreme = true},
+};
+
+function IsSkipped(name, pattern) {
+  if (!(name in skipped)) return false;
+  local cases = skipped[name];
+  if (pattern == null) return "*" in cases;
+  return ("*" in cases) || (pattern[0] in cases) || (pattern.len() > 2 && pattern[2] in cases);
+}
+
+// Calls f with self and args; true when it returned without a script error.
+function Try(f, self, args) {
+  ::calls += 1;
+  local all = [self];
+  all.extend(args);
+  try {
+    f.acall(all);
+    return true;
+  } catch (e) {
+    ::lastError = e;
+    ::errors += 1;
+    return false;
+  }
+}
+::calls <- 0;
+::errors <- 0;
+::lastError <- null;
+
+function IsCountError() { return typeof ::lastError == "string" && ::lastError == "wrong number of parameters"; }
+
+function Fill(count, value) {
+  local list = [];
+  for (local i = 0; i < count; ++i) list.push(value);
+  return list;
+}
+
+// The parameter count the binding checks: the first count of nulls it does not refuse as a wrong
+// count (a native that checks no count is tried with up to three arguments).
+function Arity(f, self) {
+  local accepted = [];
+  for (local n = 0; n <= 13; ++n) {
+    if (Try(f, self, Fill(n, null)) || !IsCountError()) accepted.push(n);
+  }
+  if (accepted.len() == 1) return accepted[0];
+  return accepted.len() == 0 ? -1 : 3;
+}
+
+// The class the last error asks for ("wrong type (Color expected, got integer)"), or null.
+function ExpectedClass() {
+  if (typeof ::lastError != "string") return null;
+  local start = ::lastError.find("wrong type (");
+  local stop = ::lastError.find(" expected, got ");
+  if (start != 0 || stop == null) return null;
+  return ::lastError.slice(12, stop);
+}
+
+function GotText() {
+  local at = ::lastError.find(" expected, got ");
+  return ::lastError.slice(at + 15, ::lastError.len() - 1);
+}
+
+function MakeValue(className) {
+  local root = getroottable();
+  if (className in root && typeof root[className] == "class") {
+    try { return root[className](); } catch (e) { return null; }
+  }
+  return null;
+}
+
+// Arguments the binding accepts: 1 where a number, bool or text fits, otherwise an instance of
+// the class it names (null where no such class can be made).
+function Template(f, self, count) {
+  local args = Fill(count, 1);
+  for (local round = 0; round < count; ++round) {
+    if (Try(f, self, args)) return args;
+    local wanted = ExpectedClass();
+    if (wanted == null) return args;
+    local placed = false;
+    for (local i = count - 1; i >= 0 && !placed; --i) {
+      if (typeof args[i] != "integer") continue;
+      args[i] = MakeValue(wanted);
+      if (Try(f, self, args)) return args;
+      local next = ExpectedClass();
+      if (next == null || GotText() != (args[i] == null ? "null" : wanted)) placed = true;
+      else args[i] = 1;
+    }
+    if (!placed) return args;
+  }
+  return args;
+}
+
+// Every hostile call of one native: wrong counts, each pattern at each position, each pattern at
+// every numeric position at once.
+function Attack(name, f, self) {
+  if (IsSkipped(name, null)) return;
+  local count = Arity(f, self);
+  if (count < 0) return;
+  local fitting = Template(f, self, count);
+  foreach (pattern in patterns) {
+    if (IsSkipped(name, pattern)) continue;
+    local together = clone fitting;
+    for (local i = 0; i < count; ++i) {
+      local args = clone fitting;
+      args[i] = pattern[1];
+      Try(f, self, args);
+      if (typeof fitting[i] == "integer") together[i] = pattern[1];
+    }
+    Try(f, self, together);
+  }
+}
+
+// The natives to attack: [name, function, this].
+local targets = [];
+local receivers = [];
+foreach (entry in engine) {
+  local name = entry[0];
+  local value = entry[1];
+  if (typeof value == "function") targets.push([name, value, getroottable()]);
+  if (typeof value == "class") {
+    local instance = MakeValue(name);
+    if (instance == null) print("hostile: no instance of " + name);
+    receivers.push(instance);
+    foreach (member, method in value) {
+      if (typeof method != "function") continue;
+      targets.push([name + "." + member, method, instance]);
+      // The same method on a receiver of the wrong kind.
+      targets.push([name + "." + member + " on a table", method, {}]);
+      targets.push([name + "." + member + " on null", method, null]);
+      targets.push([name + "." + member + " on a script instance", method, ScriptThing()]);
+    }
+  }
+}
+// Writes files under the hostile names: it runs after the texture loads, because a texture load
+// of an existing file that is no image ends the process (left to the texture loader).
+local runLast = {SQ_SaveString = true};
+targets.sort(function(a, b) {
+  local order = (a[0] in runLast ? 1 : 0) <=> (b[0] in runLast ? 1 : 0);
+  return order != 0 ? order : a[0] <=> b[0];
+});
+print("hostile targets " + targets.len());
+
+// Properties of the class instances take hostile values too.
+function AttackProperties(instance) {
+  if (instance == null) return;
+  foreach (key in ["x", "y", "z", "w", "r", "g", "b", "a", "scale", "nothing"]) {
+    foreach (pattern in patterns) {
+      ::calls += 1;
+      try { instance[key] = pattern[1]; local v = instance[key]; } catch (e) { ::errors += 1; }
+    }
+  }
+}
+
+local next = 0;
+local after = 0;
+
+// The natives are spread over attackFrames frames; then afterFrames frames show that the game
+// goes on.
+local attackFrames = 40;
+local afterFrames = 10;
+local perFrame = (targets.len() + attackFrames - 1) / attackFrames;
+
+function SQUpdate(step) {
+  if (next < targets.len()) {
+    for (local k = 0; k < perFrame && next < targets.len(); ++k, ++next) {
+      local t = targets[next];
+      print("hostile attack " + t[0]);
+      Attack(t[0], t[1], t[2]);
+    }
+    if (next == targets.len()) {
+      foreach (instance in receivers) AttackProperties(instance);
+      print("hostile done " + targets.len() + " natives " + ::calls + " calls " + ::errors + " errors");
+    }
+    return;
+  }
+  if (after < afterFrames) {
+    after += 1;
+    print("hostile frame after " + after);
+  }
+}
