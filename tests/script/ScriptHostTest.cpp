@@ -5,8 +5,6 @@
 #include "../support/ScratchDir.h"
 
 #include <gtest/gtest.h>
-#include <sqstdmath.h>
-#include <squirrel.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -72,25 +70,6 @@ protected:
 
 bool Has(const std::string& output, const std::string& what) {
     return output.find(what) != std::string::npos;
-}
-
-// The root-table names of the VM's own libraries, opened as the script host opens them, as a
-// script table `vmOwnNames`.
-std::string VmOwnNames() {
-    HSQUIRRELVM vm = sq_open(1024);
-    sq_pushroottable(vm);
-    sqstd_register_mathlib(vm);
-    std::string table = "local vmOwnNames = {\n";
-    sq_pushnull(vm);
-    while (SQ_SUCCEEDED(sq_next(vm, -2))) {
-        const SQChar* key = nullptr;
-        if (sq_gettype(vm, -2) == OT_STRING && SQ_SUCCEEDED(sq_getstring(vm, -2, &key)))
-            table += "  [\"" + std::string(key) + "\"] = true,\n";
-        sq_pop(vm, 2);
-    }
-    sq_pop(vm, 2);
-    sq_close(vm);
-    return table + "};\n";
 }
 
 }  // namespace
@@ -191,8 +170,7 @@ TEST_F(ScriptHostTest, NativesReachTheEngine) {
 // and extreme numbers and hostile texts (tests/script/hostile/hostile.nut): script errors come
 // back, the process neither crashes nor trips a sanitizer, and frames go on being drawn after it.
 TEST_F(ScriptHostTest, HostileCallsOfEveryNativeLeaveTheFramesRunning) {
-    const std::string script = VmOwnNames() + ScriptTest::ReadFile(QZ_HOSTILE_SCRIPT);
-    const ScriptTest::ProcessResult run = RunEngine(Packed(script), "60");
+    const ScriptTest::ProcessResult run = RunEngine(Packed(ScriptTest::HostileScript()), "60");
     // The end of the output says where a run stopped (the whole output is megabytes).
     const std::string tail = run.output.substr(run.output.size() > 20000 ? run.output.size() - 20000 : 0);
     EXPECT_EQ(run.exitCode, 0) << tail;

@@ -25,7 +25,8 @@ class ReenteringText {
 }
 
 // The argument patterns: each is tried at every parameter position and at all numeric positions
-// at once. Those marked extreme reach an integer parameter as the largest or smallest integer.
+// at once (NaN, the infinities and the largest floats reach an integer parameter as the smallest
+// integer).
 local patterns = [
   ["null", null],
   ["text", "x"],
@@ -42,39 +43,26 @@ local patterns = [
   ["script instance", ScriptThing()],
   ["throwing text form", ThrowingText()],
   ["re-entering text form", ReenteringText()],
-  ["NaN", nan, "extreme"],
-  ["infinity", inf, "extreme"],
-  ["-infinity", -inf, "extreme"],
+  ["NaN", nan],
+  ["infinity", inf],
+  ["-infinity", -inf],
   ["-1", -1],
   ["-0.5", -0.5],
-  ["largest integer", 2147483647, "extreme"],
-  ["smallest integer", smallest, "extreme"],
-  ["largest float", 3.4e38, "extreme"],
-  ["-largest float", -3.4e38, "extreme"],
+  ["largest integer", 2147483647],
+  ["smallest integer", smallest],
+  ["largest float", 3.4e38],
+  ["-largest float", -3.4e38],
   ["true", true],
   ["zero", 0],
 ];
 
-// Cases that are not run, by native and pattern name or mark ("*" for every pattern): the reason
-// is the comment.
+// Natives that are not called: the reason is the comment.
 local skipped = {
   // Aborts the process by design (its only use is to stop the game at once).
-  SQ_Abort = {["*"] = true},
+  SQ_Abort = true,
   // Ends the game.
-  SQ_Exit = {["*"] = true},
-  // x + w and y + h overflow for the largest and smallest integers; mended in the drawing code.
-  SQ_DrawBox = {extreme = true},
-  // The debug font's pen position (x += advance) overflows at the largest integer.
-  SQ_DebugPrint = {extreme = true},
-  SQ_DmgPrint = {extreme = true},
+  SQ_Exit = true,
 };
-
-function IsSkipped(name, pattern) {
-  if (!(name in skipped)) return false;
-  local cases = skipped[name];
-  if (pattern == null) return "*" in cases;
-  return ("*" in cases) || (pattern[0] in cases) || (pattern.len() > 2 && pattern[2] in cases);
-}
 
 // Calls f with self and args; true when it returned without a script error.
 function Try(f, self, args) {
@@ -160,12 +148,11 @@ function Template(f, self, count) {
 // Every hostile call of one native: wrong counts, each pattern at each position, each pattern at
 // every numeric position at once.
 function Attack(name, f, self) {
-  if (IsSkipped(name, null)) return;
+  if (name in skipped) return;
   local count = Arity(f, self);
   if (count < 0) return;
   local fitting = Template(f, self, count);
   foreach (pattern in patterns) {
-    if (IsSkipped(name, pattern)) continue;
     local together = clone fitting;
     for (local i = 0; i < count; ++i) {
       local args = clone fitting;
@@ -198,11 +185,11 @@ foreach (entry in engine) {
     }
   }
 }
-// Writes files under the hostile names: it runs after the texture loads, because a texture load
-// of an existing file that is no image ends the process (left to the texture loader).
-local runLast = {SQ_SaveString = true};
+// Writes files under the hostile names first, so the texture and file functions meet files that
+// are no images.
+local runFirst = {SQ_SaveString = true};
 targets.sort(function(a, b) {
-  local order = (a[0] in runLast ? 1 : 0) <=> (b[0] in runLast ? 1 : 0);
+  local order = (b[0] in runFirst ? 1 : 0) <=> (a[0] in runFirst ? 1 : 0);
   return order != 0 ? order : a[0] <=> b[0];
 });
 print("hostile targets " + targets.len());
