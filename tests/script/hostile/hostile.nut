@@ -36,6 +36,12 @@ local patterns = [
   ["format text", "%s%s%s%n%n%x"],
   ["escaping path", "../hostile-escape"],
   ["absolute path", "/nonexistent-hostile/x"],
+  // The engine's own files: its fonts, a texture it loads itself, the save file, the archive.
+  ["debug font", "images/X68KFont.dds"],
+  ["damage font", "images/dmgnum.tga"],
+  ["engine texture", "images/model/water/normal01.dds"],
+  ["save file", "SAVEDATA/SAVE00.BIN"],
+  ["script archive", "scripts/all.bnut.a"],
   ["array", [1, 2]],
   ["table", {a = 1}],
   ["closure", function() {}],
