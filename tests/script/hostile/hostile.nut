@@ -170,25 +170,35 @@ function Attack(name, f, self) {
   }
 }
 
+// The bound classes with an instance of each.
+local classes = [];
+foreach (entry in engine) {
+  if (typeof entry[1] != "class") continue;
+  local instance = MakeValue(entry[0]);
+  if (instance == null) print("hostile: no instance of " + entry[0]);
+  classes.push([entry[0], entry[1], instance]);
+}
+
 // The natives to attack: [name, function, this].
 local targets = [];
 local receivers = [];
 foreach (entry in engine) {
-  local name = entry[0];
-  local value = entry[1];
-  if (typeof value == "function") targets.push([name, value, getroottable()]);
-  if (typeof value == "class") {
-    local instance = MakeValue(name);
-    if (instance == null) print("hostile: no instance of " + name);
-    receivers.push(instance);
-    foreach (member, method in value) {
-      if (typeof method != "function") continue;
-      targets.push([name + "." + member, method, instance]);
-      // The same method on a receiver of the wrong kind.
-      targets.push([name + "." + member + " on a table", method, {}]);
-      targets.push([name + "." + member + " on null", method, null]);
-      targets.push([name + "." + member + " on a script instance", method, ScriptThing()]);
-    }
+  if (typeof entry[1] == "function") targets.push([entry[0], entry[1], getroottable()]);
+}
+foreach (k, c in classes) {
+  local name = c[0];
+  receivers.push(c[2]);
+  // Receivers of the wrong kind: another bound class's instance, a table, null, a script instance.
+  local wrong = [
+    ["another bound class", classes[(k + 1) % classes.len()][2]],
+    ["a table", {}],
+    ["null", null],
+    ["a script instance", ScriptThing()],
+  ];
+  foreach (member, method in c[1]) {
+    if (typeof method != "function") continue;
+    targets.push([name + "." + member, method, c[2]]);
+    foreach (receiver in wrong) targets.push([name + "." + member + " on " + receiver[0], method, receiver[1]]);
   }
 }
 // Writes files under the hostile names first, so the texture and file functions meet files that
