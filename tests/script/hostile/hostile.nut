@@ -234,8 +234,11 @@ function SQUpdate(step) {
   if (next < targets.len()) {
     for (local k = 0; k < perFrame && next < targets.len(); ++k, ++next) {
       local t = targets[next];
-      print("hostile attack " + t[0]);
-      Attack(t[0], t[1], t[2]);
+      // Every other native is called from a script thread, which has a VM handle of its own.
+      local inThread = next % 2 == 1;
+      print("hostile attack " + t[0] + (inThread ? " in a thread" : ""));
+      if (inThread) newthread(Attack).call(t[0], t[1], t[2]);
+      else Attack(t[0], t[1], t[2]);
     }
     if (next == targets.len()) {
       foreach (instance in receivers) AttackProperties(instance);
