@@ -21,7 +21,11 @@ class ThrowingText {
   function _tostring() { throw "no text"; }
 }
 class ReenteringText {
-  function _tostring() { SQ_ClearFileRequest(); SQ_SJIS_Replace("aa", "a", "b"); return "re"; }
+  function _tostring() {
+    SQ_ClearFileRequest();
+    collectgarbage();
+    return SQ_SJIS_Replace("re" + "entered", "e", "E");
+  }
 }
 
 // The argument patterns: each is tried at every parameter position and at all numeric positions
