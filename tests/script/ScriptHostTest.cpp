@@ -1,5 +1,5 @@
-// Start-up of the script host through the engine binary: each case runs a few frames in its own
-// folder with its own USRDIR/ and reads the debug output.
+// The script host through the engine binary: each case runs frames in its own folder with its own
+// USRDIR/ and reads the debug output.
 #include "ScriptArchive.h"
 #include "ScriptTestSupport.h"
 #include "../support/ScratchDir.h"
@@ -52,17 +52,17 @@ protected:
                                   std::filesystem::copy_options::recursive);
     }
 
-    // Runs the engine for kFrames frames on the archive; returns its exit code and output.
-    ScriptTest::ProcessResult RunEngine(const Archive& archive) {
+    // Runs the engine for frames frames on the archive; returns its exit code and output.
+    ScriptTest::ProcessResult RunEngine(const Archive& archive, const std::string& frames = kFrames) {
         m_temp.Write("USRDIR/scripts/.keep", "");
         if (archive.present) m_temp.Write("USRDIR/scripts/all.bnut.a", archive.bytes);
-        return ScriptTest::RunProcess({QZ_ENGINE_BINARY}, m_temp.Path().string(),
-                                      {"QZ_STEAM_SHUTDOWN_AFTER=" + std::string(kFrames),
-                                       "XDG_RUNTIME_DIR=" + (m_temp.Path() / "run").string(),
-                                       "SDL_AUDIODRIVER=dummy", "SDL_VIDEODRIVER=x11", "QZ_DIALOG_SCRIPT=ok",
-                                       // The display stack leaves blocks behind at exit; the script
-                                       // host's own leaks are checked by the in-process tests.
-                                       "ASAN_OPTIONS=detect_leaks=0"});
+        return ScriptTest::RunProcess(
+            {QZ_ENGINE_BINARY}, m_temp.Path().string(),
+            {"QZ_STEAM_SHUTDOWN_AFTER=" + frames, "XDG_RUNTIME_DIR=" + (m_temp.Path() / "run").string(),
+             "SDL_AUDIODRIVER=dummy", "SDL_VIDEODRIVER=x11", "QZ_DIALOG_SCRIPT=ok",
+             // The display stack leaves blocks behind at exit; the script
+             // host's own leaks are checked by the in-process tests.
+             "ASAN_OPTIONS=detect_leaks=0"});
     }
 
     testsupport::ScratchDir m_temp;
@@ -164,4 +164,19 @@ TEST_F(ScriptHostTest, NativesReachTheEngine) {
                              "SQ_ReleaseTexture images/model/water/normal01.dds\n", "natives done\n"})
         EXPECT_TRUE(Has(run.output, line)) << line << "\n" << run.output;
     EXPECT_EQ(ScriptTest::ReadFile((m_temp.Path() / "USRDIR/SAVEDATA/note.txt").string()), "hello");
+}
+
+// Every native the engine bound, called with wrong types, null objects, NaN, infinities, negative
+// and extreme numbers and hostile texts (tests/script/hostile/hostile.nut): script errors come
+// back, the process neither crashes nor trips a sanitizer, and frames go on being drawn after it.
+TEST_F(ScriptHostTest, HostileCallsOfEveryNativeLeaveTheFramesRunning) {
+    const ScriptTest::ProcessResult run = RunEngine(Packed(ScriptTest::HostileScript()), "60");
+    // The end of the output says where a run stopped (the whole output is megabytes).
+    const std::string tail = run.output.substr(run.output.size() > 20000 ? run.output.size() - 20000 : 0);
+    EXPECT_EQ(run.exitCode, 0) << tail;
+    for (const char* line : {"hostile targets ", "hostile done ", "hostile frame after 10\n"})
+        EXPECT_TRUE(Has(run.output, line)) << line << "\n" << tail;
+    for (const char* fault : {"runtime error:", "AddressSanitizer", "ABORT!!", "hostile: no instance"})
+        EXPECT_FALSE(Has(run.output, fault)) << fault << "\n" << tail;
+    EXPECT_FALSE(std::filesystem::exists(m_temp.Path() / "hostile-escape"));
 }

@@ -147,3 +147,14 @@ TEST_F(ScriptTaskTest, HostExceptionInUpdateAborts) {
     };
     EXPECT_DEATH(frame(), "Squirrel Error! invalid string position\n.*SQUpdate");
 }
+
+// The hostile-script table in process, where the natives find no managers and no game control:
+// every frame returns, and the leak check at exit covers what the bindings allocate.
+TEST_F(ScriptTaskTest, HostileCallsWithoutManagers) {
+    Start(ScriptTest::HostileScript());
+    ASSERT_TRUE(m_task->IsScriptReady());
+    for (int frame = 0; frame < 60; ++frame) m_task->Update();
+    for (const char* line : {"hostile done ", "hostile frame after 10\n"})
+        EXPECT_NE(m_output.find(line), std::string::npos) << line;
+    EXPECT_EQ(m_output.find("hostile: no instance"), std::string::npos);
+}

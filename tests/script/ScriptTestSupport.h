@@ -1,4 +1,4 @@
-// Small helpers for the script tests: reading a file, running a process.
+// Small helpers for the script tests: reading a file, running a process, the hostile-script table.
 #pragma once
 
 #include <string>
@@ -17,5 +17,9 @@ struct ProcessResult {
 // ("NAME=value"), and waits for it.
 ProcessResult RunProcess(const std::vector<std::string>& argv, const std::string& workDir = {},
                          const std::vector<std::string>& env = {});
+
+// The hostile-script table (hostile/hostile.nut) behind the table `vmOwnNames` of the root-table
+// names that the VM's own libraries define, opened as the script host opens them.
+std::string HostileScript();
 
 }  // namespace ScriptTest

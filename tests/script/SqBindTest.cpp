@@ -1,6 +1,7 @@
 // The global script-function table: every name with its parameter count, the binding's
 // conversion errors as scripts see them, and the answers that stand without other subsystems.
 #include "bind/SQ_Bind.h"
+#include "bind/SqFunctionRegistry.h"
 #include "bind/SqSystemFunctions.h"
 #include "SquirrelTask.h"
 
@@ -245,6 +246,32 @@ TEST_F(SqBindTest, FunctionsEnterTheRootTableInTheTableOrder) {
         root.SetValue(name, 0);
     DefineHelpers();
     EXPECT_EQ(bound, Run(names));
+}
+
+std::string g_bound;
+
+void RecordBinding(Sqrat::TableBase&, const char* name) { g_bound += std::string(name) + " "; }
+
+// The order's names first, in its order; then what it does not list, in the order added; a name
+// no module offers is traced and skipped.
+TEST_F(SqBindTest, RegistryBindsInTheOrderThenTheRest) {
+    static const Sample::SqFunctionEntry kModuleA[] = {{"A1", &RecordBinding}, {"A2", &RecordBinding}};
+    static const Sample::SqFunctionEntry kModuleB[] = {{"B1", &RecordBinding}, {"B2", &RecordBinding}};
+    Sample::SqFunctionRegistry registry;
+    registry.Add(kModuleA);
+    registry.Add(kModuleB);
+    const char* const order[] = {"B2", "A1", "Absent", "B1"};
+    std::string traced;
+    const mox::DebugSinkBinding previous =
+        mox::SetDebugSink([](void* user, const char* text,
+                             std::size_t length) { static_cast<std::string*>(user)->append(text, length); },
+                          &traced);
+    Sqrat::Table table(m_vm);
+    g_bound.clear();
+    registry.BindInOrder(table, order, 4);
+    mox::SetDebugSink(previous.sink, previous.user);
+    EXPECT_EQ(g_bound, "B2 A1 B1 A2 ");
+    EXPECT_EQ(traced, "SQ_Bind: no binding module offers Absent\n");
 }
 
 TEST_F(SqBindTest, ConversionErrorsReachScripts) {
