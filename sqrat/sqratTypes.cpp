@@ -87,20 +87,29 @@ bool ToBool(HSQUIRRELVM vm, SQInteger idx) {
     }
 }
 
-const SQChar* ToText(HSQUIRRELVM vm, SQInteger idx, SQInteger& length) {
+const SQChar* ToText(HSQUIRRELVM vm, SQInteger idx, SQInteger& length, std::string* error) {
     const SQChar* text = nullptr;
     if (sq_gettype(vm, idx) == OT_STRING && SQ_SUCCEEDED(sq_getstring(vm, idx, &text))) {
         length = sq_getsize(vm, idx);
         return text;
     }
     const SQInteger top = sq_gettop(vm);
-    sq_tostring(vm, idx);
-    if (sq_gettop(vm) == top + 1 && sq_gettype(vm, -1) == OT_STRING &&
+    const SQRESULT converted = sq_tostring(vm, idx);
+    if (SQ_SUCCEEDED(converted) && sq_gettop(vm) == top + 1 && sq_gettype(vm, -1) == OT_STRING &&
         SQ_SUCCEEDED(sq_getstring(vm, -1, &text))) {
         length = sq_getsize(vm, -1);
         return text;
     }
     sq_settop(vm, top);
+    if (SQ_FAILED(converted) && error != nullptr && error->empty()) {
+        // The value's _tostring raised: that error is the call's.
+        sq_getlasterror(vm);
+        const SQChar* thrown = nullptr;
+        *error = sq_gettype(vm, -1) == OT_STRING && SQ_SUCCEEDED(sq_getstring(vm, -1, &thrown))
+                     ? thrown
+                     : "the value has no string form";
+        sq_settop(vm, top);
+    }
     sq_pushstring(vm, "", 0);
     sq_getstring(vm, -1, &text);
     length = 0;

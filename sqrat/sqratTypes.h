@@ -38,7 +38,9 @@ bool ToFloat(HSQUIRRELVM vm, SQInteger idx, SQFloat& out);
 bool ToBool(HSQUIRRELVM vm, SQInteger idx);
 // The string form of the value at idx. A value that is no string is converted onto the top of the
 // stack, which must stay there while the text is used.
-const SQChar* ToText(HSQUIRRELVM vm, SQInteger idx, SQInteger& length);
+// The string form of the value at idx (pushed on the stack when it is not a string itself). When
+// the value's _tostring raises, error (when given) takes the raised text.
+const SQChar* ToText(HSQUIRRELVM vm, SQInteger idx, SQInteger& length, std::string* error = nullptr);
 
 template <class T>
 struct Type {
@@ -98,9 +100,9 @@ private:
 
 class CStringArg {
 public:
-    CStringArg(HSQUIRRELVM vm, SQInteger idx, std::string&) {
+    CStringArg(HSQUIRRELVM vm, SQInteger idx, std::string& error) {
         SQInteger length = 0;
-        text_ = ToText(vm, idx, length);
+        text_ = ToText(vm, idx, length, &error);
     }
     const SQChar* Get() const { return text_; }
 
@@ -110,10 +112,10 @@ private:
 
 class StringArg {
 public:
-    StringArg(HSQUIRRELVM vm, SQInteger idx, std::string&) {
+    StringArg(HSQUIRRELVM vm, SQInteger idx, std::string& error) {
         const SQInteger top = sq_gettop(vm);
         SQInteger length = 0;
-        const SQChar* text = ToText(vm, idx, length);
+        const SQChar* text = ToText(vm, idx, length, &error);
         value_.assign(text, static_cast<size_t>(length));
         sq_settop(vm, top);
     }

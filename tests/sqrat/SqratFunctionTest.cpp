@@ -115,6 +115,10 @@ TEST_F(SqratFunctionTest, StringsTakeTheStringFormOfAnyValue) {
     EXPECT_EQ("12", Eval("ProbeString(12)"));
     EXPECT_EQ("1.5", Eval("ProbeString(1.5)"));
     EXPECT_EQ("a\xC3\xA9", Eval("ProbeCString(\"a\xC3\xA9\")"));
+    // A value whose string form raises: the call raises that error, the native never runs.
+    Run("class Loud { function _tostring() { throw \"no text\"; } }");
+    EXPECT_EQ("error: no text", Eval("ProbeString(Loud())"));
+    EXPECT_EQ("error: no text", Eval("ProbeCString(Loud())"));
 }
 
 TEST_F(SqratFunctionTest, IntegersKeepTheLowBitsOfTheirType) {
