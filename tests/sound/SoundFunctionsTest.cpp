@@ -2,6 +2,7 @@
 #include "SoundTestSupport.h"
 
 #include "FakeGameManager.h"
+#include "PrintCapture.h"
 #include "QzMemoryManager.h"
 #include "QzSoundManagerAL.h"
 #include "bind/SQ_Bind.h"
@@ -10,24 +11,11 @@
 #include <sqrat.h>
 #include <sqstdaux.h>
 
-#include <cstdarg>
-#include <cstdio>
-
 using namespace soundtest;
 
 namespace {
 
 std::string g_output;
-
-void CapturePrint(HSQUIRRELVM, const SQChar* format, ...) {
-    char buffer[1024];
-    va_list args;
-    va_start(args, format);
-    std::vsnprintf(buffer, sizeof buffer, format, args);
-    va_end(args);
-    g_output += buffer;
-    g_output += '\n';
-}
 
 class SoundGameManager : public testsupport::FakeGameManager {
 public:
@@ -46,7 +34,7 @@ protected:
         MemManInit();
         m_vm = sq_open(1024);
         sqstd_seterrorhandlers(m_vm);
-        sq_setprintfunc(m_vm, CapturePrint, CapturePrint);
+        sq_setprintfunc(m_vm, CapturePrint<&g_output>, CapturePrint<&g_output>);
         sq_pushroottable(m_vm);
         Sqrat::DefaultVM::Set(m_vm);
         Sample::SQ_Bind(&m_manager, nullptr);
@@ -62,7 +50,10 @@ protected:
         std::filesystem::current_path(m_previous);
     }
 
-    std::string Run(const std::string& text) {
+    // Runs the statements, then answers what the expressions print, one line each.
+    std::string Run(const std::string& statements, const std::vector<std::string>& expressions = {}) {
+        std::string text = statements;
+        for (const std::string& expression : expressions) text += "\nprint((" + expression + ") + \"\\n\");";
         g_output.clear();
         Sqrat::Script script;
         script.CompileString(text, "test");
@@ -78,30 +69,32 @@ protected:
 };
 
 TEST_F(SoundFunctionsTest, CueIndicesComeFromFileNames) {
-    EXPECT_EQ(Run("print(SQ_LoadWav(\"se/tone_long.wav\")); print(SQ_LoadWav(\"nothing\"));"
-                  "print(SQ_LoadMp3(\"bgm/bgm_loop.mp3\"));"),
+    EXPECT_EQ(Run("", {"SQ_LoadWav(\"se/tone_long.wav\")", "SQ_LoadWav(\"nothing\")",
+                       "SQ_LoadMp3(\"bgm/bgm_loop.mp3\")"}),
               "1\n65535\n0\n");
 }
 
 TEST_F(SoundFunctionsTest, EffectsPlayStopAndReportTheirEnd) {
     EXPECT_EQ(Run("local id = SQ_PlaySE(SQ_LoadWav(\"tone_long\"), false, 1.0);\n"
-                  "print(id != -1); print(SQ_IsEndSE(id));\n"
-                  "SQ_PauseSE(id); SQ_ResumeSE(id); print(SQ_IsEndSE(id));\n"
-                  "SQ_StopSE(id); print(SQ_IsEndSE(id));\n"
-                  "local a = SQ_PlaySE(1, false, 1.0); SQ_StopAllSE(); print(SQ_IsEndSE(a));"),
+                  "local playing = SQ_IsEndSE(id);\n"
+                  "SQ_PauseSE(id); SQ_ResumeSE(id); local resumed = SQ_IsEndSE(id);\n"
+                  "SQ_StopSE(id);\n"
+                  "local a = SQ_PlaySE(1, false, 1.0); SQ_StopAllSE();",
+                  {"id != -1", "playing", "resumed", "SQ_IsEndSE(id)", "SQ_IsEndSE(a)"}),
               "true\nfalse\nfalse\ntrue\ntrue\n");
     // The channel call answers its channel; numbers outside the cue range start nothing.
-    EXPECT_EQ(Run("print(SQ_PlaySE_Channel(3, 0, false, 1.0));"
-                  "print(SQ_PlaySE(65536, false, 1.0)); print(SQ_PlaySE(-1, false, 1.0));"
-                  "print(SQ_PlaySE(65535, false, 1.0)); print(SQ_IsEndSE(-1));"
-                  "SQ_ReserveSoundChannel(2); SQ_ReleaseSoundChannel(2);"),
+    EXPECT_EQ(Run("SQ_ReserveSoundChannel(2); SQ_ReleaseSoundChannel(2);",
+                  {"SQ_PlaySE_Channel(3, 0, false, 1.0)", "SQ_PlaySE(65536, false, 1.0)",
+                   "SQ_PlaySE(-1, false, 1.0)", "SQ_PlaySE(65535, false, 1.0)", "SQ_IsEndSE(-1)"}),
               "3\n-1\n-1\n-1\ntrue\n");
 }
 
 TEST_F(SoundFunctionsTest, MusicIsHeldUntilStopped) {
-    EXPECT_EQ(Run("print(SQ_IsEndBGM()); print(SQ_PlayBGMFile(\"bgm/bgm_loop.wav\", true, 0.5));"
-                  "print(SQ_IsEndBGM()); SQ_PauseBGM(); SQ_ResumeBGM(); print(SQ_IsEndBGM());"
-                  "SQ_StopBGM(); print(SQ_IsEndBGM());"),
+    EXPECT_EQ(Run("local before = SQ_IsEndBGM();\n"
+                  "local answer = SQ_PlayBGMFile(\"bgm/bgm_loop.wav\", true, 0.5);\n"
+                  "local held = SQ_IsEndBGM(); SQ_PauseBGM(); SQ_ResumeBGM();\n"
+                  "local resumed = SQ_IsEndBGM(); SQ_StopBGM();",
+                  {"before", "answer", "held", "resumed", "SQ_IsEndBGM()"}),
               "false\n0\ntrue\ntrue\nfalse\n");
     EXPECT_EQ(m_sound.GetBGMVolume(), 127);
 }
