@@ -28,6 +28,9 @@ float Peak(const std::string& path) {
     return peak;
 }
 
+// About half a second of the driver's output (32-bit float stereo at 48 kHz).
+constexpr uintmax_t kHalfSecond = 48000 * 2 * sizeof(float) / 2;
+
 class SoundOutputTest : public ::testing::Test {
 protected:
     void TearDown() override { setenv("SDL_AUDIODRIVER", "dummy", 1); }
@@ -46,7 +49,10 @@ protected:
         } else {
             ASSERT_NE(device.PlayByIndex(cue), -1);
         }
-        RunFrames(&device, 400);
+        // Half a second of output after the start, however fast the machine runs the driver.
+        const uintmax_t start = std::filesystem::file_size(file);
+        ASSERT_TRUE(
+            RunFramesUntil(&device, [&] { return std::filesystem::file_size(file) > start + kHalfSecond; }));
         device.Term();
     }
 
