@@ -1,6 +1,13 @@
-# AddressSanitizer and UndefinedBehaviorSanitizer for every target of the build.
+# AddressSanitizer and UndefinedBehaviorSanitizer, or ThreadSanitizer, for every target of the build.
 if(QZ_SANITIZE)
   set(_qz_san -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
   add_compile_options(${_qz_san})
   add_link_options(-fsanitize=address,undefined)
+endif()
+if(QZ_SANITIZE_THREAD)
+  if(QZ_SANITIZE)
+    message(FATAL_ERROR "QZ_SANITIZE_THREAD and QZ_SANITIZE cannot be combined")
+  endif()
+  add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=thread)
 endif()

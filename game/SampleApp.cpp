@@ -12,7 +12,7 @@
 #include "mox/DebugTrace.h"
 #include "mox/Dialog.h"
 #include "standin/GameControl.h"
-#include "standin/IQzSoundManager.h"
+#include "IQzSoundManager.h"
 #include "net/GameNetworkCtrl.h"
 #include "standin/Network.h"
 #include "standin/StandInParts.h"

@@ -1,7 +1,13 @@
-// Sound functions of the global script-function table: sound effects, channels and music.
+// Sound functions of the global script-function table: sound effects, channels and music, on the
+// game manager's sound manager (neutral answers without one: no SE id, every effect ended, no cue).
 #pragma once
 
+#include <cstdint>
+
 namespace Sample {
+
+// The cue index that names no cue (LoadWav's answer for an unknown name).
+inline constexpr uint16_t kInvalidCue = 0xFFFF;
 
 class SqFunctionRegistry;
 

@@ -1,5 +1,6 @@
 #include "standin/StandInParts.h"
 
+#include "QzSoundManagerAL.h"
 #include "standin/StandInManagers.h"
 #include "mox/Steam.h"
 
@@ -20,7 +21,7 @@ QZW::IQzInputManager* CEngineParts::CreateInputManager(QZW::CQzManagerBase*& dri
 }
 
 QZW::IQzSoundManager* CEngineParts::CreateSoundManager(QZW::CQzManagerBase*& driver) {
-    auto* manager = new CSoundManager();
+    auto* manager = new QZW::Win::CQzSoundManagerAL();
     driver = manager;
     return manager;
 }

@@ -158,6 +158,9 @@ EngineFolder::EngineFolder() {
     std::filesystem::create_directories(usrdir / "images/model/water");
     std::filesystem::create_directories(m_path + "/logs");
     mkdir(Runtime().c_str(), 0700);
+    // The sound files of the sound tests, which the sound manager needs to start.
+    std::filesystem::copy(std::filesystem::path(QZ_TEST_BINARY_DIR) / "tests/sound/banks", usrdir / "sound",
+                          std::filesystem::copy_options::recursive);
     // What the renderer needs to start: the shader sources and the water normal map.
     std::filesystem::copy(std::filesystem::path(QZ_TEST_SOURCE_DIR) / "demo/shaders", usrdir / "shaders",
                           std::filesystem::copy_options::recursive);

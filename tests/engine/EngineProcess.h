@@ -43,7 +43,7 @@ private:
     std::string m_outputPath;
 };
 
-// A fresh folder holding USRDIR/ (shaders, water normal map, SAVEDATA/), logs/ and runtime/ (mode
+// A fresh folder holding USRDIR/ (sound banks, shaders, water normal map, SAVEDATA/), logs/ and runtime/ (mode
 // 0700); removed on destruction.
 class EngineFolder {
 public:

@@ -390,3 +390,25 @@ TEST_F(EngineProcessTest, RuntimeFolderFallsBackToThePrivateTmpFolder) {
 }
 
 }  // namespace
+
+// The sound manager's start-up failure ends the boot with a message, not a crash or a wait.
+TEST_F(EngineProcessTest, AnAudioDeviceThatCannotStartEndsWithTheMessage) {
+    const struct {
+        const char* what;
+        const char* driver;
+        bool removeBanks;
+    } cases[] = {{"no sound files", "dummy", true}, {"no audio output", "no-such-driver", false}};
+    for (const auto& c : cases) {
+        EngineFolder folder;
+        if (c.removeBanks) std::filesystem::remove_all(folder.Path() + "/USRDIR/sound");
+        Environment environment = BaseEnvironment(folder);
+        environment["SDL_AUDIODRIVER"] = c.driver;
+        EngineProcess engine(folder.Path(), environment);
+        EXPECT_EQ(engine.WaitForExit(), 255) << c.what << "\n" << engine.Output();
+        EXPECT_NE(engine.Output().find("MessageBox [Error] The sound device could not be started.\n"),
+                  std::string::npos)
+            << c.what << "\n"
+            << engine.Output();
+        EXPECT_EQ(engine.Output().find("frame "), std::string::npos) << c.what;
+    }
+}

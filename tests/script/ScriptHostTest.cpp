@@ -44,9 +44,10 @@ protected:
         if (std::getenv("DISPLAY") == nullptr)
             GTEST_SKIP() << "the engine needs an X display (run_tests.sh starts Xvfb)";
         mkdir((m_temp.Path() / "run").c_str(), 0700);
-        // The engine's own data (shaders, water normal map) from the demo data set; no scripts.
+        // The engine's own data (sound banks, shaders, water normal map) from the demo data set; no
+        // scripts.
         std::filesystem::create_directories(m_temp.Path() / "USRDIR/SAVEDATA");
-        for (const char* folder : {"shaders", "images"})
+        for (const char* folder : {"sound", "shaders", "images"})
             std::filesystem::copy(std::string(QZ_DEMO_USRDIR) + "/" + folder,
                                   m_temp.Path() / "USRDIR" / folder,
                                   std::filesystem::copy_options::recursive);

@@ -12,8 +12,13 @@ local counter = FrameCounter();
 local scene = SceneDemo();
 local players = PlayersDemo();
 
+// Music from the start (its cue is the file's name), a short effect once a second.
+SQ_PlayBGMFile("bgm/title.wav", true, 1.0);
+local decide = SQ_LoadWav("se/decide.wav");
+
 function SQUpdate(step) {
   counter.Advance(step);
+  if (counter.frames % 60 == 1) SQ_PlaySE(decide, false, 1.0);
   scene.Draw(counter.frames);
   players.Update();
   print("demo frame " + counter.frames);
