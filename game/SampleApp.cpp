@@ -172,7 +172,7 @@ bool CSampleApp::StartNetwork() {
     ::SNetMessageBuffer* buffers = ::GetNetMessageBuffer();
     buffers->AllocBuffers(0x80000);
     buffers->AllocResendSlots();
-    IGameNetworkServer* server = GetGameNetworkServer();
+    COfflineNetworkServer* server = GetGameNetworkServer();
     server->CreateSearchResultNodes();
     server->CreateFriendNodes();
     QZW::CQzTask* root = m_pGameManager->GetTaskManager()->GetRoot();

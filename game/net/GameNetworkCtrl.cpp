@@ -1,8 +1,12 @@
 #include "net/GameNetworkCtrl.h"
 
+#include "FieldCodec.h"
+#include "IQzGameManager.h"
+#include "net/IGameNetworkServer.h"
 #include "net/NetMessage.h"
 
 #include "mox/Logger.h"
+#include "mox/Time.h"
 
 #include <cstdio>
 #include <cstring>
@@ -10,6 +14,8 @@
 namespace {
 
 constexpr char kRolesTag[] = "CGameNetworkCtrl::UpdateSessionRoles";
+constexpr char kHeartBeatTag[] = "CGameNetworkCtrl::AutoPeer_HeartBeat";
+constexpr std::uint16_t kUnknownPing = 0xFFFF;
 
 // Member-status bits of kind 1.
 constexpr std::uint8_t kStatusHeadset = 0x01;
@@ -35,6 +41,68 @@ CGameNetworkCtrl* CGameNetworkCtrl::GetInstance() {
     static CGameNetworkCtrl ctrl(*CGameNetworkDatabase::GetInstance(), *GetNetMessageBuffer(),
                                  *SGameNetKeyBuffer::GetInstance());
     return &ctrl;
+}
+
+void CGameNetworkCtrl::ManagementNetwork() {
+    SGameNetSession& session = m_database.Session;
+    if (IsHost()) {
+        for (CGameMemberSlot& slot : session.Slot) slot.EasyMessage = -1;
+        // The voice-chat manager reports no headset until voice chat exists.
+        session.MySelf->Flags &= static_cast<std::uint16_t>(~CGameMemberSlot::kFlagHeadset);
+    }
+    StatusWord = 0;
+    SkipTimeStep = 0;
+    DrainReceivedMessages();
+    if (IsHost()) {
+        HostPeer_HeartBeat();
+    } else if (session.MySelf != nullptr && (session.MySelf->Flags & CGameMemberSlot::kFlagJoined) != 0) {
+        AutoPeer_HeartBeat();
+    }
+    if (m_server != nullptr) {
+        m_server->ExecDependFunc();
+        PollServer();
+    }
+    ReactToStatus();
+}
+
+void CGameNetworkCtrl::PollServer() {
+    Sample::IGameNetworkServer& server = *m_server;
+    const auto poll = [this](std::int32_t result, std::uint64_t succeeded, std::uint64_t failed) {
+        if (result == Sample::IGameNetworkServer::kDone) StatusWord |= succeeded;
+        if (result >= Sample::IGameNetworkServer::kFailed) StatusWord |= failed;
+    };
+    poll(server.CheckNetworkInit(&server.NetworkInitObj), kStatusInitSucceeded, kStatusInitFailed);
+    poll(server.CheckCreateSession(&server.CreateSessionObj), kStatusCreateSucceeded, kStatusCreateFailed);
+    poll(server.CheckDeleteSession(&server.CreateSessionObj), kStatusDeleteSucceeded, kStatusDeleteFailed);
+    poll(server.CheckSearchSession(&server.SearchSessionObj), kStatusSearchSucceeded, kStatusSearchFailed);
+    poll(server.CheckConnectSession(&server.ConnectSessionObj), kStatusConnectSucceeded,
+         kStatusConnectFailed);
+    poll(server.CheckConnectInviteSession(&server.ConnectSessionObj), kStatusInviteSucceeded,
+         kStatusInviteFailed);
+    poll(server.CheckDisconnectSession(&server.ConnectSessionObj), kStatusDisconnectSucceeded,
+         kStatusConnectFailed);
+    poll(server.CheckKickOut(&server.ConnectSessionObj), kStatusKicked, 0);
+}
+
+void CGameNetworkCtrl::ReactToStatus() {
+    if (m_server != nullptr) {
+        if (HasStatus(kStatusInitSucceeded)) StoreMySelfInfo(m_server->NetworkInitObj);
+        if (HasStatus(kStatusCreateSucceeded)) SetupHostSession(m_server->CreateSessionObj);
+        if (HasStatus(kStatusConnectSucceeded | kStatusInviteSucceeded))
+            SetupJoinedSession(m_server->ConnectSessionObj);
+    }
+    if (HasStatus(kStatusCreateFailed | kStatusDeleteSucceeded | kStatusDeleteFailed | kStatusConnectFailed |
+                  kStatusDisconnectSucceeded))
+        ResetSessionData();
+    if (IsHost() && IsSessionDirty()) BroadcastSessionData();
+}
+
+void CGameNetworkCtrl::StoreMySelfInfo(const Sample::SNetNetworkInitObj& record) {
+    SGameMySelfInfo& self = m_database.MySelf;
+    self.OwnID = record.OwnID;
+    std::memcpy(self.OwnName, record.OwnName, sizeof(self.OwnName));
+    self.OwnName[sizeof(self.OwnName) - 1] = '\0';
+    self.InitState = SGameMySelfInfo::kInitDone;
 }
 
 void CGameNetworkCtrl::ResetSessionData() {
@@ -97,6 +165,34 @@ bool CGameNetworkCtrl::IsOwnSlot(const CGameMemberSlot& slot) const {
     return std::strncmp(slot.MemberName, self.OwnName, CGameMemberSlot::kNameSize) == 0;
 }
 
+void CGameNetworkCtrl::SetupHostSession(const Sample::SNetCreateSessionObj& record) {
+    SGameSessionInfo info;
+    std::memcpy(info.SessionName, record.SessionName, sizeof(info.SessionName));
+    info.SessionName[sizeof(info.SessionName) - 1] = '\0';
+    info.MemberMax = record.MemberMax;
+    info.SessionFlags = record.SessionFlags;
+    info.GameVersion = record.GameVersion;
+    info.Trailer = record.Reserved1;
+    SetupHostSession(info);
+}
+
+void CGameNetworkCtrl::SetupJoinedSession(const Sample::SNetConnectSessionObj& record) {
+    SGameNetSession& session = m_database.Session;
+    if (m_server != nullptr)
+        m_server->HeartBeatCheck =
+            (session.SessionInfo.SessionFlags & SGameSessionInfo::kQuickMatch) != 0 ? 0 : 1;
+    session.SessionInfo = record.SessionInfo;
+    Sample::FieldReader word(record.SessionWord, sizeof(record.SessionWord));
+    SGameNetSession::SessionWordFields(word, session);
+    session.TagType = record.TagType;
+    ApplySessionMembers(record.Identities, record.States, record.HostAddress);
+    for (int i = 0; i < 4; ++i) {
+        m_database.Battle.BattleInfo[i] = record.BattleInfo[i];
+        m_database.Battle.BattlerInfo[i] = record.BattlerInfo[i];
+    }
+    session.State = SGameNetSession::kStateInSession;
+}
+
 void CGameNetworkCtrl::SetupHostSession(const SGameSessionInfo& info) {
     SGameNetSession& session = m_database.Session;
     session.Clear();
@@ -114,6 +210,7 @@ void CGameNetworkCtrl::SetupHostSession(const SGameSessionInfo& info) {
     host.State = CGameMemberSlot::kStatePresent;
     session.RenumberOrder();
     session.State = SGameNetSession::kStateInSession;
+    if (m_server != nullptr) m_server->HeartBeatCheck = 1;
 }
 
 std::int32_t CGameNetworkCtrl::AddSessionMember(const char* name, std::uint64_t id,
@@ -177,6 +274,7 @@ void CGameNetworkCtrl::ApplySessionMembers(const std::uint8_t* identities, const
     for (int side = 0; side < SGameNetSession::kSlotCount; ++side) {
         if (session.Battler[side] != nullptr) battlerNames[side] = session.Battler[side]->MemberName;
     }
+    if (m_server != nullptr) m_server->ManagementPeerJoinLeave_Depend(session.Slot, identities, states);
     for (int i = 0; i < SGameNetSession::kSlotCount; ++i) {
         CGameMemberSlot& slot = session.Slot[i];
         slot.DecodeIdentity(identities + i * CGameMemberSlot::kIdentitySize, CGameMemberSlot::kIdentitySize);
@@ -308,4 +406,81 @@ bool CGameNetworkCtrl::CheckGotoBeforeBattleScene() {
     const CGameMemberSlot* self = m_database.Session.MySelf;
     if (self != nullptr && self->Sequence == kSequenceLoading) return true;
     return UpdateSequence(kSequenceLoading, true);
+}
+
+void CGameNetworkCtrl::HostPeer_HeartBeat() {
+    SGameNetSession& session = m_database.Session;
+    CGameMemberSlot* self = session.MySelf;
+    if (++self->HeartBeatCount > kStatusPeriod) {
+        self->HeartBeatCount = 0;
+        MarkSessionDirty();
+    }
+    if (m_server != nullptr && m_server->HeartBeatCheck) {
+        for (CGameMemberSlot& slot : session.Slot) {
+            if (!slot.IsPresent() || &slot == self) continue;
+            // The server is asked once; the member stays until the server has removed it.
+            if (++slot.HeartBeatCount == kSilenceLimit + 1) {
+                std::printf("Work SetData_LeaveSlot for Time out heart beat\n");
+                m_server->LeaveSession(slot.Index);
+            }
+        }
+    }
+    for (int i = 0; i < SGameNetSession::kSlotCount; ++i) {
+        if (MemberNameCache[i] != session.Slot[i].MemberName) {
+            MarkSessionDirty();
+            MemberNameCache[i] = session.Slot[i].MemberName;
+        }
+    }
+}
+
+void CGameNetworkCtrl::AutoPeer_HeartBeat() {
+    SGameNetSession& session = m_database.Session;
+    CGameMemberSlot* self = session.MySelf;
+    CGameMemberSlot* host = session.Host;
+    if (host == nullptr || session.State == SGameNetSession::kStateLeftAfterDisconnect) return;
+    ++host->HeartBeatCount;
+    ++self->HeartBeatCount;
+    if (host->HeartBeatCount > kSilenceLimit) {
+        if (m_server == nullptr) return;
+        ++m_server->HostSilenceCount;
+        if (!m_server->HeartBeatCheck && m_server->HostSilenceCount <= kHostChangeWait) return;
+        m_server->LastServerError = 0;
+        if (m_server->DisconnectSession(&m_server->ConnectSessionObj) == 0)
+            session.State = SGameNetSession::kStateLeftAfterDisconnect;
+        StatusWord |= kStatusHostLost;
+        mox::Logger::GetInstance()->OutputLog(kHeartBeatTag, "myself:%llu",
+                                              static_cast<unsigned long long>(self->MemberID));
+        return;
+    }
+    if (m_server != nullptr) m_server->HostSilenceCount = 0;
+    if (self->HeartBeatCount <= kStatusPeriod) return;
+
+    std::uint8_t status[8] = {};
+    NetMessage::WriteHeader(status, sizeof(status), Msg_MemberStatus);
+    if (self->Sequence == kSequenceResultEnd && self->NextSequence != kSequenceResultEnd)
+        status[4] |= kStatusResultFinished;
+    if (self->Sequence == kSequenceResult && self->NextSequence != kSequenceResult)
+        status[4] |= kStatusInResult;
+    const int side = self->BattlerNo();
+    if (side >= 0 && self->OpponentLinked)
+        status[4] |= static_cast<std::uint8_t>(kStatusOpponentLinked0 << side);
+    status[5] = m_gameManager != nullptr ? m_gameManager->GetFps() : 0;
+    const std::uint16_t rtt = m_peerPing ? m_peerPing(host->PeerAddress.UserID) : kUnknownPing;
+    status[6] = static_cast<std::uint8_t>(rtt);
+    status[7] = static_cast<std::uint8_t>(rtt >> 8);
+    if (side >= 0 && (session.Flags & SGameNetSession::kBattlerLinkBits) != 0) {
+        std::uint8_t check[4] = {};
+        NetMessage::WriteHeader(check, sizeof(check), Msg_BattlerLinkCheck);
+        for (const CGameMemberSlot* battler : session.Battler) {
+            if (battler != nullptr) AppendFor(*battler, check);
+        }
+    }
+    AppendFor(*host, status);
+    std::uint8_t ping[8] = {};
+    NetMessage::WriteHeader(ping, sizeof(ping), Msg_Ping);
+    Sample::FieldWriter stamp(ping + 4, 4);
+    std::uint32_t now = mox::Time::GetTickMs();
+    stamp(now);
+    AppendFor(*host, ping);
+    self->HeartBeatCount = 0;
 }

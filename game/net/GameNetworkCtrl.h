@@ -20,7 +20,10 @@ class IQzGameManager;
 }
 namespace Sample {
 class IGameNetworkServer;
-}
+struct SNetNetworkInitObj;
+struct SNetCreateSessionObj;
+struct SNetConnectSessionObj;
+}  // namespace Sample
 
 class CGameNetworkCtrl {
 public:
@@ -42,8 +45,30 @@ public:
         std::function<std::uint16_t(std::uint16_t)> ReConvert;
     };
 
-    // Status bits of the current frame.
+    // Status bits of the current frame: each server check's success and failure, host lost, kicked,
+    // and the host's session data waiting to be broadcast.
+    static constexpr std::uint64_t kStatusInitSucceeded = 0x100;
+    static constexpr std::uint64_t kStatusInitFailed = 0x200;
+    static constexpr std::uint64_t kStatusCreateSucceeded = 0x400;
+    static constexpr std::uint64_t kStatusCreateFailed = 0x800;
+    static constexpr std::uint64_t kStatusDeleteSucceeded = 0x1000;
+    static constexpr std::uint64_t kStatusDeleteFailed = 0x2000;
+    static constexpr std::uint64_t kStatusSearchSucceeded = 0x4000;
+    static constexpr std::uint64_t kStatusSearchFailed = 0x8000;
+    static constexpr std::uint64_t kStatusConnectSucceeded = 0x10000;
+    static constexpr std::uint64_t kStatusConnectFailed = 0x20000;  // also a failed disconnection
+    static constexpr std::uint64_t kStatusInviteSucceeded = 0x40000;
+    static constexpr std::uint64_t kStatusInviteFailed = 0x80000;
+    static constexpr std::uint64_t kStatusDisconnectSucceeded = 0x100000;
+    static constexpr std::uint64_t kStatusHostLost = 0x20000000;
     static constexpr std::uint64_t kStatusSessionDirty = 0x40000000;
+    static constexpr std::uint64_t kStatusKicked = std::uint64_t(1) << 60;
+
+    // Heartbeats: a status or broadcast every kStatusPeriod + 1 frames; a peer is given up past
+    // kSilenceLimit silent frames, a host without the heartbeat check past kHostChangeWait more.
+    static constexpr int kStatusPeriod = 60;
+    static constexpr int kSilenceLimit = 300;
+    static constexpr int kHostChangeWait = 1800;
 
     std::uint64_t StatusWord = 0;
     std::uint8_t SkipTimeStep = 0;
@@ -66,6 +91,12 @@ public:
     // The frame rate the host reports in its broadcasts comes from the game manager (0 without).
     void SetGameManager(QZW::IQzGameManager* gameManager) { m_gameManager = gameManager; }
 
+    // The per-frame step: received messages, heartbeats, the server's work, its checks polled into
+    // the status word, and what their results start or end.
+    void ManagementNetwork();
+    bool HasStatus(std::uint64_t bits) const { return (StatusWord & bits) != 0; }
+    // The own identity from the server's network-initialisation record.
+    void StoreMySelfInfo(const Sample::SNetNetworkInitObj& record);
     // Session block cleared and every resend slot stopped.
     void ResetSessionData();
     // Frames of silence of every slot at sender's address back to 0 (not for the own id or 0).
@@ -81,6 +112,17 @@ public:
     // The host's new session from the creation record's settings: slot 0 the host and battler of
     // side 0, every link bit set.
     void SetupHostSession(const SGameSessionInfo& info);
+    void SetupHostSession(const Sample::SNetCreateSessionObj& record);
+    // A member's session from the host's answer to its join request.
+    void SetupJoinedSession(const Sample::SNetConnectSessionObj& record);
+    // Host: every slot's silence counted, members silent too long removed through the server, the
+    // session rebroadcast every kStatusPeriod + 1 frames and whenever a name changed.
+    void HostPeer_HeartBeat();
+    // Member: the host's silence counted (given up past the limits), the member's status, link
+    // checks and a ping sent to the host every kStatusPeriod + 1 frames.
+    void AutoPeer_HeartBeat();
+    // Round-trip times to peers come from the online service (0xFFFF, unknown, without).
+    void SetPeerPing(std::function<std::uint16_t(std::uint64_t)> ping) { m_peerPing = std::move(ping); }
     // Host: a peer joined; its slot index, or -1 (nothing changed) when every slot is taken.
     std::int32_t AddSessionMember(const char* name, std::uint64_t id, const SGamePeerAddress& address);
     // Host: the member of slot index left; index, or -1 for a slot outside 0..3.
@@ -144,6 +186,8 @@ private:
     void AppendFor(const CGameMemberSlot& slot, const std::uint8_t* message);
     void StoreKey(SGameKeyRing& ring, std::uint16_t frame, std::uint16_t key, std::uint16_t known);
     void UpdateDelay();
+    void PollServer();
+    void ReactToStatus();
 
     CGameNetworkDatabase& m_database;
     SNetMessageBuffer& m_messages;
@@ -151,4 +195,5 @@ private:
     SKeyHooks m_hooks;
     QZW::IQzGameManager* m_gameManager = nullptr;
     Sample::IGameNetworkServer* m_server = nullptr;
+    std::function<std::uint16_t(std::uint64_t)> m_peerPing;
 };

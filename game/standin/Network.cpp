@@ -2,8 +2,8 @@
 
 namespace Sample {
 
-IGameNetworkServer* GetGameNetworkServer() {
-    static IGameNetworkServer server;
+COfflineNetworkServer* GetGameNetworkServer() {
+    static COfflineNetworkServer server;
     return &server;
 }
 

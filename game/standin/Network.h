@@ -1,24 +1,45 @@
-// Stand-in for the lobby-session server until online play stands: its invitation sequence and
-// node pools.
+// Stand-in for the lobby-session server until online play stands: an offline server. The network
+// is never reached (the initialisation check fails), every other order is refused, and the node
+// pools are only counted.
 #pragma once
+
+#include "net/IGameNetworkServer.h"
 
 #include <cstdint>
 
 namespace Sample {
 
-class IGameNetworkServer {
+class COfflineNetworkServer : public IGameNetworkServer {
 public:
-    int GetInviteSeq() const { return m_inviteSeq; }
-    void SetInviteSeq(int seq) { m_inviteSeq = seq; }
+    std::int32_t NetworkInit(SNetNetworkInitObj*) override { return kDone; }
+    std::int32_t CreateSession(SNetCreateSessionObj*) override { return kFailed; }
+    std::int32_t DeleteSession(SNetCreateSessionObj*) override { return kFailed; }
+    std::int32_t SearchSession(SNetSearchSessionObj*) override { return kFailed; }
+    std::int32_t ConnectSession(SNetConnectSessionObj*) override { return kFailed; }
+    std::int32_t ConnectInviteSession(SNetConnectSessionObj*) override { return kFailed; }
+    std::int32_t DisconnectSession(SNetConnectSessionObj*) override { return kFailed; }
+    std::int32_t LeaveSession(std::int32_t) override { return kDone; }
+    std::int32_t CheckNetworkInit(SNetNetworkInitObj*) override { return kFailed; }
+    std::int32_t CheckCreateSession(SNetCreateSessionObj*) override { return kPending; }
+    std::int32_t CheckDeleteSession(SNetCreateSessionObj*) override { return kPending; }
+    std::int32_t CheckSearchSession(SNetSearchSessionObj*) override { return kPending; }
+    std::int32_t CheckConnectSession(SNetConnectSessionObj*) override { return kPending; }
+    std::int32_t CheckConnectInviteSession(SNetConnectSessionObj*) override { return kPending; }
+    std::int32_t CheckDisconnectSession(SNetConnectSessionObj*) override { return kPending; }
+    std::int32_t CheckKickOut(SNetConnectSessionObj*) override { return kPending; }
+    void AfterBattleSessionFinish() override {}
+    std::int32_t ClearServerData() override { return kDone; }
+    void ExecDependFunc() override {}
+    bool CheckNetworkLogin() override { return false; }
+
     void CreateSearchResultNodes() { m_searchNodes = 20; }
     void CreateFriendNodes() { m_friendNodes = 100; }
 
 private:
-    int m_inviteSeq = 0;
     int m_searchNodes = 0;
     int m_friendNodes = 0;
 };
 
-IGameNetworkServer* GetGameNetworkServer();
+COfflineNetworkServer* GetGameNetworkServer();
 
 }  // namespace Sample
