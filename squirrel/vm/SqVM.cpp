@@ -11,7 +11,7 @@
 #endif
 
 namespace {
-constexpr SQInteger kMaxNativeCalls = 200;
+constexpr SQInteger kHandlerNativeCalls = 16;  // nesting the error handler may add beyond the limit
 constexpr SQInteger kMaxCallDepth = 20000;
 constexpr SQInteger kHandlerFrames = 64;  // frames the error handler may add beyond the limit
 constexpr SQInteger kMinStackOverhead = SQVM::kStackReserve;
@@ -270,7 +270,12 @@ void SQVM::CallErrorHandler(SQObjectPtr& error) {
   Push(error);
   const SQInteger saveddepth = _handlerdepth;
   if (!_handlerdepth) _handlerdepth = _callsstacksize;
+  // the handler may report an error raised at the nesting limit
+  const SQInteger savedlimit = _nativelimit;
+  const SQInteger headroom = _sharedstate->_nativenesting + kHandlerNativeCalls;
+  if (headroom > _nativelimit) _nativelimit = headroom;
   Call(handler, 2, _top - 2, out, false);
+  _nativelimit = savedlimit;
   _handlerdepth = saveddepth;
   // the frames a handler took beyond the depth limit are not left to later calls
   if (!saveddepth && _callsstack.size() > static_cast<SQUnsignedInteger>(kMaxCallDepth))
@@ -304,17 +309,25 @@ void SQVM::CallDebugHook(SQInteger evtype, SQInteger line) {
 // ---- calls ----
 
 namespace {
+// Counts a native call or interpreter entry in its thread and in all threads while it runs.
 struct NativeCallCount {
-  SQInteger& n;
-  explicit NativeCallCount(SQInteger& c) : n(c) { ++n; }
-  ~NativeCallCount() { --n; }
+  SQInteger& thread;
+  SQInteger& all;
+  explicit NativeCallCount(SQVM* v) : thread(v->_nnativecalls), all(v->_sharedstate->_nativenesting) {
+    ++thread;
+    ++all;
+  }
+  ~NativeCallCount() {
+    --thread;
+    --all;
+  }
 };
 }  // namespace
 
 // The native's frame holds a count on the closure, so a caller need not keep it referenced.
 bool SQVM::CallNative(SQNativeClosure* nclosure, SQInteger nargs, SQInteger newbase, SQObjectPtr& retval,
                       bool& suspend) {
-  if (_nnativecalls + 1 > kMaxNativeCalls) RaiseError("Native stack overflow");
+  if (NativeNestingFull()) RaiseError("Native stack overflow");
   const SQInteger nparamscheck = nclosure->_nparamscheck;
   if (nparamscheck && ((nparamscheck > 0 && nparamscheck != nargs) || (nparamscheck < 0 && nargs < -nparamscheck)))
     RaiseError("wrong number of parameters");
@@ -340,7 +353,7 @@ bool SQVM::CallNative(SQNativeClosure* nclosure, SQInteger nargs, SQInteger newb
     _stack[static_cast<SQUnsignedInteger>(newbase)] = _weakref(nclosure->_env)->_obj;
   SQInteger ret;
   {
-    NativeCallCount count(_nnativecalls);
+    NativeCallCount count(this);
     ret = nclosure->_function(this);
   }
   suspend = ret == kSuspendFlag;
@@ -398,13 +411,13 @@ bool SQVM::CallWithTwoArgs(SQObjectPtr& closure, const SQObject& a, const SQObje
   args[1] = a;
   args[2] = b;
   _top = base + 3;
-  if (type(closure) != OT_CLOSURE || _closure(closure)->Proto()->_bgenerator || _nnativecalls + 1 > kMaxNativeCalls) {
+  if (type(closure) != OT_CLOSURE || _closure(closure)->Proto()->_bgenerator || NativeNestingFull()) {
     const bool ok = Call(closure, 3, base, outres, false);
     Pop(3);
     return ok;
   }
   // what Execute does for such a call, minus its generic set-up
-  NativeCallCount count(_nnativecalls);
+  NativeCallCount count(this);
   SQInteger traps = 0;
   temp_reg = closure;
   SQClosure* clo = _closure(closure);
@@ -625,11 +638,11 @@ bool SQVM::HandleException(SQInteger& traps, bool raiseerror) {
 
 bool SQVM::Execute(SQObjectPtr& closure, SQInteger nargs, SQInteger stackbase, SQObjectPtr& outres, bool raiseerror,
                    ExecutionType et) {
-  if (_nnativecalls + 1 > kMaxNativeCalls) {
+  if (NativeNestingFull()) {
     _lasterror = SQObjectPtr(_sharedstate->Str("Native stack overflow"));
     return false;
   }
-  NativeCallCount count(_nnativecalls);
+  NativeCallCount count(this);
   SQInteger traps = 0;
   try {
     switch (et) {
@@ -774,10 +787,10 @@ dispatch:
   ++ip;
   goto* kLabels[in->op];
 #else
-#define OPCODE(name)             \
-  case _OP_##name: ci->_ip = ip; \
-      #define OPCODE_PURE(name)  \
-  case _OP_##name:
+#define OPCODE(name) \
+  case _OP_##name:   \
+    ci->_ip = ip;    \
+#define OPCODE_PURE(name) case _OP_##name:
 #define NEXT() continue
 #define NEXT_FAST() continue
   for (;;) {
@@ -1127,8 +1140,9 @@ dispatch:
     NEXT();
   }
   OPCODE_PURE(ADD)
-  ARITH_FAST('+', IntAdd, +) OPCODE_PURE(SUB) ARITH_FAST('-', IntSub, -) OPCODE_PURE(MUL) ARITH_FAST('*', IntMul, *)
-      OPCODE_PURE(DIV) OPCODE_PURE(MOD) {
+  ARITH_FAST('+', IntAdd, +)
+  OPCODE_PURE(SUB) ARITH_FAST('-', IntSub, -) OPCODE_PURE(MUL) ARITH_FAST('*', IntMul, *) OPCODE_PURE(DIV)
+      OPCODE_PURE(MOD) {
     if ((type(STK(A1)) | type(RHS)) == OT_INTEGER) {
       const SQInteger x = _integer(STK(A1)), y = _integer(RHS);
       if (y != 0 && y != -1) {  // zero and -1 (overflow) take the general path

@@ -26,6 +26,8 @@ struct SQVM : public SQCollectable {
                ExecutionType et = ET_CALL);
   bool CallNative(SQNativeClosure* nclosure, SQInteger nargs, SQInteger newbase, SQObjectPtr& retval, bool& suspend);
   void CallErrorHandler(SQObjectPtr& e);
+  // True when no further native call or interpreter entry may nest.
+  bool NativeNestingFull() const { return _sharedstate->_nativenesting >= _nativelimit; }
   void CallDebugHook(SQInteger evtype, SQInteger line);
   // Throws (via SQVMError) unless the call succeeded; for use inside the interpreter.
   void CallOrThrow(SQObjectPtr& closure, SQInteger nparams, SQInteger stackbase, SQObjectPtr& outres);
@@ -135,7 +137,11 @@ struct SQVM : public SQCollectable {
   SQObjectPtr _debughook;
   SQObjectPtr temp_reg;
   SQSharedState* _sharedstate;
-  SQInteger _nnativecalls = 0;
+  SQInteger _nnativecalls = 0;  // native calls and interpreter entries under way in this thread
+  // A native call or interpreter entry fails while this many are under way in all threads
+  // (more while the error handler runs).
+  static constexpr SQInteger kMaxNativeCalls = 200;
+  SQInteger _nativelimit = kMaxNativeCalls;
   SQInteger _nmetamethodscall = 0;
   SQInteger _handlerdepth = 0;  // call depth where the error handler was entered, 0 outside it
   bool _suspended = false;
