@@ -80,6 +80,15 @@ struct SQVM : public SQCollectable {
   // Moves nparams values at stackbase down to the running frame's base, releases the rest of
   // the frame and makes closure its function (a tail call).
   void ReuseFrame(SQClosure* closure, SQInteger nparams, SQInteger stackbase);
+  // A call of fn (a value on the stack) other than a script function's: a native, a generator
+  // function (makes the generator), a class (makes an instance and starts its constructor)
+  // or a value with a _call metamethod; nargs arguments from stack index base on, the result
+  // to register target of the running frame (-1: none). True when a native suspended the
+  // thread (its value in outres).
+  bool CallValue(const SQObjectPtr& fn, SQInteger target, SQInteger nargs, SQInteger base, SQInteger traps,
+                 SQObjectPtr& outres);
+  // CallValue for a value that is not a native.
+  void CallObject(const SQObjectPtr& fn, SQInteger target, SQInteger nargs, SQInteger base);
   bool Run(SQObjectPtr& outres, SQInteger& traps, bool raiseerror);
   // Runs the root frame just started until it returns, handling errors raised meanwhile.
   bool RunRoot(SQObjectPtr& outres, SQInteger& traps, bool raiseerror);
