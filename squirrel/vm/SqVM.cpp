@@ -211,11 +211,6 @@ void SQVM::RaiseError(const char* fmt, ...) {
   throw SQVMError();
 }
 
-void SQVM::RaiseErrorObj(const SQObjectPtr& desc) {
-  _lasterror = desc;
-  throw SQVMError();
-}
-
 namespace {
 // Short text of a value in error messages: strings and numbers by value, others by type.
 void ValueText(const SQObject& o, char* buf, size_t size) {
@@ -430,10 +425,6 @@ bool SQVM::CallWithTwoArgs(SQObjectPtr& closure, const SQObject& a, const SQObje
   const bool ok = RunRoot(outres, traps, false);
   _top = base;  // the frame released its arguments when it left
   return ok;
-}
-
-void SQVM::CallOrThrow(SQObjectPtr& closure, SQInteger nparams, SQInteger stackbase, SQObjectPtr& outres) {
-  if (!Call(closure, nparams, stackbase, outres, false)) throw SQVMError();
 }
 
 bool SQVM::CallMetaMethod(SQObjectPtr& closure, SQInteger nparams, SQObjectPtr& outres) {

@@ -29,8 +29,6 @@ struct SQVM : public SQCollectable {
   // True when no further native call or interpreter entry may nest.
   bool NativeNestingFull() const { return _sharedstate->_nativenesting >= _nativelimit; }
   void CallDebugHook(SQInteger evtype, SQInteger line);
-  // Throws (via SQVMError) unless the call succeeded; for use inside the interpreter.
-  void CallOrThrow(SQObjectPtr& closure, SQInteger nparams, SQInteger stackbase, SQObjectPtr& outres);
   bool CallMetaMethod(SQObjectPtr& closure, SQInteger nparams, SQObjectPtr& outres);
 
   // Object operations (throw SQVMError on failure unless noted).
@@ -64,7 +62,6 @@ struct SQVM : public SQCollectable {
   bool CreateClassInstance(SQClass* theclass, SQObjectPtr& inst, SQObjectPtr& constructor);
 
   [[noreturn]] void RaiseError(const char* fmt, ...) __attribute__((format(printf, 2, 3)));
-  [[noreturn]] void RaiseErrorObj(const SQObjectPtr& desc);
   [[noreturn]] void RaiseIdxError(const SQObjectPtr& key);
   [[noreturn]] void RaiseCompareError(const SQObject& o1, const SQObject& o2);
   [[noreturn]] void RaiseParamTypeError(SQInteger nparam, SQInteger typemask, SQInteger type);
@@ -104,7 +101,6 @@ struct SQVM : public SQCollectable {
   }
   void Remove(SQInteger n);
   SQObjectPtr& Top() { return _stack[static_cast<SQUnsignedInteger>(_top - 1)]; }
-  SQObjectPtr& PopGet() { return _stack[static_cast<SQUnsignedInteger>(--_top)]; }
   SQObjectPtr& GetUp(SQInteger n) { return _stack[static_cast<SQUnsignedInteger>(_top + n)]; }
   SQObjectPtr& GetAt(SQInteger n) { return _stack[static_cast<SQUnsignedInteger>(n)]; }
   // Grows the stack so that _top + needed (and the VM's reserve) fits.
@@ -160,6 +156,5 @@ struct SQVM : public SQCollectable {
   SQInteger _suspended_traps = 0;
   bool _suspended_root = false;
   SQInteger _suspended_target = -1;
-  SQInteger _suspend_varargs = 0;
   SQUserPointer _foreignptr = nullptr;
 };
