@@ -6,6 +6,9 @@ namespace {
 
 // Locals are shown for the frames below this call depth only.
 constexpr SQInteger kLocalsDepth = 10;
+// A deeper call stack shows its innermost and outermost frames with a count of those between.
+constexpr SQInteger kInnermostFrames = 10;
+constexpr SQInteger kOutermostFrames = 10;
 
 const SQChar* OrUnknown(const SQChar* s) { return s ? s : "unknown"; }
 
@@ -87,6 +90,44 @@ void CompileError(HSQUIRRELVM v, const SQChar* desc, const SQChar* source, SQInt
        static_cast<int>(column), OrUnknown(desc));
 }
 
+// The number of frames on the VM's call stack, found in a logarithmic number of look-ups.
+SQInteger CallDepth(HSQUIRRELVM v) {
+  SQStackInfos si;
+  const auto exists = [&](SQInteger level) { return SQ_SUCCEEDED(sq_stackinfos(v, level, &si)); };
+  SQInteger low = 0, high = 1;  // low <= depth < high
+  while (exists(high - 1)) {
+    low = high;
+    high *= 2;
+  }
+  while (high - low > 1) {
+    const SQInteger mid = low + (high - low) / 2;
+    if (exists(mid - 1))
+      low = mid;
+    else
+      high = mid;
+  }
+  return low;
+}
+
+void PrintFrame(HSQUIRRELVM v, SQPRINTFUNCTION pf, SQInteger level) {
+  SQStackInfos si;
+  if (SQ_SUCCEEDED(sq_stackinfos(v, level, &si)))
+    pf(v, "*FUNCTION [%s()] %s line [%d]\n", OrUnknown(si.funcname), OrUnknown(si.source), static_cast<int>(si.line));
+}
+
+// The frames from level first on; a deep stack shows its innermost and outermost frames only.
+void PrintFrames(HSQUIRRELVM v, SQPRINTFUNCTION pf, SQInteger first) {
+  const SQInteger depth = CallDepth(v);
+  SQInteger level = first;
+  if (depth - first > kInnermostFrames + kOutermostFrames) {
+    for (; level < first + kInnermostFrames; ++level) PrintFrame(v, pf, level);
+    const SQInteger outermost = depth - kOutermostFrames;
+    pf(v, "*... [%d frames left out]\n", static_cast<int>(outermost - level));
+    level = outermost;
+  }
+  for (; level < depth; ++level) PrintFrame(v, pf, level);
+}
+
 }  // namespace
 
 void sqstd_printcallstack(HSQUIRRELVM v) {
@@ -94,9 +135,7 @@ void sqstd_printcallstack(HSQUIRRELVM v) {
   if (!pf) return;
   const SQInteger first = FirstReportedLevel(v);
   pf(v, "\nCALLSTACK\n");
-  SQStackInfos si;
-  for (SQInteger level = first; SQ_SUCCEEDED(sq_stackinfos(v, level, &si)); ++level)
-    pf(v, "*FUNCTION [%s()] %s line [%d]\n", OrUnknown(si.funcname), OrUnknown(si.source), static_cast<int>(si.line));
+  PrintFrames(v, pf, first);
   pf(v, "\nLOCALS\n");
   for (SQInteger level = first; level < kLocalsDepth; ++level) {
     SQUnsignedInteger seq = 0;

@@ -212,17 +212,16 @@ SQInstance* SQInstance::Clone(SQSharedState* ss) {
 }
 
 bool SQInstance::Get(const SQObjectPtr& key, SQObjectPtr& val) {
-  SQObjectPtr idx;
-  if (!_class || !_class->_members->Get(key, idx)) return false;
-  const SQUnsignedInteger i = static_cast<SQUnsignedInteger>(SqMemberIdx(idx));
-  val = SqRealVal(SqIsField(idx) ? _values[i] : _class->_methods[i].val);
+  const SQObjectPtr* m = _class ? Member(key) : nullptr;
+  if (!m) return false;
+  val = SqRealVal(*m);
   return true;
 }
 
 bool SQInstance::Set(const SQObjectPtr& key, const SQObjectPtr& val) {
-  SQObjectPtr idx;
-  if (!_class || !_class->_members->Get(key, idx) || !SqIsField(idx)) return false;
-  _values[static_cast<SQUnsignedInteger>(SqMemberIdx(idx))] = val;
+  SQObjectPtr* field = _class ? Field(key) : nullptr;
+  if (!field) return false;
+  *field = val;
   return true;
 }
 

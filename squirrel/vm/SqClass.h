@@ -103,6 +103,19 @@ struct SQInstance : public SQDelegable {
   SQObjectType GetType() override { return OT_INSTANCE; }
 
   SQInstance* Clone(SQSharedState* ss);
+  // The member's value for this live instance (its field, or its class's method), or null
+  // when there is no such member.
+  SQObjectPtr* Member(const SQObjectPtr& key) {
+    SQObjectPtr* idx = _class->_members->GetPtr(key);
+    if (!idx) return nullptr;
+    const SQUnsignedInteger i = static_cast<SQUnsignedInteger>(SqMemberIdx(*idx));
+    return SqIsField(*idx) ? &_values[i] : &_class->_methods[i].val;
+  }
+  // The field's slot in this live instance, or null when key names no field.
+  SQObjectPtr* Field(const SQObjectPtr& key) {
+    SQObjectPtr* idx = _class->_members->GetPtr(key);
+    return idx && SqIsField(*idx) ? &_values[static_cast<SQUnsignedInteger>(SqMemberIdx(*idx))] : nullptr;
+  }
   bool Get(const SQObjectPtr& key, SQObjectPtr& val);
   bool Set(const SQObjectPtr& key, const SQObjectPtr& val);
   bool InstanceOf(SQClass* trg);

@@ -139,9 +139,6 @@ private:
       _fs->SetStackSize(saved);
     }
   }
-  void EndScopeNoClose(SQInteger saved) {
-    if (_fs->GetStackSize() != saved) _fs->SetStackSize(saved);
-  }
 
   // Nesting of statements and expressions is bounded so that hostile input cannot exhaust
   // the C stack.

@@ -5,7 +5,6 @@
 #include "SqFunction.h"
 
 constexpr SQInteger kMaxFuncStack = 255;
-constexpr SQInteger kNoTarget = 0xFF;
 
 struct SQCompileLocal {
   SQObjectPtr _name;  // null for a temporary

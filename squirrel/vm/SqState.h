@@ -35,6 +35,9 @@ struct SQSharedState {
   SQPRINTFUNCTION _printfunc = nullptr;
   SQPRINTFUNCTION _errorfunc = nullptr;
   SQCOMPILERERROR _compilererrorhandler = nullptr;
+  // Native calls and interpreter entries under way in all threads together: the depth of
+  // the C stack that the limit of nested native calls bounds.
+  SQInteger _nativenesting = 0;
   bool _debuginfo = false;
   bool _notifyallexceptions = false;
   bool _collecting = false;

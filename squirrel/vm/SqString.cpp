@@ -38,8 +38,6 @@ SQHash HashPair(const SQChar* a, size_t alen, const SQChar* b, size_t blen) {
 
 }  // namespace
 
-SQHash SqHashString(const SQChar* s, size_t len) { return HashPair(s, len, nullptr, 0); }
-
 SQInteger SqFormatInteger(SQInteger i, SQChar* buf) {
   SQUnsignedInteger u = static_cast<SQUnsignedInteger>(i);
   if (i < 0) u = 0u - u;

@@ -17,9 +17,6 @@ struct SQString : public SQRefCounted {
   SQObjectType GetType() override { return OT_STRING; }
 };
 
-// The 32-bit string hash the table layout depends on.
-SQHash SqHashString(const SQChar* s, size_t len);
-
 // Writes i in decimal (as "%d" prints it) to buf, which holds at least 12 chars; returns the
 // length, buf is NUL-terminated.
 SQInteger SqFormatInteger(SQInteger i, SQChar* buf);

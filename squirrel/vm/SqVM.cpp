@@ -11,12 +11,11 @@
 #endif
 
 namespace {
-constexpr SQInteger kMaxNativeCalls = 200;
+constexpr SQInteger kHandlerNativeCalls = 16;  // nesting the error handler may add beyond the limit
 constexpr SQInteger kMaxCallDepth = 20000;
 constexpr SQInteger kHandlerFrames = 64;  // frames the error handler may add beyond the limit
 constexpr SQInteger kMinStackOverhead = SQVM::kStackReserve;
 constexpr SQInteger kSuspendFlag = -666;
-constexpr SQInteger kNoTargetReg = 0xFF;
 }  // namespace
 // The hot frame entry and exit, inlined into the interpreter loop.
 #define SQ_ALWAYS_INLINE inline __attribute__((always_inline))
@@ -212,11 +211,6 @@ void SQVM::RaiseError(const char* fmt, ...) {
   throw SQVMError();
 }
 
-void SQVM::RaiseErrorObj(const SQObjectPtr& desc) {
-  _lasterror = desc;
-  throw SQVMError();
-}
-
 namespace {
 // Short text of a value in error messages: strings and numbers by value, others by type.
 void ValueText(const SQObject& o, char* buf, size_t size) {
@@ -270,7 +264,12 @@ void SQVM::CallErrorHandler(SQObjectPtr& error) {
   Push(error);
   const SQInteger saveddepth = _handlerdepth;
   if (!_handlerdepth) _handlerdepth = _callsstacksize;
+  // the handler may report an error raised at the nesting limit
+  const SQInteger savedlimit = _nativelimit;
+  const SQInteger headroom = _sharedstate->_nativenesting + kHandlerNativeCalls;
+  if (headroom > _nativelimit) _nativelimit = headroom;
   Call(handler, 2, _top - 2, out, false);
+  _nativelimit = savedlimit;
   _handlerdepth = saveddepth;
   // the frames a handler took beyond the depth limit are not left to later calls
   if (!saveddepth && _callsstack.size() > static_cast<SQUnsignedInteger>(kMaxCallDepth))
@@ -304,17 +303,25 @@ void SQVM::CallDebugHook(SQInteger evtype, SQInteger line) {
 // ---- calls ----
 
 namespace {
+// Counts a native call or interpreter entry in its thread and in all threads while it runs.
 struct NativeCallCount {
-  SQInteger& n;
-  explicit NativeCallCount(SQInteger& c) : n(c) { ++n; }
-  ~NativeCallCount() { --n; }
+  SQInteger& thread;
+  SQInteger& all;
+  explicit NativeCallCount(SQVM* v) : thread(v->_nnativecalls), all(v->_sharedstate->_nativenesting) {
+    ++thread;
+    ++all;
+  }
+  ~NativeCallCount() {
+    --thread;
+    --all;
+  }
 };
 }  // namespace
 
 // The native's frame holds a count on the closure, so a caller need not keep it referenced.
 bool SQVM::CallNative(SQNativeClosure* nclosure, SQInteger nargs, SQInteger newbase, SQObjectPtr& retval,
                       bool& suspend) {
-  if (_nnativecalls + 1 > kMaxNativeCalls) RaiseError("Native stack overflow");
+  if (NativeNestingFull()) RaiseError("Native stack overflow");
   const SQInteger nparamscheck = nclosure->_nparamscheck;
   if (nparamscheck && ((nparamscheck > 0 && nparamscheck != nargs) || (nparamscheck < 0 && nargs < -nparamscheck)))
     RaiseError("wrong number of parameters");
@@ -340,7 +347,7 @@ bool SQVM::CallNative(SQNativeClosure* nclosure, SQInteger nargs, SQInteger newb
     _stack[static_cast<SQUnsignedInteger>(newbase)] = _weakref(nclosure->_env)->_obj;
   SQInteger ret;
   {
-    NativeCallCount count(_nnativecalls);
+    NativeCallCount count(this);
     ret = nclosure->_function(this);
   }
   suspend = ret == kSuspendFlag;
@@ -398,13 +405,13 @@ bool SQVM::CallWithTwoArgs(SQObjectPtr& closure, const SQObject& a, const SQObje
   args[1] = a;
   args[2] = b;
   _top = base + 3;
-  if (type(closure) != OT_CLOSURE || _closure(closure)->Proto()->_bgenerator || _nnativecalls + 1 > kMaxNativeCalls) {
+  if (type(closure) != OT_CLOSURE || _closure(closure)->Proto()->_bgenerator || NativeNestingFull()) {
     const bool ok = Call(closure, 3, base, outres, false);
     Pop(3);
     return ok;
   }
   // what Execute does for such a call, minus its generic set-up
-  NativeCallCount count(_nnativecalls);
+  NativeCallCount count(this);
   SQInteger traps = 0;
   temp_reg = closure;
   SQClosure* clo = _closure(closure);
@@ -418,10 +425,6 @@ bool SQVM::CallWithTwoArgs(SQObjectPtr& closure, const SQObject& a, const SQObje
   const bool ok = RunRoot(outres, traps, false);
   _top = base;  // the frame released its arguments when it left
   return ok;
-}
-
-void SQVM::CallOrThrow(SQObjectPtr& closure, SQInteger nparams, SQInteger stackbase, SQObjectPtr& outres) {
-  if (!Call(closure, nparams, stackbase, outres, false)) throw SQVMError();
 }
 
 bool SQVM::CallMetaMethod(SQObjectPtr& closure, SQInteger nparams, SQObjectPtr& outres) {
@@ -566,7 +569,7 @@ bool SQVM::Return(SQInteger arg0, SQInteger arg1, SQObjectPtr& retval) {
   const bool isroot = ci->_root;
   const SQInteger callerbase = ci->_prevstkbase;
   SQObjectPtr val;
-  if (arg0 != kNoTargetReg) {
+  if (arg0 != kNoTarget) {
     // moved out unless an open outer may still read the slot when the frame closes
     SQObjectPtr& slot = _stack[static_cast<SQUnsignedInteger>(_stackbase + arg1)];
     if (_openouters)
@@ -625,11 +628,11 @@ bool SQVM::HandleException(SQInteger& traps, bool raiseerror) {
 
 bool SQVM::Execute(SQObjectPtr& closure, SQInteger nargs, SQInteger stackbase, SQObjectPtr& outres, bool raiseerror,
                    ExecutionType et) {
-  if (_nnativecalls + 1 > kMaxNativeCalls) {
+  if (NativeNestingFull()) {
     _lasterror = SQObjectPtr(_sharedstate->Str("Native stack overflow"));
     return false;
   }
-  NativeCallCount count(_nnativecalls);
+  NativeCallCount count(this);
   SQInteger traps = 0;
   try {
     switch (et) {
@@ -686,11 +689,25 @@ bool SQVM::RunRoot(SQObjectPtr& outres, SQInteger& traps, bool raiseerror) {
 #define STK(a) stk[a]
 #define TARGET stk[in->_arg0]
 #define RELOAD() (stk = _stack.data() + _stackbase, ip = ci->_ip)
-// Ops whose fast path cannot fail or call out store ip only before their slow path.
 #define SAVE_IP() (ci->_ip = ip)
-// Binary operators take their right operand from a literal when A3 has kLiteralOperand.
+// The right operand of a binary op: a literal when A3 has kLiteralOperand, else a register.
 #define RHS ((A3 & kLiteralOperand) ? ci->_literals[A2] : STK(A2))
 #define SUBOP (A3 & ~kLiteralOperand)
+// A copy of a stack value for a helper that may call out (a metamethod, a native), which can
+// grow the stack or write to it under a reference.
+#define HELD(x) SQObjectPtr(x)
+// The slow path of an op: `call` runs a helper (on HELD operands) that may raise an error or
+// call out, with ip saved first for error reports and call-stack inspection; stk and ip are
+// reloaded after, then `store` puts the helper's result `res` where the op wants it.
+#define PROTECT(call, store) \
+  {                          \
+    SQObjectPtr res;         \
+    SAVE_IP();               \
+    call;                    \
+    RELOAD();                \
+    store;                   \
+  }                          \
+  NEXT()
 // +, -, *: integers wrap, mixed numbers compute in float, anything else goes through ArithOp.
 #define ARITH_FAST(opchar, intfn, floatop)                                              \
   {                                                                                     \
@@ -707,43 +724,98 @@ bool SQVM::RunRoot(SQObjectPtr& outres, SQInteger& traps, bool raiseerror) {
       TARGET = x floatop y;                                                             \
       NEXT_FAST();                                                                      \
     }                                                                                   \
-    {                                                                                   \
-      SQObjectPtr x = a, y = b, r;                                                      \
-      SAVE_IP();                                                                        \
-      ArithOp(opchar, r, x, y);                                                         \
-      RELOAD();                                                                         \
-      TARGET = std::move(r);                                                            \
-    }                                                                                   \
-    NEXT();                                                                             \
+    PROTECT(ArithOp(opchar, res, HELD(a), HELD(b)), TARGET = std::move(res));           \
   }
 // == on two values: same-typed ones by their bits, others through IsEqual.
 #define VALUES_EQUAL(a, b) (type(a) == type(b) ? _rawval(a) == _rawval(b) : IsEqual(a, b))
 // Compare-and-jump: jumps by A1 unless STK(A0) <op A3> rhs holds.
-#define JUMP_UNLESS_COMPARE(rhs)                                \
-  {                                                             \
-    const SQObjectPtr& a = STK(A0);                             \
-    const SQObjectPtr& b = (rhs);                               \
-    if ((type(a) | type(b)) == OT_INTEGER) {                    \
-      if (!CompareInts(A3, _integer(a), _integer(b))) ip += A1; \
-      NEXT_FAST();                                              \
-    }                                                           \
-    if (A3 >= CMP_EQ) {                                         \
-      if (VALUES_EQUAL(a, b) != (A3 == CMP_EQ)) ip += A1;       \
-      NEXT_FAST();                                              \
-    }                                                           \
-    if (sq_isnumeric(a) && sq_isnumeric(b)) {                   \
-      if (!SqOrderHolds(A3, SqCompareNumbers(a, b))) ip += A1;  \
-      NEXT_FAST();                                              \
-    }                                                           \
-    {                                                           \
-      SQObjectPtr x = a, y = b, r;                              \
-      SAVE_IP();                                                \
-      CmpOp(A3, x, y, r);                                       \
-      RELOAD();                                                 \
-      if (SqIsFalse(r)) ip += A1;                               \
-    }                                                           \
-    NEXT();                                                     \
+#define JUMP_UNLESS_COMPARE(rhs)                                             \
+  {                                                                          \
+    const SQObjectPtr& a = STK(A0);                                          \
+    const SQObjectPtr& b = (rhs);                                            \
+    if ((type(a) | type(b)) == OT_INTEGER) {                                 \
+      if (!CompareInts(A3, _integer(a), _integer(b))) ip += A1;              \
+      NEXT_FAST();                                                           \
+    }                                                                        \
+    if (A3 >= CMP_EQ) {                                                      \
+      if (VALUES_EQUAL(a, b) != (A3 == CMP_EQ)) ip += A1;                    \
+      NEXT_FAST();                                                           \
+    }                                                                        \
+    if (sq_isnumeric(a) && sq_isnumeric(b)) {                                \
+      if (!SqOrderHolds(A3, SqCompareNumbers(a, b))) ip += A1;               \
+      NEXT_FAST();                                                           \
+    }                                                                        \
+    PROTECT(CmpOp(A3, HELD(a), HELD(b), res), if (SqIsFalse(res)) ip += A1); \
   }
+
+SQ_ALWAYS_INLINE bool SQVM::CallValue(const SQObjectPtr& fn, SQInteger target, SQInteger nargs, SQInteger base,
+                                      SQInteger traps, SQObjectPtr& outres) {
+  if (type(fn) != OT_NATIVECLOSURE) {
+    CallObject(fn, target, nargs, base);
+    return false;
+  }
+  // natives take tail calls as plain calls; the native's frame holds the closure
+  bool suspend;
+  SQObjectPtr ret;
+  CallNative(_nativeclosure(fn), nargs, base, ret, suspend);
+  if (suspend) {
+    _suspended = true;
+    _suspended_target = target;
+    _suspended_root = ci->_root;
+    _suspended_traps = traps;
+    outres = std::move(ret);
+    return true;
+  }
+  if (target != -1) _stack[static_cast<SQUnsignedInteger>(_stackbase + target)] = std::move(ret);
+  return false;
+}
+
+// Out of the interpreter loop: these calls are rare, and the loop's hot paths keep their registers.
+__attribute__((noinline)) void SQVM::CallObject(const SQObjectPtr& fn, SQInteger target, SQInteger nargs,
+                                                SQInteger base) {
+  switch (type(fn)) {
+    case OT_CLOSURE: {  // a generator function: the call makes the generator
+      SQObjectPtr clo = fn;
+      SQClosure* c = _closure(clo);
+      StartCall(c, -1, nargs, base, false);
+      SQGenerator* gen = SQGenerator::Create(_sharedstate, c);
+      SQObjectPtr g(gen);
+      gen->Yield(this, 0);
+      LeaveFrame();
+      if (target != -1) _stack[static_cast<SQUnsignedInteger>(_stackbase + target)] = std::move(g);
+      return;
+    }
+    case OT_CLASS: {
+      SQObjectPtr cls = fn, inst, ctor;
+      CreateClassInstance(_class(cls), inst, ctor);
+      if (target != -1) _stack[static_cast<SQUnsignedInteger>(_stackbase + target)] = inst;
+      if (type(ctor) == OT_CLOSURE) {
+        _stack[static_cast<SQUnsignedInteger>(base)] = inst;
+        StartCall(_closure(ctor), -1, nargs, base, false);
+      } else if (type(ctor) == OT_NATIVECLOSURE) {
+        _stack[static_cast<SQUnsignedInteger>(base)] = inst;
+        bool suspend;
+        SQObjectPtr ret;
+        CallNative(_nativeclosure(ctor), nargs, base, ret, suspend);
+      }
+      return;
+    }
+    case OT_TABLE:
+    case OT_USERDATA:
+    case OT_INSTANCE: {
+      SQObjectPtr obj = fn, mm;
+      if (!GetMM(obj, MT_CALL, mm)) RaiseError("attempt to call '%s'", SqTypeName(type(obj)));
+      EnsureStack(nargs + 1);
+      Push(obj);
+      for (SQInteger n = 0; n < nargs; ++n) Push(_stack[static_cast<SQUnsignedInteger>(base + n)]);
+      SQObjectPtr res;
+      if (!CallMetaMethod(mm, nargs + 1, res)) throw SQVMError();
+      if (target != -1) _stack[static_cast<SQUnsignedInteger>(_stackbase + target)] = std::move(res);
+      return;
+    }
+    default: RaiseError("attempt to call '%s'", SqTypeName(type(fn)));
+  }
+}
 
 bool SQVM::Run(SQObjectPtr& outres, SQInteger& traps, bool raiseerror) {
   SQObjectPtr* stk;
@@ -751,39 +823,37 @@ bool SQVM::Run(SQObjectPtr& outres, SQInteger& traps, bool raiseerror) {
   RELOAD();
 // The instruction being run is the one before ip (one register less than a separate pointer).
 #define in (ip - 1)
+// An op starts with OPCODE when it may raise an error or call out anywhere (it stores ip into
+// the frame first: error reports and call-stack inspection read it), with OPCODE_PURE when it
+// cannot or does so only through PROTECT. Ops that build or unwind structure (returns, object
+// creation, foreach steps, traps, closing outers, class tests, the line hook) end with NEXT,
+// through the one dispatch point, which keeps their code small; the others end their fast
+// paths with NEXT_FAST, a dispatch of their own. A path with a local that has a destructor in
+// scope always ends with NEXT (a computed goto out of its scope would skip the destructor).
+// clang-format off
 #ifdef SQ_COMPUTED_GOTO
   static void* const kLabels[] = {
 #define SQ_OP_LABEL(name) &&L_##name,
       SQ_OPCODES(SQ_OP_LABEL)
 #undef SQ_OP_LABEL
   };
-// Ops that can raise errors or call out store the instruction pointer into the frame first
-// (error reports and call-stack inspection read it); pure ops do not.
 #define OPCODE(name) L_##name : ci->_ip = ip;
 #define OPCODE_PURE(name) L_##name:
-// A plain goto to the dispatch point, so locals of the op being left are destroyed (a
-// computed goto out of a scope would skip their destructors); NEXT_FAST only where no
-// object with a destructor is in scope.
 #define NEXT() goto dispatch
-#define NEXT_FAST()        \
-  do {                     \
-    ++ip;                  \
-    goto* kLabels[in->op]; \
-  } while (0)
+#define NEXT_FAST() do { ++ip; goto* kLabels[in->op]; } while (0)
 dispatch:
   ++ip;
   goto* kLabels[in->op];
 #else
-#define OPCODE(name)             \
-  case _OP_##name: ci->_ip = ip; \
-      #define OPCODE_PURE(name)  \
-  case _OP_##name:
+#define OPCODE(name) case _OP_##name: ci->_ip = ip;
+#define OPCODE_PURE(name) case _OP_##name:
 #define NEXT() continue
 #define NEXT_FAST() continue
   for (;;) {
     ++ip;
     switch (in->op) {
 #endif
+  // clang-format on
   OPCODE(LINE) {
     if (type(_debughook) != OT_NULL) {
       CallDebugHook('l', A1);
@@ -791,27 +861,41 @@ dispatch:
     }
     NEXT();
   }
-  OPCODE_PURE(LOAD) TARGET = ci->_literals[A1];
-  NEXT_FAST();
-  OPCODE_PURE(LOADINT) TARGET = static_cast<SQInteger>(A1);
-  NEXT_FAST();
+  OPCODE_PURE(LOAD) {
+    TARGET = ci->_literals[A1];
+    NEXT_FAST();
+  }
+  OPCODE_PURE(LOADINT) {
+    TARGET = static_cast<SQInteger>(A1);
+    NEXT_FAST();
+  }
   OPCODE_PURE(LOADFLOAT) {
     SQFloat f;
     memcpy(&f, &in->_arg1, sizeof f);
     TARGET = f;
-    NEXT();
+    NEXT_FAST();
   }
-  OPCODE_PURE(LOADNULLS) for (SQInteger n = 0; n < A1; ++n) STK(A0 + n).Null();
-  NEXT_FAST();
-  OPCODE_PURE(LOADBOOL) TARGET = (A1 != 0);
-  NEXT_FAST();
-  OPCODE_PURE(LOADROOT) TARGET = _roottable;
-  NEXT_FAST();
-  OPCODE_PURE(MOVE) TARGET = STK(A1);
-  NEXT_FAST();
-  OPCODE_PURE(DMOVE) STK(A0) = STK(A1);
-  STK(A2) = STK(A3);
-  NEXT_FAST();
+  OPCODE_PURE(LOADNULLS) {
+    for (SQInteger n = 0; n < A1; ++n) STK(A0 + n).Null();
+    NEXT_FAST();
+  }
+  OPCODE_PURE(LOADBOOL) {
+    TARGET = (A1 != 0);
+    NEXT_FAST();
+  }
+  OPCODE_PURE(LOADROOT) {
+    TARGET = _roottable;
+    NEXT_FAST();
+  }
+  OPCODE_PURE(MOVE) {
+    TARGET = STK(A1);
+    NEXT_FAST();
+  }
+  OPCODE_PURE(DMOVE) {
+    STK(A0) = STK(A1);
+    STK(A2) = STK(A3);
+    NEXT_FAST();
+  }
   OPCODE_PURE(GETK) {
     const SQObjectPtr& self = STK(A2);
     const SQObjectPtr& key = ci->_literals[A1];
@@ -821,10 +905,8 @@ dispatch:
         NEXT_FAST();
       }
     } else if (type(self) == OT_INSTANCE) {
-      SQInstance* inst = _instance(self);
-      if (SQObjectPtr* idx = inst->_class->_members->GetPtr(key)) {
-        const SQUnsignedInteger i = static_cast<SQUnsignedInteger>(SqMemberIdx(*idx));
-        TARGET = SqRealVal(SqIsField(*idx) ? inst->_values[i] : inst->_class->_methods[i].val);
+      if (const SQObjectPtr* m = _instance(self)->Member(key)) {
+        TARGET = SqRealVal(*m);
         NEXT_FAST();
       }
     } else if (type(self) == OT_CLASS) {
@@ -833,14 +915,7 @@ dispatch:
         NEXT_FAST();
       }
     }
-    {
-      SQObjectPtr s = self, k = key, tmp;
-      SAVE_IP();
-      GetOrThrow(s, k, tmp, A2 == 0);
-      RELOAD();
-      TARGET = std::move(tmp);
-    }
-    NEXT();
+    PROTECT(GetOrThrow(HELD(self), HELD(key), res, A2 == 0), TARGET = std::move(res));
   }
   OPCODE_PURE(GET) {
     const SQObjectPtr& self = STK(A1);
@@ -848,60 +923,48 @@ dispatch:
     if (type(self) == OT_TABLE) {
       if (SQObjectPtr* p = _table(self)->GetPtr(key)) {
         TARGET = SqRealVal(*p);
-        NEXT();
+        NEXT_FAST();
       }
     } else if (type(self) == OT_ARRAY && type(key) == OT_INTEGER) {
       SQArray* a = _array(self);
       const SQInteger idx = _integer(key);
       if (idx >= 0 && idx < a->Size()) {
         TARGET = SqRealVal(a->_values[static_cast<SQUnsignedInteger>(idx)]);
-        NEXT();
+        NEXT_FAST();
       }
     }
-    SQObjectPtr s = self, k = key, tmp;
-    SAVE_IP();
-    GetOrThrow(s, k, tmp, A1 == 0);
-    RELOAD();
-    TARGET = std::move(tmp);
-    NEXT();
+    PROTECT(GetOrThrow(HELD(self), HELD(key), res, A1 == 0), TARGET = std::move(res));
   }
   OPCODE_PURE(SET) {
     const SQObjectPtr& self = STK(A1);
     if (type(self) == OT_TABLE) {
       if (SQObjectPtr* p = _table(self)->GetPtr(STK(A2))) {
         *p = STK(A3);
-        if (A0 != kNoTargetReg) TARGET = STK(A3);
-        NEXT();
+        if (A0 != kNoTarget) TARGET = STK(A3);
+        NEXT_FAST();
       }
     } else if (type(self) == OT_ARRAY && type(STK(A2)) == OT_INTEGER) {
       SQArray* a = _array(self);
       const SQInteger idx = _integer(STK(A2));
       if (idx >= 0 && idx < a->Size()) {
         a->_values[static_cast<SQUnsignedInteger>(idx)] = STK(A3);
-        if (A0 != kNoTargetReg) TARGET = STK(A3);
-        NEXT();
+        if (A0 != kNoTarget) TARGET = STK(A3);
+        NEXT_FAST();
       }
     } else if (type(self) == OT_INSTANCE) {
-      SQInstance* inst = _instance(self);
-      SQObjectPtr* idx = inst->_class->_members->GetPtr(STK(A2));
-      if (idx && SqIsField(*idx)) {
-        inst->_values[static_cast<SQUnsignedInteger>(SqMemberIdx(*idx))] = STK(A3);
-        if (A0 != kNoTargetReg) TARGET = STK(A3);
-        NEXT();
+      if (SQObjectPtr* field = _instance(self)->Field(STK(A2))) {
+        *field = STK(A3);
+        if (A0 != kNoTarget) TARGET = STK(A3);
+        NEXT_FAST();
       }
     }
-    SQObjectPtr s = self, k = STK(A2), v = STK(A3);
-    SAVE_IP();
-    SetOrThrow(s, k, v, A1 == 0);
-    RELOAD();
-    if (A0 != kNoTargetReg) TARGET = v;
-    NEXT();
+    PROTECT((res = STK(A3), SetOrThrow(HELD(self), HELD(STK(A2)), res, A1 == 0)), if (A0 != kNoTarget) TARGET = res);
   }
   OPCODE(NEWSLOT) {
     SQObjectPtr s = STK(A1), k = STK(A2), v = STK(A3);
     NewSlot(s, k, v, false);
     RELOAD();
-    if (A0 != kNoTargetReg) TARGET = v;
+    if (A0 != kNoTarget) TARGET = v;
     NEXT();
   }
   OPCODE(NEWSLOTA) {
@@ -926,13 +989,7 @@ dispatch:
     RELOAD();
     NEXT();
   }
-  OPCODE(DELETE) {
-    SQObjectPtr s = STK(A1), k = STK(A2), res;
-    DeleteSlot(s, k, res);
-    RELOAD();
-    TARGET = std::move(res);
-    NEXT();
-  }
+  OPCODE_PURE(DELETE) PROTECT(DeleteSlot(HELD(STK(A1)), HELD(STK(A2)), res), TARGET = std::move(res));
   OPCODE_PURE(PREPCALL)
   OPCODE_PURE(PREPCALLK) {
     const SQObjectPtr& key = in->op == _OP_PREPCALLK ? ci->_literals[A1] : STK(A1);
@@ -942,7 +999,7 @@ dispatch:
         const SQObject& found = SqRealVal(*p);
         if (found._type == TARGET._type && found._unVal.raw == TARGET._unVal.raw && A0 != A2) {
           STK(A3) = self;  // the register already holds the function
-          NEXT();
+          NEXT_FAST();
         }
         SQObjectPtr fn = found;
         STK(A3) = self;
@@ -950,10 +1007,8 @@ dispatch:
         NEXT();
       }
     } else if (type(self) == OT_INSTANCE) {
-      SQInstance* inst = _instance(self);
-      if (SQObjectPtr* idx = inst->_class->_members->GetPtr(key)) {
-        const SQUnsignedInteger i = static_cast<SQUnsignedInteger>(SqMemberIdx(*idx));
-        SQObjectPtr fn = SqRealVal(SqIsField(*idx) ? inst->_values[i] : inst->_class->_methods[i].val);
+      if (const SQObjectPtr* m = _instance(self)->Member(key)) {
+        SQObjectPtr fn = SqRealVal(*m);
         STK(A3) = self;
         TARGET = std::move(fn);
         NEXT();
@@ -965,25 +1020,31 @@ dispatch:
         if (SQObjectPtr* p = dd->GetPtr(key)) {
           STK(A3) = self;
           TARGET = *p;
-          NEXT();
+          NEXT_FAST();
         }
       }
     }
-    SQObjectPtr s = self, k = key, tmp;
-    SAVE_IP();
-    GetOrThrow(s, k, tmp, A2 == 0);
-    RELOAD();
-    STK(A3) = s;
-    TARGET = std::move(tmp);
-    NEXT();
+    SQObjectPtr s = self;  // this, also when the lookup changes its register
+    PROTECT(GetOrThrow(s, HELD(key), res, A2 == 0), (STK(A3) = s, TARGET = std::move(res)));
   }
   OPCODE(CALL)
   OPCODE(TAILCALL) {
-    if (type(STK(A1)) == OT_CLOSURE && in->op == _OP_CALL && !_closure(STK(A1))->Proto()->_bgenerator) {
-      // the common case: the closure stays referenced by its register during the call
+    if (type(STK(A1)) == OT_CLOSURE && !_closure(STK(A1))->Proto()->_bgenerator) {
+      // the closure stays referenced by its register during the call
       SQClosure* c = _closure(STK(A1));
-      const SQInteger target = A0 == kNoTargetReg ? -1 : A0;
       const SQInteger newbase = _stackbase + A2;
+      if (in->op == _OP_TAILCALL && !ci->_generator && ci->_etraps == 0) {
+        // a tail call: the callee takes over this frame
+        if (const SQInstruction* start = EnterPlainTailCall(c, A3, newbase)) {
+          stk = _stack.data() + _stackbase;
+          ip = start;
+          NEXT_FAST();
+        }
+        StartCall(c, ci->_target, A3, newbase, true);
+        RELOAD();
+        NEXT_FAST();
+      }
+      const SQInteger target = A0 == kNoTarget ? -1 : A0;
       // (an outer open on the closure's register would let the callee overwrite it)
       if (A1 < A2 && !HasOpenOuterAt(_stackbase + A1)) {
         if (const SQInstruction* start = EnterPlainCall(c, target, A3, newbase)) {
@@ -992,102 +1053,21 @@ dispatch:
           NEXT_FAST();
         }
       }
-      StartCall(c, target, A3, _stackbase + A2, false);
+      StartCall(c, target, A3, newbase, false);
       RELOAD();
       NEXT_FAST();
     }
-    if (type(STK(A1)) == OT_NATIVECLOSURE) {
-      // natives take tail calls as plain calls; the native's frame holds the closure
-      const SQInteger target = A0 == kNoTargetReg ? -1 : A0;
-      bool suspend;
-      SQObjectPtr ret;
-      CallNative(_nativeclosure(STK(A1)), A3, _stackbase + A2, ret, suspend);
-      RELOAD();
-      if (suspend) {
-        _suspended = true;
-        _suspended_target = target;
-        _suspended_root = ci->_root;
-        _suspended_traps = traps;
-        outres = std::move(ret);
-        return true;
-      }
-      if (target != -1) STK(target) = std::move(ret);
-      NEXT();
-    }
-    if (in->op == _OP_TAILCALL && type(STK(A1)) == OT_CLOSURE && !ci->_generator && ci->_etraps == 0) {
-      // a tail call: the callee takes over this frame
-      if (const SQInstruction* start = EnterPlainTailCall(_closure(STK(A1)), A3, _stackbase + A2)) {
-        stk = _stack.data() + _stackbase;
-        ip = start;
-        NEXT_FAST();
-      }
-    }
-    SQObjectPtr clo = STK(A1);
-    const SQInteger target = A0 == kNoTargetReg ? -1 : A0;
-    switch (type(clo)) {
-      case OT_CLOSURE: {
-        SQClosure* c = _closure(clo);
-        if (in->op == _OP_TAILCALL && !c->Proto()->_bgenerator && !ci->_generator && ci->_etraps == 0) {
-          StartCall(c, ci->_target, A3, _stackbase + A2, true);
-          RELOAD();
-          NEXT();
-        }
-        if (c->Proto()->_bgenerator) {
-          StartCall(c, -1, A3, _stackbase + A2, false);
-          SQGenerator* gen = SQGenerator::Create(_sharedstate, c);
-          SQObjectPtr g(gen);
-          gen->Yield(this, 0);
-          LeaveFrame();
-          RELOAD();
-          if (target != -1) STK(target) = g;
-          NEXT();
-        }
-        StartCall(c, target, A3, _stackbase + A2, false);
-        RELOAD();
-        NEXT();
-      }
-      case OT_CLASS: {
-        SQObjectPtr inst, ctor;
-        CreateClassInstance(_class(clo), inst, ctor);
-        if (target != -1) STK(target) = inst;
-        if (type(ctor) == OT_CLOSURE) {
-          STK(A2) = inst;
-          StartCall(_closure(ctor), -1, A3, _stackbase + A2, false);
-        } else if (type(ctor) == OT_NATIVECLOSURE) {
-          STK(A2) = inst;
-          bool suspend;
-          SQObjectPtr ret;
-          CallNative(_nativeclosure(ctor), A3, _stackbase + A2, ret, suspend);
-        }
-        RELOAD();
-        NEXT();
-      }
-      case OT_TABLE:
-      case OT_USERDATA:
-      case OT_INSTANCE: {
-        SQObjectPtr mm;
-        if (GetMM(clo, MT_CALL, mm)) {
-          EnsureStack(A3 + 1);
-          RELOAD();
-          Push(clo);
-          for (SQInteger n = 0; n < A3; ++n) Push(STK(A2 + n));
-          SQObjectPtr res;
-          if (!CallMetaMethod(mm, A3 + 1, res)) throw SQVMError();
-          RELOAD();
-          if (target != -1) STK(target) = std::move(res);
-          NEXT();
-        }
-        RaiseError("attempt to call '%s'", SqTypeName(type(clo)));
-      }
-      default: RaiseError("attempt to call '%s'", SqTypeName(type(clo)));
-    }
+    // a native suspending the thread ends the loop
+    if (CallValue(STK(A1), A0 == kNoTarget ? -1 : A0, A3, _stackbase + A2, traps, outres)) return true;
+    RELOAD();
+    NEXT_FAST();
   }
   OPCODE_PURE(RETURN) {
     if (!ci->_generator && type(_debughook) == OT_NULL && !HasOpenOuters(_stackbase)) {
       if (ci->_root) {
         // the end of a call from native code: the value goes to the caller's result
         SQObjectPtr val;
-        if (A0 != kNoTargetReg) val = std::move(STK(A1));
+        if (A0 != kNoTarget) val = std::move(STK(A1));
         LeaveFrame();
         outres = std::move(val);
         return true;
@@ -1100,7 +1080,7 @@ dispatch:
         SQObjectPtr& slot = _stack[static_cast<SQUnsignedInteger>(dest)];
         // the old value may be the closure this frame borrows: it goes once the frame is left
         const SQObject old = slot;
-        if (A0 != kNoTargetReg) {
+        if (A0 != kNoTarget) {
           SQObjectPtr& val = STK(A1);
           static_cast<SQObject&>(slot) = val;
           val._type = OT_NULL;
@@ -1113,7 +1093,7 @@ dispatch:
         SqReleaseRaw(old._type, old._unVal);
       } else {
         SQObjectPtr val;
-        if (A0 != kNoTargetReg) val = std::move(STK(A1));
+        if (A0 != kNoTarget) val = std::move(STK(A1));
         LeaveFrame();
         if (target != -1) _stack[static_cast<SQUnsignedInteger>(dest)] = std::move(val);
       }
@@ -1126,9 +1106,11 @@ dispatch:
     RELOAD();
     NEXT();
   }
-  OPCODE_PURE(ADD)
-  ARITH_FAST('+', IntAdd, +) OPCODE_PURE(SUB) ARITH_FAST('-', IntSub, -) OPCODE_PURE(MUL) ARITH_FAST('*', IntMul, *)
-      OPCODE_PURE(DIV) OPCODE_PURE(MOD) {
+  OPCODE_PURE(ADD) ARITH_FAST('+', IntAdd, +);
+  OPCODE_PURE(SUB) ARITH_FAST('-', IntSub, -);
+  OPCODE_PURE(MUL) ARITH_FAST('*', IntMul, *);
+  OPCODE_PURE(DIV)
+  OPCODE_PURE(MOD) {
     if ((type(STK(A1)) | type(RHS)) == OT_INTEGER) {
       const SQInteger x = _integer(STK(A1)), y = _integer(RHS);
       if (y != 0 && y != -1) {  // zero and -1 (overflow) take the general path
@@ -1136,32 +1118,14 @@ dispatch:
         NEXT_FAST();
       }
     }
-    SQObjectPtr x = STK(A1), y = RHS, r;
-    SAVE_IP();
-    ArithOp(in->op == _OP_DIV ? '/' : '%', r, x, y);
-    RELOAD();
-    TARGET = std::move(r);
-    NEXT();
+    PROTECT(ArithOp(in->op == _OP_DIV ? '/' : '%', res, HELD(STK(A1)), HELD(RHS)), TARGET = std::move(res));
   }
   OPCODE_PURE(BITW) {
     if ((type(STK(A1)) | type(RHS)) == OT_INTEGER) {
-      const SQInteger x = _integer(STK(A1)), y = _integer(RHS);
-      const SQUnsignedInteger ux = static_cast<SQUnsignedInteger>(x);
-      switch (SUBOP) {
-        case BW_AND: TARGET = static_cast<SQInteger>(x & y); break;
-        case BW_OR: TARGET = static_cast<SQInteger>(x | y); break;
-        case BW_XOR: TARGET = static_cast<SQInteger>(x ^ y); break;
-        case BW_SHIFTL: TARGET = static_cast<SQInteger>(ux << (y & 31)); break;
-        case BW_SHIFTR: TARGET = static_cast<SQInteger>(x >> (y & 31)); break;
-        default: TARGET = static_cast<SQInteger>(ux >> (y & 31)); break;
-      }
+      TARGET = SqIntBitwise(SUBOP, _integer(STK(A1)), _integer(RHS));
       NEXT_FAST();
     }
-    SQObjectPtr r;
-    SAVE_IP();
-    BitwOp(SUBOP, r, STK(A1), RHS);
-    TARGET = std::move(r);
-    NEXT();
+    PROTECT(BitwOp(SUBOP, res, HELD(STK(A1)), HELD(RHS)), TARGET = std::move(res));
   }
   OPCODE_PURE(EQ)
   OPCODE_PURE(NE) {
@@ -1186,52 +1150,46 @@ dispatch:
       TARGET = SqOrderHolds(SUBOP, SqCompareNumbers(a, b));
       NEXT_FAST();
     }
-    SQObjectPtr x = a, y = b, r;
-    SAVE_IP();
-    CmpOp(SUBOP, x, y, r);
-    RELOAD();
-    TARGET = std::move(r);
-    NEXT();
+    PROTECT(CmpOp(SUBOP, HELD(a), HELD(b), res), TARGET = std::move(res));
   }
-  OPCODE_PURE(JMP) ip += A1;
-  NEXT_FAST();
-  OPCODE_PURE(JZ) if (SqIsFalse(STK(A0))) ip += A1;
-  NEXT_FAST();
-  OPCODE_PURE(JCMP) JUMP_UNLESS_COMPARE(STK(A2)) OPCODE_PURE(AND) {
+  OPCODE_PURE(JMP) {
+    ip += A1;
+    NEXT_FAST();
+  }
+  OPCODE_PURE(JZ) {
+    if (SqIsFalse(STK(A0))) ip += A1;
+    NEXT_FAST();
+  }
+  OPCODE_PURE(JCMP) JUMP_UNLESS_COMPARE(STK(A2));
+  OPCODE_PURE(JCMPK) JUMP_UNLESS_COMPARE(ci->_literals[A2]);
+  OPCODE_PURE(AND) {
     if (SqIsFalse(STK(A2))) {
       TARGET = STK(A2);
       ip += A1;
     }
-    NEXT();
+    NEXT_FAST();
   }
   OPCODE_PURE(OR) {
     if (!SqIsFalse(STK(A2))) {
       TARGET = STK(A2);
       ip += A1;
     }
-    NEXT();
+    NEXT_FAST();
   }
-  OPCODE_PURE(NOT) TARGET = SqIsFalse(STK(A1));
-  NEXT_FAST();
-  OPCODE(NEG) {
-    SQObjectPtr x = STK(A1), r;
-    NegOp(r, x);
-    RELOAD();
-    TARGET = std::move(r);
-    NEXT();
+  OPCODE_PURE(NOT) {
+    TARGET = SqIsFalse(STK(A1));
+    NEXT_FAST();
   }
+  OPCODE_PURE(NEG) PROTECT(NegOp(res, HELD(STK(A1))), TARGET = std::move(res));
   OPCODE(BWNOT) {
     if (type(STK(A1)) != OT_INTEGER) RaiseError("attempt to perform a bitwise op on a %s", SqTypeName(type(STK(A1))));
     TARGET = static_cast<SQInteger>(~_integer(STK(A1)));
-    NEXT();
+    NEXT_FAST();
   }
-  OPCODE(INC)
-  OPCODE(PINC) {
-    SQObjectPtr s = STK(A1), k = STK(A2), r;
-    DerefInc('+', r, s, k, SQObjectPtr(static_cast<SQInteger>(static_cast<int8_t>(A3))), in->op == _OP_PINC);
-    RELOAD();
-    TARGET = std::move(r);
-    NEXT();
+  OPCODE_PURE(INC)
+  OPCODE_PURE(PINC) {
+    const SQObjectPtr step(static_cast<SQInteger>(static_cast<int8_t>(A3)));
+    PROTECT(DerefInc('+', res, HELD(STK(A1)), HELD(STK(A2)), step, in->op == _OP_PINC), TARGET = std::move(res));
   }
   OPCODE_PURE(INCL)
   OPCODE_PURE(PINCL) {
@@ -1241,34 +1199,25 @@ dispatch:
       const SQInteger old = _integer(o);
       o = IntAdd(old, diff);
       TARGET = in->op == _OP_PINCL ? old : _integer(o);
-      NEXT();
+      NEXT_FAST();
     }
-    SQObjectPtr old = o, r;
-    SAVE_IP();
-    ArithOp('+', r, old, SQObjectPtr(diff));
-    RELOAD();
-    STK(A1) = r;
-    TARGET = in->op == _OP_PINCL ? old : r;
-    NEXT();
+    const SQObjectPtr old = o;
+    PROTECT(ArithOp('+', res, old, SQObjectPtr(diff)), (STK(A1) = res, TARGET = in->op == _OP_PINCL ? old : res));
   }
-  OPCODE(COMPARITH) {
-    const SQInteger selfidx = (static_cast<SQUnsignedInteger>(A1) & 0xFFFF0000u) >> 16;
-    SQObjectPtr s = STK(selfidx), k = STK(A2), v = STK(A1 & 0xFFFF), r;
-    DerefInc(A3, r, s, k, v, false);
-    RELOAD();
-    TARGET = std::move(r);
-    NEXT();
+  OPCODE_PURE(COMPARITH) {
+    const SQInteger self = (static_cast<SQUnsignedInteger>(A1) & 0xFFFF0000u) >> 16, value = A1 & 0xFFFF;
+    PROTECT(DerefInc(A3, res, HELD(STK(self)), HELD(STK(A2)), HELD(STK(value)), false), TARGET = std::move(res));
   }
   OPCODE_PURE(GETOUTER) {
     SQOuter* o = _outer(_closure(ci->_closure)->_outervalues[static_cast<SQUnsignedInteger>(A1)]);
     TARGET = *o->_valptr;
-    NEXT();
+    NEXT_FAST();
   }
   OPCODE_PURE(SETOUTER) {
     SQOuter* o = _outer(_closure(ci->_closure)->_outervalues[static_cast<SQUnsignedInteger>(A1)]);
     *o->_valptr = STK(A2);
-    if (A0 != kNoTargetReg) TARGET = STK(A2);
-    NEXT();
+    if (A0 != kNoTarget) TARGET = STK(A2);
+    NEXT_FAST();
   }
   OPCODE(NEWOBJ) {
     switch (A3) {
@@ -1286,7 +1235,7 @@ dispatch:
           base = _class(STK(A1));
         }
         SQObjectPtr attrs;
-        if (A2 != kNoTargetReg) attrs = STK(A2);
+        if (A2 != kNoTarget) attrs = STK(A2);
         SQObjectPtr cls(SQClass::Create(_sharedstate, base));
         _class(cls)->_attributes = attrs;
         if (base && type(base->_metamethods[MT_INHERITED]) != OT_NULL) {
@@ -1337,23 +1286,21 @@ dispatch:
     NEXT();
   }
   OPCODE(FOREACH) {
-    {
-      // arrays and tables step inline while the iterator holds a position (null: the start)
-      const SQObjectPtr& cont = STK(A0);
-      SQObjectPtr* slots = &STK(A2);  // key, value, iterator
-      const SQObjectType itype = type(slots[2]);
-      if ((itype == OT_INTEGER || itype == OT_NULL) && (type(cont) == OT_ARRAY || type(cont) == OT_TABLE)) {
-        const SQInteger pos = itype == OT_NULL ? 0 : _integer(slots[2]);
-        const SQInteger next = type(cont) == OT_ARRAY ? _array(cont)->Next(pos, slots[0], slots[1])
-                                                      : _table(cont)->Next(pos, slots[0], slots[1]);
-        if (next < 0) {
-          ip += A1;
-          NEXT();
-        }
-        slots[2] = next;
-        ++ip;  // over POSTFOREACH
+    // arrays and tables step inline while the iterator holds a position (null: the start)
+    const SQObjectPtr& cont = STK(A0);
+    SQObjectPtr* slots = &STK(A2);  // key, value, iterator
+    const SQObjectType itype = type(slots[2]);
+    if ((itype == OT_INTEGER || itype == OT_NULL) && (type(cont) == OT_ARRAY || type(cont) == OT_TABLE)) {
+      const SQInteger pos = itype == OT_NULL ? 0 : _integer(slots[2]);
+      const SQInteger next = type(cont) == OT_ARRAY ? _array(cont)->Next(pos, slots[0], slots[1])
+                                                    : _table(cont)->Next(pos, slots[0], slots[1]);
+      if (next < 0) {
+        ip += A1;
         NEXT();
       }
+      slots[2] = next;
+      ++ip;  // over POSTFOREACH
+      NEXT();
     }
     int jump = 1;
     const bool more = ForEach(_stackbase + A0, _stackbase + A2, jump, raiseerror && traps == 0);
@@ -1365,13 +1312,7 @@ dispatch:
     if (type(STK(A0)) == OT_GENERATOR && _generator(STK(A0))->_state == SQGenerator::eDead) ip += A1 - 1;
     NEXT();
   }
-  OPCODE(TYPEOF) {
-    SQObjectPtr x = STK(A1), r;
-    TypeOf(x, r);
-    RELOAD();
-    TARGET = std::move(r);
-    NEXT();
-  }
+  OPCODE_PURE(TYPEOF) PROTECT(TypeOf(HELD(STK(A1)), res), TARGET = std::move(res));
   OPCODE(INSTANCEOF) {
     if (type(STK(A2)) != OT_CLASS)
       RaiseError("cannot apply instanceof between a %s and a %s", SqTypeName(type(STK(A1))), SqTypeName(type(STK(A2))));
@@ -1385,13 +1326,7 @@ dispatch:
     TARGET = found;
     NEXT();
   }
-  OPCODE(CLONE) {
-    SQObjectPtr x = STK(A1), r;
-    Clone(x, r);
-    RELOAD();
-    TARGET = std::move(r);
-    NEXT();
-  }
+  OPCODE_PURE(CLONE) PROTECT(Clone(HELD(STK(A1)), res), TARGET = std::move(res));
   OPCODE(THROW) {
     _lasterror = STK(A0);
     throw SQVMError();
@@ -1419,7 +1354,7 @@ dispatch:
     if (!ci->_generator)
       RaiseError("trying to yield a '%s',only genenerator can be yielded", SqTypeName(type(ci->_closure)));
     SQObjectPtr val;
-    if (A0 != kNoTargetReg) val = STK(A1);
+    if (A0 != kNoTarget) val = STK(A1);
     traps -= ci->_etraps;
     ci->_generator->Yield(this, 0);
     const bool isroot = ci->_root;
@@ -1430,14 +1365,9 @@ dispatch:
     NEXT();
   }
   OPCODE(RESUME) {
-    SQObjectPtr g = STK(A1);
-    if (type(g) != OT_GENERATOR)
-      RaiseError("trying to resume a '%s',only genenerator can be resumed", SqTypeName(type(g)));
-    SQObjectPtr r;
-    ResumeGenerator(_generator(g), r, raiseerror && traps == 0);
-    RELOAD();
-    TARGET = std::move(r);
-    NEXT();
+    if (type(STK(A1)) != OT_GENERATOR)
+      RaiseError("trying to resume a '%s',only genenerator can be resumed", SqTypeName(type(STK(A1))));
+    PROTECT(ResumeGenerator(_generator(HELD(STK(A1))), res, raiseerror && traps == 0), TARGET = std::move(res));
   }
   OPCODE_PURE(GETBASE) {
     SQClosure* c = _closure(ci->_closure);
@@ -1451,7 +1381,6 @@ dispatch:
     if (HasOpenOuters(_stackbase + A1)) CloseOuters(_stackbase + A1);
     NEXT();
   }
-  OPCODE_PURE(JCMPK) JUMP_UNLESS_COMPARE(ci->_literals[A2])
 #ifndef SQ_COMPUTED_GOTO
 }
 }

@@ -26,9 +26,9 @@ struct SQVM : public SQCollectable {
                ExecutionType et = ET_CALL);
   bool CallNative(SQNativeClosure* nclosure, SQInteger nargs, SQInteger newbase, SQObjectPtr& retval, bool& suspend);
   void CallErrorHandler(SQObjectPtr& e);
+  // True when no further native call or interpreter entry may nest.
+  bool NativeNestingFull() const { return _sharedstate->_nativenesting >= _nativelimit; }
   void CallDebugHook(SQInteger evtype, SQInteger line);
-  // Throws (via SQVMError) unless the call succeeded; for use inside the interpreter.
-  void CallOrThrow(SQObjectPtr& closure, SQInteger nparams, SQInteger stackbase, SQObjectPtr& outres);
   bool CallMetaMethod(SQObjectPtr& closure, SQInteger nparams, SQObjectPtr& outres);
 
   // Object operations (throw SQVMError on failure unless noted).
@@ -62,7 +62,6 @@ struct SQVM : public SQCollectable {
   bool CreateClassInstance(SQClass* theclass, SQObjectPtr& inst, SQObjectPtr& constructor);
 
   [[noreturn]] void RaiseError(const char* fmt, ...) __attribute__((format(printf, 2, 3)));
-  [[noreturn]] void RaiseErrorObj(const SQObjectPtr& desc);
   [[noreturn]] void RaiseIdxError(const SQObjectPtr& key);
   [[noreturn]] void RaiseCompareError(const SQObject& o1, const SQObject& o2);
   [[noreturn]] void RaiseParamTypeError(SQInteger nparam, SQInteger typemask, SQInteger type);
@@ -78,6 +77,15 @@ struct SQVM : public SQCollectable {
   // Moves nparams values at stackbase down to the running frame's base, releases the rest of
   // the frame and makes closure its function (a tail call).
   void ReuseFrame(SQClosure* closure, SQInteger nparams, SQInteger stackbase);
+  // A call of fn (a value on the stack) other than a script function's: a native, a generator
+  // function (makes the generator), a class (makes an instance and starts its constructor)
+  // or a value with a _call metamethod; nargs arguments from stack index base on, the result
+  // to register target of the running frame (-1: none). True when a native suspended the
+  // thread (its value in outres).
+  bool CallValue(const SQObjectPtr& fn, SQInteger target, SQInteger nargs, SQInteger base, SQInteger traps,
+                 SQObjectPtr& outres);
+  // CallValue for a value that is not a native.
+  void CallObject(const SQObjectPtr& fn, SQInteger target, SQInteger nargs, SQInteger base);
   bool Run(SQObjectPtr& outres, SQInteger& traps, bool raiseerror);
   // Runs the root frame just started until it returns, handling errors raised meanwhile.
   bool RunRoot(SQObjectPtr& outres, SQInteger& traps, bool raiseerror);
@@ -93,7 +101,6 @@ struct SQVM : public SQCollectable {
   }
   void Remove(SQInteger n);
   SQObjectPtr& Top() { return _stack[static_cast<SQUnsignedInteger>(_top - 1)]; }
-  SQObjectPtr& PopGet() { return _stack[static_cast<SQUnsignedInteger>(--_top)]; }
   SQObjectPtr& GetUp(SQInteger n) { return _stack[static_cast<SQUnsignedInteger>(_top + n)]; }
   SQObjectPtr& GetAt(SQInteger n) { return _stack[static_cast<SQUnsignedInteger>(n)]; }
   // Grows the stack so that _top + needed (and the VM's reserve) fits.
@@ -135,7 +142,11 @@ struct SQVM : public SQCollectable {
   SQObjectPtr _debughook;
   SQObjectPtr temp_reg;
   SQSharedState* _sharedstate;
-  SQInteger _nnativecalls = 0;
+  SQInteger _nnativecalls = 0;  // native calls and interpreter entries under way in this thread
+  // A native call or interpreter entry fails while this many are under way in all threads
+  // (more while the error handler runs).
+  static constexpr SQInteger kMaxNativeCalls = 200;
+  SQInteger _nativelimit = kMaxNativeCalls;
   SQInteger _nmetamethodscall = 0;
   SQInteger _handlerdepth = 0;  // call depth where the error handler was entered, 0 outside it
   bool _suspended = false;
@@ -145,6 +156,5 @@ struct SQVM : public SQCollectable {
   SQInteger _suspended_traps = 0;
   bool _suspended_root = false;
   SQInteger _suspended_target = -1;
-  SQInteger _suspend_varargs = 0;
   SQUserPointer _foreignptr = nullptr;
 };

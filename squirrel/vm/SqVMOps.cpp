@@ -409,16 +409,7 @@ void SQVM::ArithOp(SQInteger op, SQObjectPtr& trg, const SQObjectPtr& o1, const 
 void SQVM::BitwOp(SQInteger op, SQObjectPtr& trg, const SQObjectPtr& o1, const SQObjectPtr& o2) {
   if (type(o1) != OT_INTEGER || type(o2) != OT_INTEGER)
     RaiseError("bitwise op between '%s' and '%s'", SqTypeName(type(o1)), SqTypeName(type(o2)));
-  const SQInteger a = _integer(o1), b = _integer(o2);
-  const SQUnsignedInteger ua = static_cast<SQUnsignedInteger>(a);
-  switch (op) {
-    case BW_AND: trg = static_cast<SQInteger>(a & b); break;
-    case BW_OR: trg = static_cast<SQInteger>(a | b); break;
-    case BW_XOR: trg = static_cast<SQInteger>(a ^ b); break;
-    case BW_SHIFTL: trg = static_cast<SQInteger>(ua << (b & 31)); break;
-    case BW_SHIFTR: trg = static_cast<SQInteger>(a >> (b & 31)); break;
-    default: trg = static_cast<SQInteger>(ua >> (b & 31)); break;
-  }
+  trg = static_cast<SQInteger>(SqIntBitwise(static_cast<int>(op), _integer(o1), _integer(o2)));
 }
 
 void SQVM::NegOp(SQObjectPtr& trg, const SQObjectPtr& o) {

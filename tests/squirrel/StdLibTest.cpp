@@ -52,6 +52,16 @@ protected:
         return value;
     }
 
+    std::string GlobalText(const char* name) {
+        sq_pushroottable(v_);
+        sq_pushstring(v_, name, -1);
+        const SQChar* text = "";
+        if (SQ_SUCCEEDED(sq_get(v_, -2))) sq_getstring(v_, -1, &text);
+        std::string value = text;
+        sq_settop(v_, 0);
+        return value;
+    }
+
     HSQUIRRELVM v_ = nullptr;
 };
 
@@ -123,6 +133,18 @@ TEST_F(StdLibTest, NativeCallerIsLeftOutOfItsOwnReport) {
         "\nLOCALS\n"
         "[x] 1.5\n[this] TABLE\n[vargv] ARRAY\n[this] TABLE\n",
         g_errors);
+}
+
+TEST_F(StdLibTest, NestedThreadsEndInAScriptErrorAtTheNestingLimit) {
+    // every thread starts another from inside its call: the C stack would overflow
+    const std::string nest = "function t(n) { local th = newthread(t); return th.call(n + 1); }\n";
+    ASSERT_TRUE(Run((nest + "try { t(0); } catch (e) { caught <- e; }\n").c_str()));
+    EXPECT_EQ("Native stack overflow", GlobalText("caught"));
+    g_errors.clear();
+    EXPECT_FALSE(Run((nest + "t(0);\n").c_str()));
+    EXPECT_NE(std::string::npos, g_errors.find("\nAN ERROR HAS OCCURED [Native stack overflow]\n"));
+    ASSERT_TRUE(Run("after <- 7;"));  // the VM runs on
+    EXPECT_EQ(7, Global("after"));
 }
 
 TEST_F(StdLibTest, PrintingWithNoScriptRunningShowsEmptySections) {
