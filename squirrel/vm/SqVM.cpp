@@ -789,14 +789,24 @@ __attribute__((noinline)) void SQVM::CallObject(const SQObjectPtr& fn, SQInteger
       SQObjectPtr cls = fn, inst, ctor;
       CreateClassInstance(_class(cls), inst, ctor);
       if (target != -1) _stack[static_cast<SQUnsignedInteger>(_stackbase + target)] = inst;
+      if (type(ctor) != OT_CLOSURE && type(ctor) != OT_NATIVECLOSURE) return;
+      // The constructor's frame releases its arguments when it ends. When the result register is
+      // one of them (a class called from a local), the arguments move above the caller's
+      // registers first, so the instance stays in the result.
+      SQInteger callbase = base;
+      if (target != -1 && _stackbase + target >= base) {
+        callbase = _top;
+        EnsureStack(nargs);
+        for (SQInteger n = 0; n < nargs; ++n)
+          _stack[static_cast<SQUnsignedInteger>(callbase + n)] = _stack[static_cast<SQUnsignedInteger>(base + n)];
+      }
+      _stack[static_cast<SQUnsignedInteger>(callbase)] = inst;
       if (type(ctor) == OT_CLOSURE) {
-        _stack[static_cast<SQUnsignedInteger>(base)] = inst;
-        StartCall(_closure(ctor), -1, nargs, base, false);
-      } else if (type(ctor) == OT_NATIVECLOSURE) {
-        _stack[static_cast<SQUnsignedInteger>(base)] = inst;
+        StartCall(_closure(ctor), -1, nargs, callbase, false);
+      } else {
         bool suspend;
         SQObjectPtr ret;
-        CallNative(_nativeclosure(ctor), nargs, base, ret, suspend);
+        CallNative(_nativeclosure(ctor), nargs, callbase, ret, suspend);
       }
       return;
     }

@@ -34,6 +34,10 @@ TEST_F(SqratClassTest, ConstructedWithoutArgumentsOnly) {
         {"SubMat().Extra()", "5"},
         {"Vec() instanceof Vec", "true"},
         {"SubMat() instanceof Mat", "true"},
+        // A bound class called through a local or a parameter, whose result register is one of the
+        // constructor's arguments.
+        {"(function() { local c = Vec; return typeof c(); })()", "Vec"},
+        {"(function(k) { return k() instanceof Mat; })(SubMat)", "true"},
     });
 }
 
