@@ -131,15 +131,36 @@ void CGameNetworkCtrl::DispatchMessage(const SGamePeerAddress& sender, const std
         case Msg_MemberStatus: RecvMemberStatus(sender, message, length); break;
         case Msg_SessionData:
         case Msg_SessionSelectData:
-        case Msg_SessionPlayData: RecvSessionData(sender, message, length); break;
+        case Msg_SessionPlayData:
+            if (NetMessage::Kind(message) == Msg_SessionPlayData) EnterPlaySequence();
+            RecvSessionData(sender, message, length);
+            break;
         case Msg_SessionBattlerData: RecvSessionBattlerData(sender, message, length); break;
         case Msg_BattlerInfo: RecvBattlerInfo(sender, message, length); break;
         case Msg_BattlerInfo_Res: RecvBattlerInfoRes(sender, message, length); break;
         case Msg_EasyMessage: RecvEasyMessage(sender, message, length); break;
+        case Msg_ForceStart: RecvForceStart(sender, message, length); break;
+        case Msg_ForceStart_Res: RecvForceStartRes(sender, message, length); break;
+        case Msg_DisisionSelectChar: RecvDisisionSelectChar(sender, message, length); break;
+        case Msg_DisisionSelectCharRes: RecvDisisionSelectCharRes(sender, message, length); break;
+        case Msg_BattleOK: RecvBattleOK(sender, message, length); break;
+        case Msg_GotoCharaSelect:
+        case Msg_GotoBattle: RecvGotoScene(sender, message, length); break;
+        case Msg_BattleNext: RecvBattleNext(sender, message, length); break;
+        case Msg_GotoScene_Res: RecvGotoSceneRes(sender, message, length); break;
+        case Msg_PlayReady: RecvPlayReady(sender, message, length); break;
+        case Msg_BattleStart: RecvBattleStart(sender, message, length); break;
+        case Msg_ArrivalResultEnd: RecvArrivalResultEnd(sender, message, length); break;
+        case Msg_ArrivalResultEnd_Res: RecvArrivalResultEndRes(sender, message, length); break;
         case Msg_BattlerLinkCheck: RecvBattlerLinkCheck(sender, message, length); break;
-        case Msg_KeyData: RecvKeyData(sender, message, length); break;
+        case Msg_KeyData:
+            EnterPlaySequence();
+            RecvKeyData(sender, message, length);
+            break;
         case Msg_KeyDataRequest: RecvKeyDataRequest(sender, message, length); break;
-        default: break;
+        default:
+            if (m_server != nullptr) m_server->ReceiveMessage(message, length, sender);
+            break;
     }
 }
 
@@ -375,37 +396,6 @@ void CGameNetworkCtrl::RecvBattlerLinkCheck(const SGamePeerAddress& sender, cons
     const CGameMemberSlot* opponent = session.Battler[side == 0 ? 1 : 0];
     if (opponent != nullptr && opponent->PeerAddress.UserID == sender.UserID)
         session.MySelf->OpponentLinked = 1;
-}
-
-bool CGameNetworkCtrl::UpdateSequence(std::uint16_t sequence, bool allowAlone) {
-    SGameNetSession& session = m_database.Session;
-    CGameMemberSlot* self = session.MySelf;
-    if (self == nullptr) return false;
-    bool stepped = false;
-    if (IsHost()) {
-        bool others = false;
-        stepped = true;
-        for (const CGameMemberSlot& slot : session.Slot) {
-            if (!slot.IsPresent() || &slot == self) continue;
-            others = true;
-            if (slot.Sequence != sequence) stepped = false;
-        }
-        if (!others && !allowAlone) stepped = false;
-    } else {
-        stepped = self->NextSequence == sequence;
-    }
-    if (!stepped) return false;
-    std::printf("Update Sequence [%d] to [%d] \n", self->Sequence, sequence);
-    self->Sequence = sequence;
-    self->NextSequence = 0;
-    return true;
-}
-
-bool CGameNetworkCtrl::CheckGotoBeforeBattleScene() {
-    constexpr std::uint16_t kSequenceLoading = 3;
-    const CGameMemberSlot* self = m_database.Session.MySelf;
-    if (self != nullptr && self->Sequence == kSequenceLoading) return true;
-    return UpdateSequence(kSequenceLoading, true);
 }
 
 void CGameNetworkCtrl::HostPeer_HeartBeat() {

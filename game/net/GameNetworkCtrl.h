@@ -151,12 +151,47 @@ public:
     void RecvBattlerInfoRes(const SGamePeerAddress& sender, const std::uint8_t* message, std::size_t length);
     void RecvEasyMessage(const SGamePeerAddress& sender, const std::uint8_t* message, std::size_t length);
 
-    // Scene sequence. The own player steps to sequence: on the host when every other present
-    // member is there already (and, unless allowAlone, there is another member); on a member when
-    // the host has sent it there.
+    // Scene sequence (GameNetworkCtrlSequence.cpp): the host leads every member through the room,
+    // character select, loading, play and the result with repeated orders that the members answer.
+    // The own player steps to sequence: on the host when every other present member is there
+    // already (and, unless allowAlone, there is another member); on a member when the host has
+    // sent it there.
     bool UpdateSequence(std::uint16_t sequence, bool allowAlone);
     // The own player is at the battle's loading scene, or steps there now.
     bool CheckGotoBeforeBattleScene();
+    bool SendBattleOk(bool cancel);
+    bool SendBattleNext();
+    bool SendForceStart();
+    bool SendGotoCharaSelect();
+    bool SendGotoBattle();
+    bool SendDecisionCharctar(std::uint8_t side, std::uint8_t index);
+    bool CheckRecivedPlayData() const;
+    bool SendArrivalPreBattle(std::uint8_t disconnectCount);
+    bool SendBattleStart();
+    void ArrivalBattleResult();
+    bool SendArrivalResultEnd();
+    // Before play data or keys are handled: a member still loading (or arrived) enters play.
+    void EnterPlaySequence();
+    // Lobby data the host writes ("invalid lobby"); nothing is written without the online service.
+    void SetLobbyData(std::function<void(const char* key, int value)> write) {
+        m_lobbyData = std::move(write);
+    }
+    void RecvForceStart(const SGamePeerAddress& sender, const std::uint8_t* message, std::size_t length);
+    void RecvForceStartRes(const SGamePeerAddress& sender, const std::uint8_t* message, std::size_t length);
+    void RecvBattleOK(const SGamePeerAddress& sender, const std::uint8_t* message, std::size_t length);
+    void RecvGotoScene(const SGamePeerAddress& sender, const std::uint8_t* message, std::size_t length);
+    void RecvGotoSceneRes(const SGamePeerAddress& sender, const std::uint8_t* message, std::size_t length);
+    void RecvBattleNext(const SGamePeerAddress& sender, const std::uint8_t* message, std::size_t length);
+    void RecvPlayReady(const SGamePeerAddress& sender, const std::uint8_t* message, std::size_t length);
+    void RecvBattleStart(const SGamePeerAddress& sender, const std::uint8_t* message, std::size_t length);
+    void RecvArrivalResultEnd(const SGamePeerAddress& sender, const std::uint8_t* message,
+                              std::size_t length);
+    void RecvArrivalResultEndRes(const SGamePeerAddress& sender, const std::uint8_t* message,
+                                 std::size_t length);
+    void RecvDisisionSelectChar(const SGamePeerAddress& sender, const std::uint8_t* message,
+                                std::size_t length);
+    void RecvDisisionSelectCharRes(const SGamePeerAddress& sender, const std::uint8_t* message,
+                                   std::size_t length);
 
     // Lockstep.
     void InitKeyData(std::int32_t delay);
@@ -181,6 +216,14 @@ private:
     CGameMemberSlot* SenderSlot(const SGamePeerAddress& sender);
     void WriteSessionPart(std::uint8_t* message) const;
     void WriteSelectionPart(std::uint8_t* message) const;
+    void ReadSessionAndSelection(const std::uint8_t* message, const SGamePeerAddress& sender);
+    // The battler of the sender of a side's message: the own side for the own or a looped-back
+    // message, else the battler at sender playing side; -1 when there is none.
+    int SenderSide(const SGamePeerAddress& sender, int side) const;
+    int BattleOKCount() const;
+    int PresentCount() const;
+    // The scene order kind through the resend slots of every present member but the host.
+    void SendSceneOrder(std::uint16_t kind);
     void AppendToMembers(const std::uint8_t* message, const std::uint8_t* followUp);
     bool IsPresentMember(const SGamePeerAddress& sender) const;
     void AppendFor(const CGameMemberSlot& slot, const std::uint8_t* message);
@@ -196,4 +239,5 @@ private:
     QZW::IQzGameManager* m_gameManager = nullptr;
     Sample::IGameNetworkServer* m_server = nullptr;
     std::function<std::uint16_t(std::uint64_t)> m_peerPing;
+    std::function<void(const char*, int)> m_lobbyData;
 };

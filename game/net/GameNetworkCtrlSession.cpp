@@ -38,13 +38,6 @@ void ReadRecords(const std::uint8_t* at, Record* records, std::size_t size) {
     for (int i = 0; i < 4; ++i) Sample::DecodeFields(records[i], at + i * size, size);
 }
 
-std::vector<std::uint8_t> NewMessage(std::uint16_t kind) {
-    const std::size_t length = NetMessage::FixedLength(kind);
-    std::vector<std::uint8_t> message(length, 0);
-    NetMessage::WriteHeader(message.data(), static_cast<std::uint16_t>(length), kind);
-    return message;
-}
-
 }  // namespace
 
 bool CGameNetworkCtrl::IsHost() const {
@@ -104,26 +97,44 @@ void CGameNetworkCtrl::BroadcastSessionData() {
     if (session.Host == nullptr) return;
     const std::uint16_t sequence = session.Host->Sequence;
     if (sequence == kSequenceSelect) {
-        std::vector<std::uint8_t> select = NewMessage(Msg_SessionSelectData);
+        std::vector<std::uint8_t> select = NetMessage::New(Msg_SessionSelectData);
         WriteSessionPart(select.data());
         WriteSelectionPart(select.data());
         AppendToMembers(select.data(), nullptr);
         return;
     }
     if (sequence == kSequencePlay) {
-        std::vector<std::uint8_t> play = NewMessage(Msg_SessionPlayData);
+        std::vector<std::uint8_t> play = NetMessage::New(Msg_SessionPlayData);
         WriteSessionPart(play.data());
         AppendToMembers(play.data(), nullptr);
         return;
     }
     if (session.MySelf != nullptr)
         session.MySelf->FPS = m_gameManager != nullptr ? m_gameManager->GetFps() : 0;
-    std::vector<std::uint8_t> data = NewMessage(Msg_SessionData);
+    std::vector<std::uint8_t> data = NetMessage::New(Msg_SessionData);
     WriteSessionPart(data.data());
     WriteRecords(data.data() + kSessionDataBattleInfoAt, m_database.Battle.BattleInfo, kBattleInfoSize);
-    std::vector<std::uint8_t> battlers = NewMessage(Msg_SessionBattlerData);
+    std::vector<std::uint8_t> battlers = NetMessage::New(Msg_SessionBattlerData);
     WriteRecords(battlers.data() + kBattlerDataAt, m_database.Battle.BattlerInfo, kBattlerInfoSize);
     AppendToMembers(data.data(), battlers.data());
+}
+
+void CGameNetworkCtrl::ReadSessionAndSelection(const std::uint8_t* message, const SGamePeerAddress& sender) {
+    SGameNetSession& session = m_database.Session;
+    Sample::FieldReader word(message + kSessionWordAt, SGameNetSession::kSessionWordSize);
+    SGameNetSession::SessionWordFields(word, session);
+    Sample::FieldReader tag(message + kTagTypeAt, sizeof(session.TagType));
+    tag(session.TagType);
+    ApplySessionMembers(message + kIdentitiesAt, message + kStatesAt, sender);
+    if (NetMessage::Length(message) < NetMessage::FixedLength(Msg_SessionSelectData)) return;
+    SGameNetBattle& battle = m_database.Battle;
+    Sample::DecodeFields(battle.ProcessParam, message + kSelectProcessAt, 10);
+    ReadRecords(message + kSelectBattleInfoAt, battle.BattleInfo, kBattleInfoSize);
+    for (int side = 0; side < 4; ++side) {
+        battle.BattlerInfo[side].Flags = message[kSelectSidesAt + 2 * side];
+        battle.BattlerInfo[side].SelectIndex =
+            static_cast<std::int8_t>(message[kSelectSidesAt + 2 * side + 1]);
+    }
 }
 
 void CGameNetworkCtrl::RecvSessionData(const SGamePeerAddress& sender, const std::uint8_t* message,
@@ -132,27 +143,9 @@ void CGameNetworkCtrl::RecvSessionData(const SGamePeerAddress& sender, const std
     if (session.MySelf == nullptr || session.Host == nullptr || !IsFromHost(sender) ||
         length < kSessionPartEnd)
         return;
-    Sample::FieldReader word(message + kSessionWordAt, SGameNetSession::kSessionWordSize);
-    SGameNetSession::SessionWordFields(word, session);
-    Sample::FieldReader tag(message + kTagTypeAt, sizeof(session.TagType));
-    tag(session.TagType);
-    ApplySessionMembers(message + kIdentitiesAt, message + kStatesAt, sender);
-    SGameNetBattle& battle = m_database.Battle;
-    switch (NetMessage::Kind(message)) {
-        case Msg_SessionData:
-            ReadRecords(message + kSessionDataBattleInfoAt, battle.BattleInfo, kBattleInfoSize);
-            break;
-        case Msg_SessionSelectData:
-            Sample::DecodeFields(battle.ProcessParam, message + kSelectProcessAt, 10);
-            ReadRecords(message + kSelectBattleInfoAt, battle.BattleInfo, kBattleInfoSize);
-            for (int side = 0; side < 4; ++side) {
-                battle.BattlerInfo[side].Flags = message[kSelectSidesAt + 2 * side];
-                battle.BattlerInfo[side].SelectIndex =
-                    static_cast<std::int8_t>(message[kSelectSidesAt + 2 * side + 1]);
-            }
-            break;
-        default: break;
-    }
+    ReadSessionAndSelection(message, sender);
+    if (NetMessage::Kind(message) == Msg_SessionData)
+        ReadRecords(message + kSessionDataBattleInfoAt, m_database.Battle.BattleInfo, kBattleInfoSize);
 }
 
 void CGameNetworkCtrl::RecvSessionBattlerData(const SGamePeerAddress& sender, const std::uint8_t* message,
@@ -166,7 +159,7 @@ void CGameNetworkCtrl::RecvSessionBattlerData(const SGamePeerAddress& sender, co
 bool CGameNetworkCtrl::SendBattlerInfo(std::uint8_t side) {
     const SGameNetSession& session = m_database.Session;
     if (session.Host == nullptr || side >= SGameNetBattle::kSideCount) return false;
-    std::vector<std::uint8_t> message = NewMessage(Msg_BattlerInfo);
+    std::vector<std::uint8_t> message = NetMessage::New(Msg_BattlerInfo);
     message[4] = side;
     Sample::EncodeFields(m_database.Battle.BattlerInfo[side], message.data() + 6, kBattlerInfoSize);
     return m_messages.SetResendSlot(SNetMessageBuffer::kMemberToHostSlot, message.data(),
@@ -193,7 +186,7 @@ void CGameNetworkCtrl::RecvBattlerInfo(const SGamePeerAddress& sender, const std
     } else {
         std::printf("Received Battler Data Failed [%d] [%d]\n", side, record.TeamID);
     }
-    std::vector<std::uint8_t> answer = NewMessage(Msg_BattlerInfo_Res);
+    std::vector<std::uint8_t> answer = NetMessage::New(Msg_BattlerInfo_Res);
     Sample::FieldWriter value(answer.data() + 4, 4);
     value(stored);
     m_messages.Append(answer.data(), sender);
@@ -214,7 +207,7 @@ void CGameNetworkCtrl::RecvBattlerInfoRes(const SGamePeerAddress& sender, const 
 bool CGameNetworkCtrl::SendEasyMessage(std::uint8_t index) {
     const SGameNetSession& session = m_database.Session;
     if (session.MySelf == nullptr || session.Host == nullptr) return false;
-    std::vector<std::uint8_t> message = NewMessage(Msg_EasyMessage);
+    std::vector<std::uint8_t> message = NetMessage::New(Msg_EasyMessage);
     message[4] = index;
     AppendFor(*session.Host, message.data());
     return true;

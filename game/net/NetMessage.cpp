@@ -9,6 +9,13 @@ void WriteHeader(std::uint8_t* message, std::uint16_t length, std::uint16_t kind
     message[3] = static_cast<std::uint8_t>(kind >> 8);
 }
 
+std::vector<std::uint8_t> New(std::uint16_t kind) {
+    const std::size_t length = FixedLength(kind);
+    std::vector<std::uint8_t> message(length, 0);
+    if (length != 0) WriteHeader(message.data(), static_cast<std::uint16_t>(length), kind);
+    return message;
+}
+
 std::size_t FixedLength(std::uint16_t kind) {
     switch (kind) {
         case Msg_MemberStatus: return 8;

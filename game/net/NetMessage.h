@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 enum ENetMessageKind : std::uint16_t {
     Msg_MemberStatus = 1,
@@ -58,6 +59,8 @@ inline std::uint16_t Kind(const std::uint8_t* message) {
 }
 // Writes the header of a message of length bytes.
 void WriteHeader(std::uint8_t* message, std::uint16_t length, std::uint16_t kind);
+// A message of a fixed-length kind: its header and zero payload.
+std::vector<std::uint8_t> New(std::uint16_t kind);
 
 // The fixed length of a kind; 0 for kinds of variable length and for unknown kinds.
 std::size_t FixedLength(std::uint16_t kind);

@@ -175,9 +175,10 @@ TEST(NetManagement, MemberReportsEvery61FramesAndTheHostRebroadcasts) {
     for (int frame = 1; frame <= 130; ++frame) {
         for (const nettest::Sent& sent : pair.Frame(true)) {
             if (sent.kind == Msg_MemberStatus) statusFrames.push_back(frame);
-            if (sent.kind == Msg_MemberStatus || sent.kind == Msg_Ping || sent.kind == Msg_BattlerLinkCheck)
+            if (sent.kind == Msg_MemberStatus || sent.kind == Msg_Ping || sent.kind == Msg_BattlerLinkCheck) {
                 EXPECT_TRUE(sent.to == 30u || sent.to == 0u)
                     << "to the host, or the own link check looped back";
+            }
         }
         broadcasts += pair.host.ctrl.IsSessionDirty() ? 1 : 0;
     }
