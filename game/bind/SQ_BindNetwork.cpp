@@ -1,6 +1,7 @@
 #include "bind/SQ_BindNetwork.h"
 
 #include "bind/SqNetRecordClasses.h"
+#include "bind/SqNetworkCtrlClass.h"
 #include "bind/SqNetworkFunctions.h"
 #include "net/GameNetworkCtrl.h"
 
@@ -14,6 +15,7 @@ void SQ_BindNetwork(QZW::IQzGameManager* gameManager, IGameControl* gameControl)
     HSQUIRRELVM vm = Sqrat::DefaultVM::Get();
     Sqrat::RootTable root(vm);
     CGameNetworkCtrl::GetInstance()->SetGameManager(gameManager);
+    RegisterNetworkCtrlClass(vm, root);
     RegisterNetRecordClasses(vm, root);
     RegisterNetSessionParamClass(vm, root);
     RegisterNetworkFunctions(root);

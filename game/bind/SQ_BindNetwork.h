@@ -1,5 +1,5 @@
-// The online-play bindings, registered once after SQ_Bind: the network record classes, the online
-// globals and the network debug functions, in their fixed order.
+// The online-play bindings, registered once after SQ_Bind: the network-control class, the network
+// record classes, the online globals and the network debug functions, in their fixed order.
 #pragma once
 
 namespace QZW {

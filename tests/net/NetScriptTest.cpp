@@ -148,4 +148,24 @@ TEST_F(NetScript, OnlineKeysPassThroughTheScriptsConverters) {
     EXPECT_EQ(Database().Battle.KeyData.CurTime, 1);
 }
 
+TEST_F(NetScript, NetworkCtrlReadsTheFramesStatusBits) {
+    CGameNetworkCtrl& ctrl = *CGameNetworkCtrl::GetInstance();
+    ctrl.StatusWord = CGameNetworkCtrl::kStatusConnectFailed | CGameNetworkCtrl::kStatusKicked;
+    ExpectAll({{"SQ_NetworkCtrl().FailedConnectRoom()", "true"},
+               {"SQ_NetworkCtrl().FailedDisconnectRoom()", "true"},
+               {"SQ_NetworkCtrl().SucceedConnectRoom()", "false"},
+               {"SQ_NetworkCtrl().CheckKickedRoom()", "true"},
+               {"SQ_NetworkCtrl().CheckHostLost()", "false"},
+               {"SQ_NetworkCtrl().IsExistSession()", "false"},
+               {"SQ_NetworkCtrl().CheckCharaDecision(4)", "false"},
+               {"SQ_NetworkCtrl().IsVoiceChatSpeaking(-1)", "false"}});
+    // Every instance acts on the one controller.
+    m_vm.Run("local a = SQ_NetworkCtrl(); local b = SQ_NetworkCtrl(); a.SetLoadedStageSignal();");
+    EXPECT_EQ(ctrl.LoadedStageSignal, 1);
+    ctrl.LoadedStageSignal = 0;
+    ctrl.StatusWord = 0;
+    Database().Battle.BattlerInfo[2].Flags = SGameBattlerInfo::kFixed;
+    ExpectAll({{"SQ_NetworkCtrl().CheckCharaDecision(2)", "true"}});
+}
+
 }  // namespace
