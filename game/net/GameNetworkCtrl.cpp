@@ -358,7 +358,8 @@ void CGameNetworkCtrl::UpdateSessionRoles() {
 
 void CGameNetworkCtrl::RecvMemberStatus(const SGamePeerAddress& sender, const std::uint8_t* message,
                                         std::size_t length) {
-    if (length < 8) return;
+    // Members report to the host only.
+    if (length < 8 || !IsHost()) return;
     SGameNetSession& session = m_database.Session;
     const std::uint8_t status = message[4];
     const std::uint8_t fps = message[5];
