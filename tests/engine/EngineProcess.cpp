@@ -164,7 +164,7 @@ EngineFolder::EngineFolder() {
     // What the renderer needs to start: the shader sources and the water normal map.
     std::filesystem::copy(std::filesystem::path(QZ_TEST_SOURCE_DIR) / "demo/shaders", usrdir / "shaders",
                           std::filesystem::copy_options::recursive);
-    imagegen::DdsSpec normal;
+    imagegen::DdsDescription normal;
     normal.width = 4;
     normal.height = 4;
     normal.pixelFlags = imagegen::kDdsRgb;

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "CoreTestSupport.h"
+#include "ImageWriter.h"
 #include "../support/ScratchDir.h"
 #include "graphics/QzImageFileDecoder.h"
 
@@ -51,6 +52,25 @@ TEST(ImageFileDecoder, MissingOrDamagedFilesFail) {
     for (const std::string& path : {cut, junk, (dir.Path() / "none.png").string(), dir.Path().string()}) {
         QzPixelImage img;
         EXPECT_FALSE(QzImageFileDecoder::DecodeFile(path, img)) << path;
+    }
+}
+
+// A header that declares a huge image over a file of a few bytes: refused before the decoder
+// allocates for it, up to 16384 pixels a side and 4096 x 4096 pixels in all.
+TEST(ImageFileDecoder, DeclaredSizeBeyondTheLimitsIsRefused) {
+    const struct {
+        std::int32_t width, height;
+        bool decoded;
+    } cases[] = {
+        {16384, 1, true}, {16385, 1, false}, {1, 16385, false}, {4097, 4096, false}, {16384, -2, true}};
+    for (const auto& c : cases) {
+        imagegen::BmpDescription bmp;
+        bmp.width = c.width;
+        bmp.height = c.height;
+        const imagegen::Bytes bytes = imagegen::MakeBmp(bmp);
+        QzPixelImage img;
+        EXPECT_EQ(QzImageFileDecoder::Decode(bytes.data(), bytes.size(), img), c.decoded)
+            << c.width << " x " << c.height;
     }
 }
 
