@@ -11,7 +11,7 @@
 
 namespace coretest {
 
-// Collects the debug output while it lives; each trace arrives as one piece.
+// Collects the debug output while it lives; each trace arrives as one chunk.
 class DebugCapture {
 public:
     DebugCapture() { m_previous = mox::SetDebugSink(&Append, this); }
@@ -23,9 +23,9 @@ public:
         std::lock_guard<std::mutex> lock(m_mutex);
         return m_text;
     }
-    int Pieces() const {
+    int Chunks() const {
         std::lock_guard<std::mutex> lock(m_mutex);
-        return m_pieces;
+        return m_chunks;
     }
 
 private:
@@ -33,12 +33,12 @@ private:
         auto* self = static_cast<DebugCapture*>(user);
         std::lock_guard<std::mutex> lock(self->m_mutex);
         self->m_text.append(text, length);
-        ++self->m_pieces;
+        ++self->m_chunks;
     }
 
     mutable std::mutex m_mutex;
     std::string m_text;
-    int m_pieces = 0;
+    int m_chunks = 0;
     mox::DebugSinkBinding m_previous;
 };
 
