@@ -1,9 +1,8 @@
-// Helpers shared by the engine-core tests: a capture of the debug output, case names and file reading.
+// Helpers shared by the engine-core tests: a capture of the debug output and case names.
 #pragma once
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <mutex>
 #include <string>
 
@@ -47,7 +46,5 @@ template <class Case>
 std::string CaseName(const testing::TestParamInfo<Case>& info) {
     return info.param.name;
 }
-
-std::string ReadWholeFile(const std::filesystem::path& path);
 
 }  // namespace coretest

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "CoreTestSupport.h"
+#include "Files.h"
 #include "ImageWriter.h"
 #include "../support/ScratchDir.h"
 #include "graphics/QzImageFileDecoder.h"
@@ -44,7 +45,7 @@ TEST(ImageFileDecoder, MissingOrDamagedFilesFail) {
     testsupport::ScratchDir dir;
     const std::string png = (dir.Path() / "a.png").string();
     ASSERT_NE(stbi_write_png(png.c_str(), 2, 2, 4, kRgba, 8), 0);
-    std::string bytes = coretest::ReadWholeFile(png);
+    std::string bytes = testsupport::ReadFile(png);
     const std::string cut = (dir.Path() / "cut.png").string();
     std::ofstream(cut, std::ios::binary).write(bytes.data(), std::streamsize(bytes.size() / 2));
     const std::string junk = (dir.Path() / "junk.bmp").string();

@@ -1,7 +1,7 @@
 // The script archive: key derivation, the packer's output and damaged archives.
 #include "ScriptArchive.h"
 #include "ChildProcess.h"
-#include "ScriptTestSupport.h"
+#include "Files.h"
 #include "../support/ScratchDir.h"
 
 #include <gtest/gtest.h>
@@ -128,7 +128,7 @@ TEST_F(ScriptPackerTest, RoundTripInPathOrder) {
     EXPECT_EQ(run.output, "10_x.nut: lines 1-1\na.nut: lines 2-2\na/z.nut: lines 3-3\nb.nut: lines 4-4\n");
 
     std::string text;
-    ASSERT_TRUE(Unpack(ArchivePassPhrase(), ScriptTest::ReadFile(archive), text));
+    ASSERT_TRUE(Unpack(ArchivePassPhrase(), testsupport::ReadFile(archive), text));
     EXPECT_EQ(text, "// 10\n// a\n// a/z\n// b\n");
 }
 

@@ -3,6 +3,7 @@
 #include "ScriptArchive.h"
 #include "ChildProcess.h"
 #include "EngineFolder.h"
+#include "Files.h"
 #include "ScriptTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -161,7 +162,7 @@ TEST_F(ScriptHostTest, NativesReachTheEngine) {
                              "exists true false\n", "saved true\n", "load error false complete true\n",
                              "SQ_ReleaseTexture images/model/water/normal01.dds\n", "natives done\n"})
         EXPECT_TRUE(Has(run.output, line)) << line << "\n" << run.output;
-    EXPECT_EQ(ScriptTest::ReadFile(m_temp.Path() + "/USRDIR/SAVEDATA/note.txt"), "hello");
+    EXPECT_EQ(testsupport::ReadFile(m_temp.Path() + "/USRDIR/SAVEDATA/note.txt"), "hello");
 }
 
 // Every native the engine bound, called with wrong types, null objects, NaN, infinities, negative

@@ -1,19 +1,11 @@
 #include "ScriptTestSupport.h"
 
+#include "Files.h"
+
 #include <sqstdmath.h>
 #include <squirrel.h>
 
-#include <fstream>
-#include <iterator>
-#include <stdexcept>
-
 namespace ScriptTest {
-
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw std::runtime_error("cannot read " + path);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 namespace {
 
@@ -36,6 +28,6 @@ std::string VmOwnNames() {
 
 }  // namespace
 
-std::string HostileScript() { return VmOwnNames() + ReadFile(QZ_HOSTILE_SCRIPT); }
+std::string HostileScript() { return VmOwnNames() + testsupport::ReadFile(QZ_HOSTILE_SCRIPT); }
 
 }  // namespace ScriptTest

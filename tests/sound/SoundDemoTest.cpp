@@ -2,7 +2,7 @@
 // its music and its effects reach the output file.
 #include "ChildProcess.h"
 #include "EngineFolder.h"
-#include "ScriptTestSupport.h"
+#include "Files.h"
 
 #include <gtest/gtest.h>
 
@@ -36,7 +36,7 @@ TEST(SoundDemoTest, TheDemoWritesAudibleSound) {
     ASSERT_EQ(run.exitCode, 0) << run.output;
 
     // 32-bit float samples: music all along, and louder while an effect plays over it.
-    const std::string bytes = ScriptTest::ReadFile(output);
+    const std::string bytes = testsupport::ReadFile(output);
     ASSERT_GT(bytes.size(), 48000u) << "less than an eighth of a second was written";
     double sum = 0.0;
     float peak = 0.0f;
