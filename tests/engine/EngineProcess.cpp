@@ -6,8 +6,9 @@ EngineProcess::EngineProcess(const std::string& folder, const std::map<std::stri
                              const std::vector<EngineMount>& mounts)
     : m_child({QZ_ENGINE_BINARY}, testsupport::ProcessOptions{folder, environment, mounts}) {}
 
-bool EngineProcess::WaitForOutput(const std::string& text) {
-    return m_child.WaitForOutput(text, std::chrono::minutes(1));
+bool EngineProcess::WaitForOutput(const std::string& text, std::chrono::milliseconds timeout,
+                                  std::size_t from) {
+    return m_child.WaitForOutput(text, timeout, from);
 }
 
 int EngineProcess::WaitForExit() {

@@ -1,6 +1,8 @@
 // One run of the engine binary in a working folder of its own, with its output captured.
 #pragma once
 
+#include <chrono>
+#include <cstddef>
 #include <map>
 #include <string>
 #include <sys/types.h>
@@ -22,8 +24,10 @@ public:
                   const std::vector<EngineMount>& mounts = {});
 
     pid_t Pid() const { return m_child.Pid(); }
-    // Waits until the debug output holds text; false when the process ends first or after a minute.
-    bool WaitForOutput(const std::string& text);
+    // Waits until the debug output holds text at or after offset from; false when the process ends
+    // first or after the time-out.
+    bool WaitForOutput(const std::string& text, std::chrono::milliseconds timeout = std::chrono::minutes(1),
+                       std::size_t from = 0);
     // Waits for the end of the process; its exit code, or -1 for a signal or after two minutes.
     int WaitForExit();
     bool IsRunning() { return m_child.IsRunning(); }

@@ -169,14 +169,14 @@ bool ChildProcess::Wait(std::chrono::milliseconds limit) {
     return m_ended;
 }
 
-bool ChildProcess::WaitForOutput(const std::string& text, std::chrono::milliseconds limit) {
+bool ChildProcess::WaitForOutput(const std::string& text, std::chrono::milliseconds limit, std::size_t from) {
     const auto deadline = std::chrono::steady_clock::now() + limit;
     while (std::chrono::steady_clock::now() < deadline) {
-        if (Output().find(text) != std::string::npos) {
+        if (Output().find(text, from) != std::string::npos) {
             return true;
         }
         if (!IsRunning()) {
-            return Output().find(text) != std::string::npos;
+            return Output().find(text, from) != std::string::npos;
         }
         std::this_thread::sleep_for(kPoll);
     }

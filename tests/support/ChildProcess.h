@@ -41,8 +41,9 @@ public:
     bool IsRunning();
     // Waits until the child ends or limit passes; whether it ended.
     bool Wait(std::chrono::milliseconds limit);
-    // Waits until the output holds text; false when the child ends without it or limit passes.
-    bool WaitForOutput(const std::string& text, std::chrono::milliseconds limit);
+    // Waits until the output holds text at or after offset from; false when the child ends without
+    // it or limit passes.
+    bool WaitForOutput(const std::string& text, std::chrono::milliseconds limit, std::size_t from = 0);
     void Kill(int signal);
 
     // After the end: whether it exited (not killed by a signal), its exit code, the signal.

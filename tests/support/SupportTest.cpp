@@ -28,12 +28,19 @@ TEST(ChildProcess, EnvironmentFolderAndInput) {
     testsupport::ScratchDir dir;
     setenv("QZ_SUPPORT_TEST_GONE", "still here", 1);
     const testsupport::ProcessResult env =
-        RunProcess({"/usr/bin/env"},
-                   ProcessOptions{"", {{"QZ_SUPPORT_TEST_SET", "x y"}, {"QZ_SUPPORT_TEST_GONE", ""}}, {}});
+        RunProcess({"/usr/bin/env"}, ProcessOptions{"",
+                                                    {{"QZ_SUPPORT_TEST_SET", "x y"},
+                                                     {"QZ_SUPPORT_TEST_GONE", ""},
+                                                     {"ASAN_OPTIONS", "detect_leaks=0"}},
+                                                    {}});
     unsetenv("QZ_SUPPORT_TEST_GONE");
-    EXPECT_NE(env.output.find("\nQZ_SUPPORT_TEST_SET=x y\n"), std::string::npos) << env.output;
+    EXPECT_NE(("\n" + env.output).find("\nQZ_SUPPORT_TEST_SET=x y\n"), std::string::npos) << env.output;
     EXPECT_EQ(env.output.find("QZ_SUPPORT_TEST_GONE"), std::string::npos) << env.output;
     EXPECT_NE(env.output.find("LSAN_OPTIONS=suppressions="), std::string::npos) << env.output;
+    // The tests' sanitizer defaults come first; the child's own options follow and win.
+    EXPECT_NE(("\n" + env.output).find("\nASAN_OPTIONS=" QZ_TEST_ASAN_DEFAULTS ":detect_leaks=0\n"),
+              std::string::npos)
+        << env.output;
 
     const std::string real = std::filesystem::canonical(dir.Path()).string();
     EXPECT_EQ(RunProcess({"/bin/pwd"}, ProcessOptions{dir.Path().string(), {}, {}}).output, real + "\n");
