@@ -78,6 +78,25 @@ TEST(ChildProcess, OutputWhileRunningAndKilledWhenDropped) {
     EXPECT_NE(kill(pid, 0), 0);
 }
 
+// A read-only mount holds for the child alone; the test's own view of the folder is unchanged.
+TEST(ChildProcess, MountsAreTheChildsOwn) {
+    testsupport::ScratchDir dir;
+    const std::string folder = dir.Path().string();
+    dir.Write("logs/.keep", "");
+    const std::vector<testsupport::Mount> readOnlyLogs = {{folder + "/logs", folder + "/logs", true}};
+    const testsupport::ProcessResult write =
+        RunProcess({"/bin/sh", "-c", "echo x > logs/written"}, ProcessOptions{folder, {}, readOnlyLogs});
+    EXPECT_NE(write.exitCode, 0) << write.output;
+    EXPECT_FALSE(std::filesystem::exists(dir.Path() / "logs/written"));
+    dir.Write("logs/written", "by the test");
+
+    const testsupport::ProcessResult missing =
+        RunProcess({"/bin/true"}, ProcessOptions{folder, {}, {{folder + "/none", folder + "/logs", false}}});
+    EXPECT_EQ(missing.exitCode, 126);
+    EXPECT_NE(missing.output.find("the mounts of the child cannot be made: "), std::string::npos)
+        << missing.output;
+}
+
 TEST(ScratchDir, GoesAwayWithWhatATestLeftInIt) {
     std::filesystem::path path;
     {
