@@ -113,7 +113,7 @@ ChildProcess::ChildProcess(const std::vector<std::string>& argv, const ProcessOp
     if (argv.empty()) {
         throw std::runtime_error("no program to run");
     }
-    // Everything the child needs is made here: between fork and exec it only moves descriptors.
+    // Everything the child needs is made here: between fork and exec it only makes system calls.
     std::vector<std::string> args = argv;
     std::vector<std::string> env = ChildEnvironment(options.environment);
     std::vector<char*> argp = Pointers(args);
@@ -123,11 +123,13 @@ ChildProcess::ChildProcess(const std::vector<std::string>& argv, const ProcessOp
     const int input = open("/dev/null", O_RDONLY | O_CLOEXEC);
     if (m_outputFd < 0 || input < 0) {
         if (input >= 0) close(input);
+        if (m_outputFd >= 0) close(m_outputFd);
         throw std::runtime_error("cannot make the output file of " + argv[0]);
     }
     m_pid = fork();
     if (m_pid < 0) {
         close(input);
+        close(m_outputFd);
         throw std::runtime_error("fork failed for " + argv[0]);
     }
     if (m_pid == 0) {
