@@ -59,7 +59,6 @@ CSquirrelTask::CSquirrelTask(QZW::IQzGameManager* gameManager, IGameControl* gam
     : CBaseTask("CSquirrelTask", gameManager, gameControl) {
     DebugTrace("CSquirrelTask::CSquirrelTask");
     m_vm = nullptr;
-    m_reserved1 = 0;
     g_pSquirrelTask = this;
     m_scriptReady = false;
     g_IncludeMap = new std::map<std::string, const char*>();

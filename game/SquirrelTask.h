@@ -39,9 +39,7 @@ private:
     bool RunArchive();
 
     HSQUIRRELVM m_vm = nullptr;
-    std::uint8_t m_reserved0 = 0;
     bool m_scriptReady = false;
-    std::uint32_t m_reserved1 = 0;
 };
 
 // Name of the script archive in the data folder.

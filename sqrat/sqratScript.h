@@ -20,7 +20,6 @@ public:
     bool CompileString(const std::string& text, const std::string& sourceName = "");
     // Runs the compiled text; false (nothing run) when there is none.
     bool Run();
-    bool IsCompiled() const { return !closure_.IsNull(); }
     void Release() { closure_.Release(); }
 
 private:

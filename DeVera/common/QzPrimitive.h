@@ -46,9 +46,7 @@ public:
     CQzMaterial* GetMaterial() const { return m_pMaterial; }
     bool IsBuilt() const { return m_built; }
     const std::vector<Vector3>& GetSourcePositions() const { return m_sourcePositions; }
-    const std::vector<Color>& GetSourceColors() const { return m_sourceColors; }
     const std::vector<Vector3>& GetBuiltPositions() const { return m_builtPositions; }
-    const std::vector<Color>& GetBuiltColors() const { return m_builtColors; }
 
 protected:
     // Material, build when unbuilt, texture unit 0 unbound.

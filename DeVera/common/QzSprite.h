@@ -59,7 +59,6 @@ public:
     CQzMaterial* material = nullptr;
 
     bool IsReady() const { return m_ready; }
-    bool IsHidden() const { return m_hidden; }
 
 private:
     bool m_ready = false;

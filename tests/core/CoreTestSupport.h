@@ -1,9 +1,8 @@
-// Helpers shared by the engine-core tests: a capture of the debug output, case names and file reading.
+// Helpers shared by the engine-core tests: a capture of the debug output and case names.
 #pragma once
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <mutex>
 #include <string>
 
@@ -11,7 +10,7 @@
 
 namespace coretest {
 
-// Collects the debug output while it lives; each trace arrives as one piece.
+// Collects the debug output while it lives; each trace arrives as one chunk.
 class DebugCapture {
 public:
     DebugCapture() { m_previous = mox::SetDebugSink(&Append, this); }
@@ -23,9 +22,9 @@ public:
         std::lock_guard<std::mutex> lock(m_mutex);
         return m_text;
     }
-    int Pieces() const {
+    int Chunks() const {
         std::lock_guard<std::mutex> lock(m_mutex);
-        return m_pieces;
+        return m_chunks;
     }
 
 private:
@@ -33,12 +32,12 @@ private:
         auto* self = static_cast<DebugCapture*>(user);
         std::lock_guard<std::mutex> lock(self->m_mutex);
         self->m_text.append(text, length);
-        ++self->m_pieces;
+        ++self->m_chunks;
     }
 
     mutable std::mutex m_mutex;
     std::string m_text;
-    int m_pieces = 0;
+    int m_chunks = 0;
     mox::DebugSinkBinding m_previous;
 };
 
@@ -47,7 +46,5 @@ template <class Case>
 std::string CaseName(const testing::TestParamInfo<Case>& info) {
     return info.param.name;
 }
-
-std::string ReadWholeFile(const std::filesystem::path& path);
 
 }  // namespace coretest

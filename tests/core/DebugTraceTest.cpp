@@ -54,7 +54,7 @@ TEST(DebugTrace, GoesToTheSinkAsUtf8) {
     DebugCapture capture;
     DebugTrace("name %s = %d\n", "\xC3\xA9\xF0\x9F\x98\x80", 7);
     EXPECT_EQ(capture.Text(), "name \xC3\xA9\xF0\x9F\x98\x80 = 7\n");
-    EXPECT_EQ(capture.Pieces(), 1);
+    EXPECT_EQ(capture.Chunks(), 1);
 }
 
 TEST(DebugTrace, LongTextIsCutTo4095Units) {
@@ -90,7 +90,7 @@ TEST(DebugTrace, ConcurrentTracesStayWhole) {
             for (int i = 0; i < kTraces; ++i) DebugTrace("<%d:%s>", t, body.c_str());
         });
     for (auto& thread : threads) thread.join();
-    EXPECT_EQ(capture.Pieces(), kThreads * kTraces);
+    EXPECT_EQ(capture.Chunks(), kThreads * kTraces);
     std::set<std::string> bodies;
     const std::string text = capture.Text();
     for (std::size_t at = 0; at < text.size();) {

@@ -8,12 +8,13 @@
 #include <vector>
 
 #include "CoreTestSupport.h"
+#include "Files.h"
 #include "../support/ScratchDir.h"
 
 namespace {
 
 using coretest::DebugCapture;
-using coretest::ReadWholeFile;
+using testsupport::ReadFile;
 using testsupport::ScratchDir;
 
 constexpr std::size_t kStampLength = 23;  // "YYYY/MM/DD hh:mm:ss.mmm"
@@ -63,7 +64,8 @@ TEST_P(LoggerLine, WritesStampSeparatorMessageAndCrLf) {
         mox::Logger logger(path.c_str());
         logger.OutputLog("QZW::Win::CQzGraphicsGL2::Init", GetParam().format, GetParam().argument);
     }
-    EXPECT_TRUE(HoldsStampedLines(ReadWholeFile(path), {std::string(" --- ") + GetParam().message + "\r\n"}));
+    EXPECT_TRUE(
+        HoldsStampedLines(testsupport::ReadFile(path), {std::string(" --- ") + GetParam().message + "\r\n"}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, LoggerLine,
@@ -84,7 +86,7 @@ TEST(Logger, AppendsToAnExistingFile) {
         mox::Logger second(path.c_str());
         second.OutputLog("t", "%s", "two");
     }
-    EXPECT_TRUE(HoldsStampedLines(ReadWholeFile(path), {" --- one\r\n", " --- two\r\n"}));
+    EXPECT_TRUE(HoldsStampedLines(testsupport::ReadFile(path), {" --- one\r\n", " --- two\r\n"}));
 }
 
 TEST(Logger, OverlongMessageLeavesTheMessageEmptyAndReportsIt) {
@@ -96,7 +98,7 @@ TEST(Logger, OverlongMessageLeavesTheMessageEmptyAndReportsIt) {
         const std::string longText(20000, 'a');
         logger.OutputLog("t", "%s", longText.c_str());
     }
-    EXPECT_TRUE(HoldsStampedLines(ReadWholeFile(path), {" --- \r\n"}));
+    EXPECT_TRUE(HoldsStampedLines(testsupport::ReadFile(path), {" --- \r\n"}));
     EXPECT_EQ(capture.Text(), "Buffer OverFlow at OutputLog!\n");
 }
 
@@ -109,7 +111,7 @@ TEST(Logger, MessageOfExactlyTheBufferLimitIsCut) {
     const std::string tooLong(mox::Logger::kMessageSize, 'c');
     logger.OutputLog("t", "%s", fits.c_str());
     logger.OutputLog("t", "%s", tooLong.c_str());
-    EXPECT_TRUE(HoldsStampedLines(ReadWholeFile(path), {" --- " + fits + "\r\n", " --- \r\n"}));
+    EXPECT_TRUE(HoldsStampedLines(testsupport::ReadFile(path), {" --- " + fits + "\r\n", " --- \r\n"}));
     EXPECT_EQ(capture.Text(), "Buffer OverFlow at OutputLog!\n");
 }
 
@@ -135,8 +137,8 @@ TEST(Logger, OpenSwitchesToTheNewFile) {
     logger.OutputLog("t", "%s", "to b");
     logger.Close();
     logger.OutputLog("t", "%s", "after close");
-    EXPECT_TRUE(HoldsStampedLines(ReadWholeFile(first), {" --- to a\r\n"}));
-    EXPECT_TRUE(HoldsStampedLines(ReadWholeFile(second), {" --- to b\r\n"}));
+    EXPECT_TRUE(HoldsStampedLines(testsupport::ReadFile(first), {" --- to a\r\n"}));
+    EXPECT_TRUE(HoldsStampedLines(testsupport::ReadFile(second), {" --- to b\r\n"}));
 }
 
 TEST(Logger, InstanceIsReachableWhileItLives) {

@@ -1,6 +1,7 @@
 // The engine binary under the test's X server: start-up, run log, frames, the ways it closes, the
 // single-instance guard and the OpenGL refusal.
 #include "EngineProcess.h"
+#include "Files.h"
 #include "SaveData.h"
 #include "XWindowDriver.h"
 
@@ -22,6 +23,7 @@
 
 namespace {
 
+using testsupport::ReadFile;
 using Environment = std::map<std::string, std::string>;
 
 Environment BaseEnvironment(const EngineFolder& folder) {
@@ -49,11 +51,6 @@ std::vector<std::string> LogFiles(const EngineFolder& folder) {
     }
     closedir(dir);
     return names;
-}
-
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 // True when text matches the pattern, where '#' stands for any digit and every other character for itself.

@@ -4,6 +4,7 @@
 #include "QzMemoryManager.h"
 
 #include "CoreTestSupport.h"
+#include "Files.h"
 #include "../support/ScratchDir.h"
 
 #include <gtest/gtest.h>
@@ -80,7 +81,7 @@ TEST_F(EngineFileManager, NamesThatLeaveTheDataFolderAreRefused) {
     EXPECT_FALSE(m_files.SaveFile("../outside.txt", "x", 1));
     const std::string absolute = (m_scratch.Path() / "never-written").string();
     EXPECT_FALSE(m_files.SaveFile(absolute.c_str(), "x", 1));
-    EXPECT_EQ(coretest::ReadWholeFile("outside.txt"), "secret");
+    EXPECT_EQ(testsupport::ReadFile("outside.txt"), "secret");
     EXPECT_NE(access(absolute.c_str(), F_OK), 0);
 }
 
@@ -152,7 +153,7 @@ TEST_F(EngineFileManager, LoadWithALimitReadsNoFileLargerThanIt) {
 TEST_F(EngineFileManager, SaveReplacesTheFileWhole) {
     ASSERT_TRUE(m_files.SaveFile("save.bin", "first", 5));
     ASSERT_TRUE(m_files.SaveFile("save.bin", "second!", 7));
-    EXPECT_EQ(coretest::ReadWholeFile("USRDIR/save.bin"), "second!");
+    EXPECT_EQ(testsupport::ReadFile("USRDIR/save.bin"), "second!");
     EXPECT_NE(access("USRDIR/save.bin.tmp", F_OK), 0);
 
     testing::internal::CaptureStdout();
@@ -176,7 +177,7 @@ TEST_F(EngineFileManager, ShortWriteFailsAndKeepsTheOldFile) {
     ASSERT_EQ(waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0) << "a short write was reported as success";
-    EXPECT_EQ(coretest::ReadWholeFile("USRDIR/save.bin"), "old contents");
+    EXPECT_EQ(testsupport::ReadFile("USRDIR/save.bin"), "old contents");
     EXPECT_NE(access("USRDIR/save.bin.tmp", F_OK), 0);
 }
 

@@ -37,8 +37,9 @@ imagegen::Bytes Levels(int count, std::size_t bytesEach) {
     return b;
 }
 
-imagegen::DdsSpec Uncompressed(std::uint32_t flags, std::uint32_t bits, std::uint32_t w, std::uint32_t h) {
-    imagegen::DdsSpec s;
+imagegen::DdsDescription Uncompressed(std::uint32_t flags, std::uint32_t bits, std::uint32_t w,
+                                      std::uint32_t h) {
+    imagegen::DdsDescription s;
     s.width = w;
     s.height = h;
     s.pixelFlags = flags;
@@ -49,24 +50,24 @@ imagegen::DdsSpec Uncompressed(std::uint32_t flags, std::uint32_t bits, std::uin
 
 struct FormatCase {
     std::string name;
-    imagegen::DdsSpec spec;
+    imagegen::DdsDescription description;
     QzPixelFormat format;
     int components;
 };
 
 TEST(DDSLoader, Formats) {
     const FormatCase cases[] = {
-        {"dxt1", imagegen::Dxt1Spec(4, 4, Levels(1, 8), 1), QzPixelFormat::kDXT1, 3},
+        {"dxt1", imagegen::Dxt1Description(4, 4, Levels(1, 8), 1), QzPixelFormat::kDXT1, 3},
         {"dxt3",
          [] {
-             auto s = imagegen::Dxt1Spec(4, 4, Levels(1, 16), 1);
+             auto s = imagegen::Dxt1Description(4, 4, Levels(1, 16), 1);
              s.fourCC = "DXT3";
              return s;
          }(),
          QzPixelFormat::kDXT3, 4},
         {"dxt5",
          [] {
-             auto s = imagegen::Dxt1Spec(4, 4, Levels(1, 16), 1);
+             auto s = imagegen::Dxt1Description(4, 4, Levels(1, 16), 1);
              s.fourCC = "DXT5";
              return s;
          }(),
@@ -79,14 +80,14 @@ TEST(DDSLoader, Formats) {
     };
     for (const FormatCase& c : cases) {
         SCOPED_TRACE(c.name);
-        const ParseResult r = Parse(imagegen::MakeDds(c.spec));
+        const ParseResult r = Parse(imagegen::MakeDds(c.description));
         ASSERT_TRUE(r.ok) << r.trace << r.out;
         EXPECT_EQ(r.d.format, c.format);
         EXPECT_EQ(r.d.components, c.components);
-        EXPECT_EQ(r.d.width, int(c.spec.width));
-        EXPECT_EQ(r.d.height, int(c.spec.height));
+        EXPECT_EQ(r.d.width, int(c.description.width));
+        EXPECT_EQ(r.d.height, int(c.description.height));
         EXPECT_EQ(r.d.levelOffset[0][0], 128u);
-        EXPECT_EQ(r.d.levelSize[0][0], c.spec.data.size());
+        EXPECT_EQ(r.d.levelSize[0][0], c.description.data.size());
         EXPECT_EQ(r.out, "Surface 0\n");
     }
 }
@@ -96,7 +97,7 @@ TEST(DDSLoader, Dxt1MipChainLevelsComeFromTheirOwnPlaces) {
     const std::size_t expect[9] = {8192, 2048, 512, 128, 32, 16, 8, 8, 8};
     imagegen::Bytes data;
     for (int i = 0; i < 9; ++i) data.insert(data.end(), expect[i], std::uint8_t(i));
-    const imagegen::Bytes file = imagegen::MakeDds(imagegen::Dxt1Spec(256, 64, data, 9));
+    const imagegen::Bytes file = imagegen::MakeDds(imagegen::Dxt1Description(256, 64, data, 9));
     const ParseResult r = Parse(file);
     ASSERT_TRUE(r.ok) << r.trace;
     EXPECT_EQ(r.d.mipmaps, 9);
@@ -119,15 +120,15 @@ TEST(DDSLoader, DemoWaterNormalMapIsAFullChain) {
 }
 
 TEST(DDSLoader, MipCountZeroIsOneLevel) {
-    const ParseResult r = Parse(imagegen::MakeDds(imagegen::Dxt1Spec(4, 4, Levels(1, 8), 0)));
+    const ParseResult r = Parse(imagegen::MakeDds(imagegen::Dxt1Description(4, 4, Levels(1, 8), 0)));
     ASSERT_TRUE(r.ok);
     EXPECT_EQ(r.d.mipmaps, 1);
 }
 
 TEST(DDSLoader, CubeMapHasSixSurfaces) {
-    auto spec = imagegen::Dxt1Spec(4, 4, Levels(6, 8), 1);
-    spec.caps2 = imagegen::kDdsCubeMap;
-    const ParseResult r = Parse(imagegen::MakeDds(spec));
+    auto description = imagegen::Dxt1Description(4, 4, Levels(6, 8), 1);
+    description.caps2 = imagegen::kDdsCubeMap;
+    const ParseResult r = Parse(imagegen::MakeDds(description));
     ASSERT_TRUE(r.ok);
     EXPECT_EQ(r.d.surfaces, 6);
     EXPECT_EQ(r.out, "Surface 0\nSurface 1\nSurface 2\nSurface 3\nSurface 4\nSurface 5\n");
@@ -152,7 +153,7 @@ struct DamagedCase {
     std::string out;    // expected standard output, empty: not checked
 };
 
-imagegen::Bytes ValidDxt1() { return imagegen::MakeDds(imagegen::Dxt1Spec(8, 8, Levels(1, 32), 1)); }
+imagegen::Bytes ValidDxt1() { return imagegen::MakeDds(imagegen::Dxt1Description(8, 8, Levels(1, 32), 1)); }
 
 const DamagedCase kDamaged[] = {
     {"empty", [] { return imagegen::Bytes(); }, "ERROR: t.dds is not a dds file\n", ""},
@@ -172,7 +173,7 @@ const DamagedCase kDamaged[] = {
      "ERROR: t.dds is truncated\n", ""},
     {"volume",
      [] {
-         auto s = imagegen::Dxt1Spec(8, 8, Levels(1, 32), 1);
+         auto s = imagegen::Dxt1Description(8, 8, Levels(1, 32), 1);
          s.caps2 = imagegen::kDdsVolume;
          s.depth = 4;
          return imagegen::MakeDds(s);
@@ -180,7 +181,7 @@ const DamagedCase kDamaged[] = {
      "ERROR: t.dds is a volume texture\n", ""},
     {"unsupported_fourcc",
      [] {
-         auto s = imagegen::Dxt1Spec(8, 8, Levels(1, 32), 1);
+         auto s = imagegen::Dxt1Description(8, 8, Levels(1, 32), 1);
          s.fourCC = "ATI2";
          return imagegen::MakeDds(s);
      },
@@ -189,27 +190,27 @@ const DamagedCase kDamaged[] = {
      "ERROR: Uses a texture of unsupported type\n", ""},
     {"zero_width",
      [] {
-         auto s = imagegen::Dxt1Spec(0, 8, Levels(1, 32), 1);
+         auto s = imagegen::Dxt1Description(0, 8, Levels(1, 32), 1);
          return imagegen::MakeDds(s);
      },
      "ERROR: t.dds has the size 0x8\n", ""},
     {"huge_height",
      [] {
-         auto s = imagegen::Dxt1Spec(8, 0x7fffffff, Levels(1, 32), 1);
+         auto s = imagegen::Dxt1Description(8, 0x7fffffff, Levels(1, 32), 1);
          return imagegen::MakeDds(s);
      },
      "ERROR: t.dds has the size 8x2147483647\n", ""},
     {"seventeen_levels",
      [] {
-         auto s = imagegen::Dxt1Spec(65536, 1, Levels(1, 1 << 20), 17);
+         auto s = imagegen::Dxt1Description(65536, 1, Levels(1, 1 << 20), 17);
          return imagegen::MakeDds(s);
      },
      "ERROR: t.dds has 17 mipmap levels\n", ""},
-    {"level_missing", [] { return imagegen::MakeDds(imagegen::Dxt1Spec(8, 8, Levels(1, 32), 2)); },
+    {"level_missing", [] { return imagegen::MakeDds(imagegen::Dxt1Description(8, 8, Levels(1, 32), 2)); },
      "ERROR: t.dds is truncated\n", ""},
     {"cube_surface_missing",
      [] {
-         auto s = imagegen::Dxt1Spec(4, 4, Levels(5, 8), 1);
+         auto s = imagegen::Dxt1Description(4, 4, Levels(5, 8), 1);
          s.caps2 = imagegen::kDdsCubeMap;
          return imagegen::MakeDds(s);
      },
@@ -246,7 +247,7 @@ TEST(DDSLoader, EveryTruncationOfAValidFileIsRefused) {
     for (std::size_t level : {std::size_t(128), std::size_t(32), std::size_t(8), std::size_t(8)}) {
         data.insert(data.end(), level, 0x11);
     }
-    const imagegen::Bytes full = imagegen::MakeDds(imagegen::Dxt1Spec(16, 16, data, 4));
+    const imagegen::Bytes full = imagegen::MakeDds(imagegen::Dxt1Description(16, 16, data, 4));
     ASSERT_TRUE(Parse(full).ok);
     for (std::size_t len = 0; len < full.size(); ++len) {
         // Each prefix lives in its own allocation so AddressSanitizer sees any read past it.

@@ -7,6 +7,8 @@
 #include <string>
 
 #include "CoreTestSupport.h"
+#include "Files.h"
+#include "ImageWriter.h"
 #include "../support/ScratchDir.h"
 #include "graphics/QzImageFileDecoder.h"
 
@@ -43,7 +45,7 @@ TEST(ImageFileDecoder, MissingOrDamagedFilesFail) {
     testsupport::ScratchDir dir;
     const std::string png = (dir.Path() / "a.png").string();
     ASSERT_NE(stbi_write_png(png.c_str(), 2, 2, 4, kRgba, 8), 0);
-    std::string bytes = coretest::ReadWholeFile(png);
+    std::string bytes = testsupport::ReadFile(png);
     const std::string cut = (dir.Path() / "cut.png").string();
     std::ofstream(cut, std::ios::binary).write(bytes.data(), std::streamsize(bytes.size() / 2));
     const std::string junk = (dir.Path() / "junk.bmp").string();
@@ -51,6 +53,25 @@ TEST(ImageFileDecoder, MissingOrDamagedFilesFail) {
     for (const std::string& path : {cut, junk, (dir.Path() / "none.png").string(), dir.Path().string()}) {
         QzPixelImage img;
         EXPECT_FALSE(QzImageFileDecoder::DecodeFile(path, img)) << path;
+    }
+}
+
+// A header that declares a huge image over a file of a few bytes: refused before the decoder
+// allocates for it, up to 16384 pixels a side and 4096 x 4096 pixels in all.
+TEST(ImageFileDecoder, DeclaredSizeBeyondTheLimitsIsRefused) {
+    const struct {
+        std::int32_t width, height;
+        bool decoded;
+    } cases[] = {
+        {16384, 1, true}, {16385, 1, false}, {1, 16385, false}, {4097, 4096, false}, {16384, -2, true}};
+    for (const auto& c : cases) {
+        imagegen::BmpDescription bmp;
+        bmp.width = c.width;
+        bmp.height = c.height;
+        const imagegen::Bytes bytes = imagegen::MakeBmp(bmp);
+        QzPixelImage img;
+        EXPECT_EQ(QzImageFileDecoder::Decode(bytes.data(), bytes.size(), img), c.decoded)
+            << c.width << " x " << c.height;
     }
 }
 

@@ -7,7 +7,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "ImageWriter.h"
+#include "EngineFolder.h"
 #include "QzMemoryManager.h"
 #include "mox/GLContext.h"
 #include "graphics/QzFrameBuffer.h"
@@ -17,7 +17,10 @@ namespace rendertest {
 
 namespace {
 
-std::filesystem::path g_folder;
+std::unique_ptr<testsupport::EngineFolder> g_folder;
+// Names the working folder to the program's children (death tests, runs of single tests): theirs
+// is made inside it, so that a child that dies leaves nothing behind.
+constexpr const char* kParentFolderVariable = "QZ_GL_TEST_PARENT_FOLDER";
 mox::Logger* g_logger = nullptr;
 
 }  // namespace
@@ -31,31 +34,23 @@ void GLEnvironment::SetUp() {
     // check to stop.
     setenv("LP_NUM_THREADS", "0", 0);
     MemManInit();
-    char pattern[] = "/tmp/qz-render-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    g_folder = pattern;
-    const std::filesystem::path usrdir = g_folder / "USRDIR";
-    std::filesystem::create_directories(usrdir / "images/model/water");
-    std::filesystem::create_directories(g_folder / "logs");
-    std::filesystem::copy(std::filesystem::path(QZ_TEST_SOURCE_DIR) / "demo/shaders", usrdir / "shaders",
-                          std::filesystem::copy_options::recursive);
-    ASSERT_TRUE(imagegen::WriteFile((usrdir / "images/model/water/normal01.dds").string(),
-                                    imagegen::WaterNormalMap()));
-    ASSERT_EQ(chdir(g_folder.c_str()), 0);
-    g_logger = new mox::Logger((g_folder / "logs/run.log").c_str());
+    const char* parent = std::getenv(kParentFolderVariable);
+    g_folder = std::make_unique<testsupport::EngineFolder>(std::string(), parent != nullptr ? parent : "");
+    setenv(kParentFolderVariable, g_folder->Path().c_str(), 1);
+    ASSERT_EQ(chdir(g_folder->Path().c_str()), 0);
+    g_logger = new mox::Logger((Folder() / "logs/run.log").c_str());
 }
 
 void GLEnvironment::TearDown() {
     delete g_logger;
     g_logger = nullptr;
-    std::error_code ec;
-    std::filesystem::remove_all(g_folder, ec);
+    g_folder.reset();
 }
 
-std::filesystem::path GLEnvironment::Folder() { return g_folder; }
+std::filesystem::path GLEnvironment::Folder() { return g_folder->Path(); }
 
 std::string GLEnvironment::LogText() {
-    std::ifstream in(g_folder / "logs/run.log", std::ios::binary);
+    std::ifstream in(Folder() / "logs/run.log", std::ios::binary);
     std::stringstream s;
     s << in.rdbuf();
     return s.str();

@@ -170,7 +170,7 @@ const TextureCase kTextures[] = {
      kBlue, kGreen, kRed, kWhite, 0},
     {"dds_32bit_red_and_blue_exchanged",
      [](CQzGraphicsGL2& g) {
-         imagegen::DdsSpec s;
+         imagegen::DdsDescription s;
          s.width = 2;
          s.height = 2;
          s.pixelFlags = imagegen::kDdsRgb | imagegen::kDdsAlpha;
@@ -187,7 +187,7 @@ const TextureCase kTextures[] = {
          idx[5] = 3;
          const auto block =
              imagegen::Dxt1Block(imagegen::Rgb565(255, 0, 0), imagegen::Rgb565(0, 0, 255), idx);
-         return FromMemory(g, "t.dds", imagegen::MakeDds(imagegen::Dxt1Spec(2, 2, block, 1)));
+         return FromMemory(g, "t.dds", imagegen::MakeDds(imagegen::Dxt1Description(2, 2, block, 1)));
      },
      kRed,
      kBlue,
@@ -248,9 +248,9 @@ TEST_F(RendererDraw, TextureSamplingState) {
     for (std::size_t n : {std::size_t(8), std::size_t(8), std::size_t(8)}) chain.insert(chain.end(), n, 0);
     const Case cases[] = {
         {"t.tga", imagegen::MakeTga(2, 1, 1, 32, 0, {1, 2, 3, 4}), GL_NEAREST, GL_NEAREST},
-        {"one.dds", imagegen::MakeDds(imagegen::Dxt1Spec(4, 4, imagegen::SolidDxt1Block(0, 0, 0), 0)),
+        {"one.dds", imagegen::MakeDds(imagegen::Dxt1Description(4, 4, imagegen::SolidDxt1Block(0, 0, 0), 0)),
          GL_LINEAR, GL_NEAREST},
-        {"chain.dds", imagegen::MakeDds(imagegen::Dxt1Spec(4, 4, chain, 3)), GL_LINEAR_MIPMAP_LINEAR,
+        {"chain.dds", imagegen::MakeDds(imagegen::Dxt1Description(4, 4, chain, 3)), GL_LINEAR_MIPMAP_LINEAR,
          GL_NEAREST},
     };
     for (const Case& c : cases) {
@@ -275,7 +275,7 @@ TEST_F(RendererDraw, DamagedBytesGiveNoTexture) {
     // The loaders below the renderer's fatal entries return null for bytes they refuse.
     const imagegen::Bytes cut = imagegen::MakeTga(2, 4, 4, 32, 0, imagegen::Bytes(10, 0));
     EXPECT_EQ(QZW::Win::CQzTextureGL::CreateFromTGA(cut.data(), cut.size(), "cut.tga"), nullptr);
-    auto cube = imagegen::Dxt1Spec(4, 4, imagegen::Bytes(6 * 8, 0), 1);
+    auto cube = imagegen::Dxt1Description(4, 4, imagegen::Bytes(6 * 8, 0), 1);
     cube.caps2 = imagegen::kDdsCubeMap;
     const imagegen::Bytes cubeBytes = imagegen::MakeDds(cube);
     testing::internal::CaptureStdout();

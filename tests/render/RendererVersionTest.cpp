@@ -5,11 +5,9 @@
 #include <unistd.h>
 
 #include <climits>
-#include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <string>
 
+#include "ChildProcess.h"
 #include "RenderTestSupport.h"
 
 using QZW::Win::CQzGraphicsGL2;
@@ -25,15 +23,11 @@ std::string SelfPath() {
 
 // Runs one test of this program in a child with Mesa's version override; its output.
 std::string RunChild(const std::string& test, const std::string& version, int* status) {
-    const std::string out = (rendertest::GLEnvironment::Folder() / ("child-" + version + ".txt")).string();
-    const std::string command = "MESA_GL_VERSION_OVERRIDE=" + version + " '" + SelfPath() +
-                                "' --gtest_also_run_disabled_tests --gtest_filter=" + test + " > '" + out +
-                                "' 2>&1";
-    *status = std::system(command.c_str());
-    std::ifstream in(out);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
+    const testsupport::ProcessResult run =
+        testsupport::RunProcess({SelfPath(), "--gtest_also_run_disabled_tests", "--gtest_filter=" + test},
+                                {"", {{"MESA_GL_VERSION_OVERRIDE", version}}, {}});
+    *status = run.exitCode;
+    return run.output;
 }
 
 // Run only as the child of GL15IsRefused.

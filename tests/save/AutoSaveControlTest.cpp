@@ -11,6 +11,7 @@
 #include "SaveData.h"
 
 #include "CoreTestSupport.h"
+#include "Files.h"
 #include "../support/ScratchDir.h"
 
 #include <gtest/gtest.h>
@@ -159,7 +160,7 @@ protected:
         fs::current_path(m_previous);
     }
 
-    static std::string SaveFileBytes() { return coretest::ReadWholeFile(kSavePath); }
+    static std::string SaveFileBytes() { return testsupport::ReadFile(kSavePath); }
 
     // The files left in the save folder.
     static std::vector<std::string> SaveFolderNames() {
@@ -356,7 +357,7 @@ TEST_F(AutoSaveFiles, SaveFailsWhenTheFolderNameIsTakenByAFile) {
     SaveData data;
     EXPECT_EQ(m_control.StartSave(&data), -1);
     EXPECT_TRUE(m_control.IsError());
-    EXPECT_EQ(coretest::ReadWholeFile(kSaveFolder), "not a folder");
+    EXPECT_EQ(testsupport::ReadFile(kSaveFolder), "not a folder");
 }
 
 }  // namespace

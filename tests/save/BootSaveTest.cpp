@@ -5,6 +5,7 @@
 #include "SaveData.h"
 
 #include "CoreTestSupport.h"
+#include "Files.h"
 
 #include <gtest/gtest.h>
 
@@ -79,7 +80,7 @@ TEST_P(BootSave, CreatesTheFolderOrKeepsAFileItCannotLoad) {
         ASSERT_TRUE(engine.WaitForOutput("frame 30 ")) << engine.Output();
     }  // the boot is over: the engine is ended here
 
-    const std::string after = coretest::ReadWholeFile(savePath);
+    const std::string after = testsupport::ReadFile(savePath);
     if (c.kept) {
         EXPECT_EQ(after, c.bytes);
         return;

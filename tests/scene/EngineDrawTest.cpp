@@ -90,18 +90,18 @@ function SQUpdate(step) {
 
 // A 128 x 128 debug font whose cell of "A" (row 4, column 1) is opaque white, the rest clear.
 imagegen::Bytes FontImage() {
-    imagegen::DdsSpec spec;
-    spec.width = 128;
-    spec.height = 128;
-    spec.pixelFlags = imagegen::kDdsRgb | imagegen::kDdsAlpha;
-    spec.bitCount = 32;
-    spec.data.assign(128 * 128 * 4, 0);
+    imagegen::DdsDescription description;
+    description.width = 128;
+    description.height = 128;
+    description.pixelFlags = imagegen::kDdsRgb | imagegen::kDdsAlpha;
+    description.bitCount = 32;
+    description.data.assign(128 * 128 * 4, 0);
     for (int y = 32; y < 40; ++y) {
         for (int x = 8; x < 16; ++x) {
-            for (int c = 0; c < 4; ++c) spec.data[std::size_t((y * 128 + x) * 4 + c)] = 0xFF;
+            for (int c = 0; c < 4; ++c) description.data[std::size_t((y * 128 + x) * 4 + c)] = 0xFF;
         }
     }
-    return imagegen::MakeDds(spec);
+    return imagegen::MakeDds(description);
 }
 
 // Damage digits 80 x 8 whose cell of "1" is opaque white, the rest clear.

@@ -1,6 +1,7 @@
 // The script archive: key derivation, the packer's output and damaged archives.
 #include "ScriptArchive.h"
-#include "ScriptTestSupport.h"
+#include "ChildProcess.h"
+#include "Files.h"
 #include "../support/ScratchDir.h"
 
 #include <gtest/gtest.h>
@@ -107,8 +108,8 @@ TEST(ScriptArchive, OversizedTextIsRefused) {
 
 class ScriptPackerTest : public ::testing::Test {
 protected:
-    ScriptTest::ProcessResult Pack(const std::string& folder, const std::string& archive) {
-        return ScriptTest::RunProcess({QZ_SCRIPTPACK, folder, archive});
+    testsupport::ProcessResult Pack(const std::string& folder, const std::string& archive) {
+        return testsupport::RunProcess({QZ_SCRIPTPACK, folder, archive});
     }
     testsupport::ScratchDir m_temp;
 };
@@ -122,12 +123,12 @@ TEST_F(ScriptPackerTest, RoundTripInPathOrder) {
     m_temp.Write("src/notes.txt", "not a script\n");
     const std::string archive = (m_temp.Path() / "out/scripts/all.bnut.a").string();
 
-    const ScriptTest::ProcessResult run = Pack((m_temp.Path() / "src").string(), archive);
+    const testsupport::ProcessResult run = Pack((m_temp.Path() / "src").string(), archive);
     ASSERT_EQ(run.exitCode, 0) << run.output;
     EXPECT_EQ(run.output, "10_x.nut: lines 1-1\na.nut: lines 2-2\na/z.nut: lines 3-3\nb.nut: lines 4-4\n");
 
     std::string text;
-    ASSERT_TRUE(Unpack(ArchivePassPhrase(), ScriptTest::ReadFile(archive), text));
+    ASSERT_TRUE(Unpack(ArchivePassPhrase(), testsupport::ReadFile(archive), text));
     EXPECT_EQ(text, "// 10\n// a\n// a/z\n// b\n");
 }
 
@@ -137,9 +138,9 @@ TEST_F(ScriptPackerTest, RefusesFoldersWithoutSources) {
     for (const std::string& folder :
          {(m_temp.Path() / "empty").string(), (m_temp.Path() / "missing").string()}) {
         SCOPED_TRACE(folder);
-        const ScriptTest::ProcessResult run = Pack(folder, archive);
+        const testsupport::ProcessResult run = Pack(folder, archive);
         EXPECT_EQ(run.exitCode, 1);
         EXPECT_NE(run.output.find("scriptpack: "), std::string::npos) << run.output;
     }
-    EXPECT_EQ(ScriptTest::RunProcess({QZ_SCRIPTPACK}).exitCode, 2);
+    EXPECT_EQ(testsupport::RunProcess({QZ_SCRIPTPACK}).exitCode, 2);
 }

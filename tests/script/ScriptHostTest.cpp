@@ -1,8 +1,10 @@
 // The script host through the engine binary: each case runs frames in its own folder with its own
 // USRDIR/ and reads the debug output.
 #include "ScriptArchive.h"
+#include "ChildProcess.h"
+#include "EngineFolder.h"
+#include "Files.h"
 #include "ScriptTestSupport.h"
-#include "../support/ScratchDir.h"
 
 #include <gtest/gtest.h>
 
@@ -43,30 +45,27 @@ protected:
     void SetUp() override {
         if (std::getenv("DISPLAY") == nullptr)
             GTEST_SKIP() << "the engine needs an X display (run_tests.sh starts Xvfb)";
-        mkdir((m_temp.Path() / "run").c_str(), 0700);
-        // The engine's own data (sound banks, shaders, water normal map) from the demo data set; no
-        // scripts.
-        std::filesystem::create_directories(m_temp.Path() / "USRDIR/SAVEDATA");
-        for (const char* folder : {"sound", "shaders", "images"})
-            std::filesystem::copy(std::string(QZ_DEMO_USRDIR) + "/" + folder,
-                                  m_temp.Path() / "USRDIR" / folder,
-                                  std::filesystem::copy_options::recursive);
     }
 
     // Runs the engine for frames frames on the archive; returns its exit code and output.
-    ScriptTest::ProcessResult RunEngine(const Archive& archive, const std::string& frames = kFrames) {
+    testsupport::ProcessResult RunEngine(const Archive& archive, const std::string& frames = kFrames) {
         m_temp.Write("USRDIR/scripts/.keep", "");
         if (archive.present) m_temp.Write("USRDIR/scripts/all.bnut.a", archive.bytes);
-        return ScriptTest::RunProcess(
-            {QZ_ENGINE_BINARY}, m_temp.Path().string(),
-            {"QZ_STEAM_SHUTDOWN_AFTER=" + frames, "XDG_RUNTIME_DIR=" + (m_temp.Path() / "run").string(),
-             "SDL_AUDIODRIVER=dummy", "SDL_VIDEODRIVER=x11", "QZ_DIALOG_SCRIPT=ok",
-             // The display stack leaves blocks behind at exit; the script
-             // host's own leaks are checked by the in-process tests.
-             "ASAN_OPTIONS=detect_leaks=0"});
+        return testsupport::RunProcess({QZ_ENGINE_BINARY},
+                                       {m_temp.Path(),
+                                        {{"QZ_STEAM_SHUTDOWN_AFTER", frames},
+                                         {"XDG_RUNTIME_DIR", m_temp.Runtime()},
+                                         {"SDL_AUDIODRIVER", "dummy"},
+                                         {"SDL_VIDEODRIVER", "x11"},
+                                         {"QZ_DIALOG_SCRIPT", "ok"},
+                                         // The display stack leaves blocks behind at exit; the script
+                                         // host's own leaks are checked by the in-process tests.
+                                         {"ASAN_OPTIONS", "detect_leaks=0"}},
+                                        {}});
     }
 
-    testsupport::ScratchDir m_temp;
+    // The engine's own data (sound banks, shaders, water normal map) from the demo data set; no scripts.
+    testsupport::EngineFolder m_temp{QZ_DEMO_USRDIR};
 };
 
 bool Has(const std::string& output, const std::string& what) {
@@ -97,7 +96,7 @@ TEST_F(ScriptHostTest, ArchivesThatDoNotStartTheScripts) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const ScriptTest::ProcessResult run = RunEngine(c.archive);
+        const testsupport::ProcessResult run = RunEngine(c.archive);
         EXPECT_EQ(run.exitCode, 0) << run.output;
         for (const std::string& line : c.expected)
             EXPECT_TRUE(Has(run.output, line)) << line << "\n" << run.output;
@@ -109,11 +108,10 @@ TEST_F(ScriptHostTest, ArchivesThatDoNotStartTheScripts) {
 // The packer's archive starts the game: SQUpdate runs every frame with the step 1.0.
 TEST_F(ScriptHostTest, PackedArchiveCallsSQUpdateEveryFrame) {
     m_temp.Write("src/main.nut", kCounter);
-    const ScriptTest::ProcessResult pack =
-        ScriptTest::RunProcess({QZ_SCRIPTPACK, (m_temp.Path() / "src").string(),
-                                (m_temp.Path() / "USRDIR/scripts/all.bnut.a").string()});
+    const testsupport::ProcessResult pack = testsupport::RunProcess(
+        {QZ_SCRIPTPACK, m_temp.Path() + "/src", m_temp.Path() + "/USRDIR/scripts/all.bnut.a"});
     ASSERT_EQ(pack.exitCode, 0) << pack.output;
-    const ScriptTest::ProcessResult run = RunEngine(Absent());
+    const testsupport::ProcessResult run = RunEngine(Absent());
     EXPECT_EQ(run.exitCode, 0) << run.output;
     EXPECT_TRUE(Has(run.output, "script.Run()")) << run.output;
     EXPECT_TRUE(Has(run.output, "update 1 step 1\n")) << run.output;
@@ -122,7 +120,7 @@ TEST_F(ScriptHostTest, PackedArchiveCallsSQUpdateEveryFrame) {
 
 // A runtime error in SQUpdate is printed with the call stack, and the next frame calls it again.
 TEST_F(ScriptHostTest, RuntimeErrorInSQUpdateDoesNotStopTheGame) {
-    const ScriptTest::ProcessResult run =
+    const testsupport::ProcessResult run =
         RunEngine(Packed("local n = 0;\nfunction SQUpdate(step) {\n  n += 1;\n  print(\"update \" + n);\n  "
                          "throw \"boom \" + n;\n}\n"));
     EXPECT_EQ(run.exitCode, 0) << run.output;
@@ -133,9 +131,9 @@ TEST_F(ScriptHostTest, RuntimeErrorInSQUpdateDoesNotStopTheGame) {
 
 // The demo data set as the build makes it runs: its frame counter comes from the included file.
 TEST_F(ScriptHostTest, DemoRuns) {
-    std::filesystem::copy(std::string(QZ_DEMO_USRDIR) + "/scripts", m_temp.Path() / "USRDIR/scripts",
+    std::filesystem::copy(std::string(QZ_DEMO_USRDIR) + "/scripts", m_temp.Path() + "/USRDIR/scripts",
                           std::filesystem::copy_options::recursive);
-    const ScriptTest::ProcessResult run = RunEngine(Absent());
+    const testsupport::ProcessResult run = RunEngine(Absent());
     EXPECT_EQ(run.exitCode, 0) << run.output;
     EXPECT_TRUE(Has(run.output, "demo ver1.05 Feb 16 2016 on Win32\n")) << run.output;
     EXPECT_TRUE(Has(run.output, "demo frame 1\n")) << run.output;
@@ -144,7 +142,7 @@ TEST_F(ScriptHostTest, DemoRuns) {
 
 // Natives whose subsystems stand answer from the engine: texture cache, files, auto-save, window.
 TEST_F(ScriptHostTest, NativesReachTheEngine) {
-    const ScriptTest::ProcessResult run = RunEngine(
+    const testsupport::ProcessResult run = RunEngine(
         Packed("local water = \"images/model/water/normal01.dds\";\n"
                "print(\"texture \" + (SQ_LoadTexture(water) >= 0));\n"
                "print(\"cached async \" + SQ_LoadTextureAsync(water));\n"
@@ -164,14 +162,14 @@ TEST_F(ScriptHostTest, NativesReachTheEngine) {
                              "exists true false\n", "saved true\n", "load error false complete true\n",
                              "SQ_ReleaseTexture images/model/water/normal01.dds\n", "natives done\n"})
         EXPECT_TRUE(Has(run.output, line)) << line << "\n" << run.output;
-    EXPECT_EQ(ScriptTest::ReadFile((m_temp.Path() / "USRDIR/SAVEDATA/note.txt").string()), "hello");
+    EXPECT_EQ(testsupport::ReadFile(m_temp.Path() + "/USRDIR/SAVEDATA/note.txt"), "hello");
 }
 
 // Every native the engine bound, called with wrong types, null objects, NaN, infinities, negative
 // and extreme numbers and hostile texts (tests/script/hostile/hostile.nut): script errors come
 // back, the process neither crashes nor trips a sanitizer, and frames go on being drawn after it.
 TEST_F(ScriptHostTest, HostileCallsOfEveryNativeLeaveTheFramesRunning) {
-    const ScriptTest::ProcessResult run = RunEngine(Packed(ScriptTest::HostileScript()), "60");
+    const testsupport::ProcessResult run = RunEngine(Packed(ScriptTest::HostileScript()), "60");
     // The end of the output says where a run stopped (the whole output is megabytes).
     const std::string tail = run.output.substr(run.output.size() > 20000 ? run.output.size() - 20000 : 0);
     EXPECT_EQ(run.exitCode, 0) << tail;
@@ -179,5 +177,5 @@ TEST_F(ScriptHostTest, HostileCallsOfEveryNativeLeaveTheFramesRunning) {
         EXPECT_TRUE(Has(run.output, line)) << line << "\n" << tail;
     for (const char* fault : {"runtime error:", "AddressSanitizer", "ABORT!!", "hostile: no instance"})
         EXPECT_FALSE(Has(run.output, fault)) << fault << "\n" << tail;
-    EXPECT_FALSE(std::filesystem::exists(m_temp.Path() / "hostile-escape"));
+    EXPECT_FALSE(std::filesystem::exists(m_temp.Path() + "/hostile-escape"));
 }

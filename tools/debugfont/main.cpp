@@ -60,13 +60,13 @@ bool WriteDebugFont(FT_Face face, const std::string& path) {
         if (c == '@') continue;  // printed as the space: an empty cell
         DrawGlyph(face, c, canvas, int(c % 16) * kCell, int(c / 16) * kCell);
     }
-    imagegen::DdsSpec spec;
-    spec.width = 128;
-    spec.height = 128;
-    spec.pixelFlags = imagegen::kDdsRgb | imagegen::kDdsAlpha;
-    spec.bitCount = 32;
-    spec.data = canvas.pixels;
-    return imagegen::WriteFile(path, imagegen::MakeDds(spec)) || Fail("cannot write " + path);
+    imagegen::DdsDescription description;
+    description.width = 128;
+    description.height = 128;
+    description.pixelFlags = imagegen::kDdsRgb | imagegen::kDdsAlpha;
+    description.bitCount = 32;
+    description.data = canvas.pixels;
+    return imagegen::WriteFile(path, imagegen::MakeDds(description)) || Fail("cannot write " + path);
 }
 
 bool WriteDamageDigits(FT_Face face, const std::string& path) {

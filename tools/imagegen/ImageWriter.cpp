@@ -1,5 +1,9 @@
 #include "ImageWriter.h"
 
+#include <stb_image_write.h>
+
+#include <algorithm>
+#include <cstddef>
 #include <cstdio>
 
 namespace imagegen {
@@ -16,6 +20,16 @@ void PutU32(Bytes& b, std::size_t at, std::uint32_t v) {
     PutU16(b, at + 2, v >> 16);
 }
 
+void AppendToBytes(void* context, void* data, int size) {
+    const auto* p = static_cast<const std::uint8_t*>(data);
+    static_cast<Bytes*>(context)->insert(static_cast<Bytes*>(context)->end(), p, p + size);
+}
+
+bool Fits(int width, int height, int components, const Bytes& pixels) {
+    return width > 0 && height > 0 &&
+           pixels.size() == std::size_t(width) * std::size_t(height) * std::size_t(components);
+}
+
 }  // namespace
 
 Bytes MakeTga(int type, int width, int height, int bitsPerPixel, std::uint8_t descriptor,
@@ -30,39 +44,91 @@ Bytes MakeTga(int type, int width, int height, int bitsPerPixel, std::uint8_t de
     return b;
 }
 
-Bytes MakeDds(const DdsSpec& spec) {
+Bytes MakeDds(const DdsDescription& dds) {
     Bytes b(128, 0);
     b[0] = 'D';
     b[1] = 'D';
     b[2] = 'S';
     b[3] = ' ';
     PutU32(b, 4, 124);
-    PutU32(b, 8, 0x1007 | (spec.mipCount > 1 ? 0x20000u : 0u));
-    PutU32(b, 12, spec.height);
-    PutU32(b, 16, spec.width);
-    PutU32(b, 24, spec.depth);
-    PutU32(b, 28, spec.mipCount);
+    PutU32(b, 8, 0x1007 | (dds.mipCount > 1 ? 0x20000u : 0u));
+    PutU32(b, 12, dds.height);
+    PutU32(b, 16, dds.width);
+    PutU32(b, 24, dds.depth);
+    PutU32(b, 28, dds.mipCount);
     PutU32(b, 76, 32);
-    PutU32(b, 80, spec.pixelFlags);
-    for (std::size_t i = 0; i < 4 && i < spec.fourCC.size(); ++i) {
-        b[84 + i] = std::uint8_t(spec.fourCC[i]);
+    PutU32(b, 80, dds.pixelFlags);
+    for (std::size_t i = 0; i < 4 && i < dds.fourCC.size(); ++i) {
+        b[84 + i] = std::uint8_t(dds.fourCC[i]);
     }
-    PutU32(b, 88, spec.bitCount);
+    PutU32(b, 88, dds.bitCount);
     PutU32(b, 108, 0x1000);
-    PutU32(b, 112, spec.caps2);
-    Append(b, spec.data);
+    PutU32(b, 112, dds.caps2);
+    Append(b, dds.data);
     return b;
 }
 
-DdsSpec Dxt1Spec(std::uint32_t width, std::uint32_t height, const Bytes& levels, std::uint32_t mipCount) {
-    DdsSpec s;
-    s.width = width;
-    s.height = height;
-    s.mipCount = mipCount;
-    s.pixelFlags = kDdsFourCC;
-    s.fourCC = "DXT1";
-    s.data = levels;
-    return s;
+DdsDescription CompressedDescription(const std::string& fourCC, std::uint32_t width, std::uint32_t height,
+                                     const Bytes& levels, std::uint32_t mipCount) {
+    DdsDescription d;
+    d.width = width;
+    d.height = height;
+    d.mipCount = mipCount;
+    d.pixelFlags = kDdsFourCC;
+    d.fourCC = fourCC;
+    d.data = levels;
+    return d;
+}
+
+DdsDescription Dxt1Description(std::uint32_t width, std::uint32_t height, const Bytes& levels,
+                               std::uint32_t mipCount) {
+    return CompressedDescription("DXT1", width, height, levels, mipCount);
+}
+
+Bytes MakePng(int width, int height, int components, const Bytes& pixels) {
+    Bytes out;
+    if (components < 1 || components > 4 || !Fits(width, height, components, pixels) ||
+        stbi_write_png_to_func(&AppendToBytes, &out, width, height, components, pixels.data(),
+                               width * components) == 0) {
+        return {};
+    }
+    return out;
+}
+
+Bytes MakeBmp(int width, int height, int components, const Bytes& pixels) {
+    Bytes out;
+    if (components < 3 || components > 4 || !Fits(width, height, components, pixels) ||
+        stbi_write_bmp_to_func(&AppendToBytes, &out, width, height, components, pixels.data()) == 0) {
+        return {};
+    }
+    return out;
+}
+
+Bytes MakeBmp(const BmpDescription& bmp) {
+    constexpr std::size_t kFileHeader = 14;
+    constexpr std::size_t kInfoHeader = 40;
+    const std::size_t masks = bmp.compression == 3 ? 12 : 0;
+    const std::size_t dataStart = kFileHeader + kInfoHeader + masks + bmp.palette.size();
+    Bytes b(dataStart, 0);
+    b[0] = 'B';
+    b[1] = 'M';
+    PutU32(b, 2, std::uint32_t(dataStart + bmp.rows.size()));
+    PutU32(b, 10, std::uint32_t(dataStart));
+    PutU32(b, 14, kInfoHeader);
+    PutU32(b, 18, std::uint32_t(bmp.width));
+    PutU32(b, 22, std::uint32_t(bmp.height));
+    PutU16(b, 26, 1);
+    PutU16(b, 28, bmp.bitsPerPixel);
+    PutU32(b, 30, bmp.compression);
+    PutU32(b, 34, std::uint32_t(bmp.rows.size()));
+    PutU32(b, 46, std::uint32_t(bmp.palette.size() / 4));
+    for (std::size_t i = 0; i < masks / 4; ++i) {
+        PutU32(b, kFileHeader + kInfoHeader + 4 * i, bmp.masks[i]);
+    }
+    std::copy(bmp.palette.begin(), bmp.palette.end(),
+              b.begin() + std::ptrdiff_t(kFileHeader + kInfoHeader + masks));
+    Append(b, bmp.rows);
+    return b;
 }
 
 std::uint16_t Rgb565(std::uint8_t r, std::uint8_t g, std::uint8_t b) {
@@ -88,21 +154,21 @@ Bytes SolidDxt1Block(std::uint8_t r, std::uint8_t g, std::uint8_t b) {
 }
 
 Bytes WaterNormalMap() {
-    DdsSpec spec;
-    spec.width = 64;
-    spec.height = 64;
-    spec.mipCount = 7;
-    spec.pixelFlags = kDdsRgb;
-    spec.bitCount = 24;
+    DdsDescription dds;
+    dds.width = 64;
+    dds.height = 64;
+    dds.mipCount = 7;
+    dds.pixelFlags = kDdsRgb;
+    dds.bitCount = 24;
     for (std::uint32_t side = 64; side >= 1; side /= 2) {
         for (std::uint32_t i = 0; i < side * side; ++i) {
             // Stored blue, green, red: (128, 128, 255) is the normal (0, 0, 1).
-            spec.data.push_back(255);
-            spec.data.push_back(128);
-            spec.data.push_back(128);
+            dds.data.push_back(255);
+            dds.data.push_back(128);
+            dds.data.push_back(128);
         }
     }
-    return MakeDds(spec);
+    return MakeDds(dds);
 }
 
 void Append(Bytes& a, const Bytes& b) { a.insert(a.end(), b.begin(), b.end()); }

@@ -1,4 +1,4 @@
-// Builds the bytes of TGA and DDS files from pixel data, for fixtures and demo images.
+// Builds the bytes of TGA, DDS, BMP and PNG files from pixel data, for fixtures and demo images.
 #pragma once
 
 #include <cstdint>
@@ -14,7 +14,7 @@ Bytes MakeTga(int type, int width, int height, int bitsPerPixel, std::uint8_t de
               const Bytes& pixels);
 
 // The header fields of a DDS file that the readers look at.
-struct DdsSpec {
+struct DdsDescription {
     std::uint32_t width = 0;
     std::uint32_t height = 0;
     std::uint32_t depth = 0;
@@ -33,10 +33,34 @@ inline constexpr std::uint32_t kDdsCubeMap = 0x200;
 inline constexpr std::uint32_t kDdsVolume = 0x200000;
 
 // "DDS " magic, 124-byte header, then the data.
-Bytes MakeDds(const DdsSpec& spec);
+Bytes MakeDds(const DdsDescription& description);
+
+// A DDS of the four-character code with the given levels.
+DdsDescription CompressedDescription(const std::string& fourCC, std::uint32_t width, std::uint32_t height,
+                                     const Bytes& levels, std::uint32_t mipCount);
 
 // A DDS of fourCC "DXT1" with the given levels.
-DdsSpec Dxt1Spec(std::uint32_t width, std::uint32_t height, const Bytes& levels, std::uint32_t mipCount);
+DdsDescription Dxt1Description(std::uint32_t width, std::uint32_t height, const Bytes& levels,
+                               std::uint32_t mipCount);
+
+// A PNG (components 1 grey, 2 grey and alpha, 3 RGB, 4 RGBA) or a BMP (components 3 or 4) of
+// rows given top first; empty when the pixels do not fit the size.
+Bytes MakePng(int width, int height, int components, const Bytes& pixels);
+Bytes MakeBmp(int width, int height, int components, const Bytes& pixels);
+
+// A BMP with a 40-byte information header: bitsPerPixel 1, 4, 8 (with palette, entries of blue,
+// green, red, 0), 16, 24 or 32; compression 0 (rows as given, each padded to four bytes) or 3
+// (16 and 32 bits with the three masks); a negative height stores the top row first.
+struct BmpDescription {
+    std::int32_t width = 0;
+    std::int32_t height = 0;
+    std::uint16_t bitsPerPixel = 24;
+    std::uint32_t compression = 0;
+    std::uint32_t masks[3] = {};
+    Bytes palette;
+    Bytes rows;  // every row in file order, already padded
+};
+Bytes MakeBmp(const BmpDescription& description);
 
 // 5-6-5 packing of an 8-bit colour.
 std::uint16_t Rgb565(std::uint8_t r, std::uint8_t g, std::uint8_t b);

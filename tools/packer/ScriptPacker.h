@@ -23,8 +23,6 @@ public:
     // cannot be read, holds no source, or a source cannot be read.
     bool Collect(const std::string& folder, std::string& error);
 
-    const std::vector<ScriptSource>& Sources() const { return m_sources; }
-
     // The compilation unit: the sources concatenated in order.
     std::string Concatenate() const;
 

@@ -27,7 +27,6 @@ public:
     }
     bool IsExhausted() const { return m_blocksOut >= m_blockCount; }
     int GetBlockSize() const { return m_blockSize; }
-    int GetBlockCount() const { return m_blockCount; }
     int GetBlocksOut() const { return m_blocksOut; }
     int GetPeakOut() const { return m_peakOut; }
 

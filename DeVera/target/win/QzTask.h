@@ -47,9 +47,6 @@ public:
     bool IsActive() const { return m_active; }
     void SetActive(bool active) { m_active = active; }
 
-    double GetStartTime() const { return m_startTime; }      // seconds, when the last Run began
-    double GetElapsedTime() const { return m_elapsedTime; }  // seconds the last Run took
-
 protected:
     void SetStarted(bool started) { m_started = started; }
 

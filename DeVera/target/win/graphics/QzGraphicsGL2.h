@@ -136,7 +136,6 @@ public:
     // and empty entries).
     IQzShaderProgramObj* GetProgram(int index);
     IQzShaderProgramObj* GetDefaultProgram() { return m_pDefaultProgram; }
-    IQzShaderProgramObj* GetCurrentProgram() { return m_pCurrentProgram; }
     IQzTexture* GetWaterNormalMap() { return m_pWaterNormalMap; }
     std::uint32_t GetFrameBufferColor(int id) const;
 

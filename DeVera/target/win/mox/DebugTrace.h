@@ -34,7 +34,7 @@ std::size_t DebugTraceConvert(const char* text, std::size_t size, char16_t* out,
 
 namespace mox {
 
-// Receives every piece of debug output as UTF-8 bytes (not terminated).
+// Receives every chunk of debug output as UTF-8 bytes (not terminated).
 using DebugSink = void (*)(void* user, const char* text, std::size_t length);
 
 struct DebugSinkBinding {

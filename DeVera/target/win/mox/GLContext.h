@@ -20,7 +20,6 @@ public:
     // LastError) when SDL cannot.
     bool Create(SDL_Window* window);
     void Destroy();
-    bool IsCreated() const { return m_context != nullptr; }
 
     // Vertical-blank wait per swap; false when the driver refuses.
     bool SetSwapInterval(int interval);

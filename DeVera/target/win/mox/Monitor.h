@@ -32,7 +32,6 @@ public:
     void SetDesktopSize(int width, int height);
     int GetDesktopWidth() const { return m_desktopWidth; }
     int GetDesktopHeight() const { return m_desktopHeight; }
-    const std::vector<Mode>& GetModes() const { return m_modes; }
 
 private:
     std::vector<Mode> m_modes;

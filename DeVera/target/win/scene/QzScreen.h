@@ -52,7 +52,6 @@ public:
     int GetY() const { return m_y; }
     int GetWidth() const { return m_width; }
     int GetHeight() const { return m_height; }
-    bool IsEnvironmentEnabled() const { return m_environmentEnabled != 0; }
     void SetEnvironmentEnabled(bool enabled) { m_environmentEnabled = enabled ? 1 : 0; }
     // Set by the last Render.
     bool GetHasContentFlag() const { return m_hasContent != 0; }

@@ -1,13 +1,13 @@
-#include "CoreTestSupport.h"
+#include "Files.h"
 
 #include <fstream>
 #include <iterator>
 
-namespace coretest {
+namespace testsupport {
 
-std::string ReadWholeFile(const std::filesystem::path& path) {
+std::string ReadFile(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-}  // namespace coretest
+}  // namespace testsupport
