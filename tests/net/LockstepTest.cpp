@@ -201,7 +201,9 @@ INSTANTIATE_TEST_SUITE_P(
                     Impairment{"loss_bursts", 2, 3, 0.02, 97, 25, 2, 0.0, 2000},
                     Impairment{"jitter_reorders_and_duplicates", 4, 1, 0.05, 0, 0, 8, 0.2, 1500},
                     Impairment{"large_delays_with_bursts", 2, 12, 0.05, 61, 30, 4, 0.05, 2000},
-                    Impairment{"frames_wrap_around", 2, 3, 0.02, 997, 20, 2, 0.0, 67000}),
+                    Impairment{"frames_wrap_around", 2, 3, 0.02, 997, 20, 2, 0.0, 67000},
+                    Impairment{"three_peers_long_match_thirty_percent_loss_bursts_of_40", 3, 3, 0.30, 499, 40,
+                               3, 0.05, 36000}),
     [](const testing::TestParamInfo<Impairment>& p) { return p.param.name; });
 
 // Two peers wired directly, for the single rules.
