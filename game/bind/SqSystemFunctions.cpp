@@ -20,7 +20,15 @@ void SQ_Exit() {
     if (IGameControl* control = SqGameControl()) control->Exit();
 }
 
-void SQ_Abort() { DebugAbort("common\\SQ_Bind_Graphics", 1124); }
+namespace {
+
+// The source file and line that SQ_Abort's abort line names.
+constexpr char kAbortFile[] = "common\\SQ_Bind_Graphics";
+constexpr int kAbortLine = 1124;
+
+}  // namespace
+
+void SQ_Abort() { DebugAbort(kAbortFile, kAbortLine); }
 
 bool SQ_IsForceExit() { return g_IsForceExit; }
 

@@ -25,6 +25,10 @@
 namespace mox {
 namespace {
 
+// The source file and line that a notification without its device names in the assertion line.
+constexpr char kNotificationAssertFile[] = "mox_audio_device";
+constexpr int kNotificationAssertLine = 400;
+
 // The whole of a regular file, or false.
 bool ReadFile(const char* path, std::vector<uint8_t>& bytes, size_t limit = SIZE_MAX) {
     const int fd = open(path, O_RDONLY | O_CLOEXEC);
@@ -320,7 +324,8 @@ void AudioDevice::OnNotification(const FACTNotification* notification) {
     void* context = nullptr;
     std::memcpy(&context, bytes + offsetof(FACTNotification, pvContext), sizeof(context));
     if (context == nullptr) {
-        DebugAssertExpressionFail("(notification->pvContext) != NULL", "mox_audio_device", 400);
+        DebugAssertExpressionFail("(notification->pvContext) != NULL", kNotificationAssertFile,
+                                  kNotificationAssertLine);
     }
     if (notification->type != FACTNOTIFICATIONTYPE_CUESTOP) return;
     FACTCue* cue = nullptr;
