@@ -5,7 +5,7 @@
 
 #include "IAutoSaveControl.h"
 #include "SaveData.h"
-#include "standin/GameControl.h"
+#include "IGameControl.h"
 
 namespace Sample {
 namespace {
