@@ -2,7 +2,7 @@
 
 #include "AutoSaveControl.h"
 #include "GameDrawTask.h"
-#include "NameInputDialog.h"
+#include "NameInputView.h"
 #include "QzFileManager.h"
 #include "QzGameManager.h"
 #include "QzTask.h"
@@ -121,6 +121,10 @@ void CSampleApp::BootPhase() {
                                 mox::Dialog::Kind::Ok);
         std::exit(-1);
     }
+
+    // The name-input dialog draws with the renderer from now on.
+    static CNameInputView nameInputView(m_pGameManager);
+    SetNameInputView(&nameInputView);
 
     IGameControl* gameControl = GetGameControl();
     IAutoSaveControl* autoSave = gameControl->GetAutoSaveControl();
