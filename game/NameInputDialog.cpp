@@ -4,6 +4,7 @@
 #include "IGameControl.h"
 #include "NameFilter.h"
 
+#include "mox/Dialog.h"
 #include "mox/StringUtil.h"
 #include "mox/TextInput.h"
 
@@ -29,6 +30,22 @@ bool IsHighSurrogate(char16_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
 void Accept(const CNameInputEdit& edit) {
     g_KeyboardDialogText = FilterNameText(edit.Text(), g_Language, &HasDialogFontGlyph);
     g_DialogClosed = true;
+}
+
+// A backend that answers dialogs itself (the scripted one of the tests) takes the given text or
+// cancels; true when it answered.
+bool AnsweredByBackend(const CNameInputEdit& edit) {
+    std::string title;
+    std::string text;
+    WideToUtf8(title, g_DialogTitle);
+    WideToUtf8(text, g_KeyboardDialogText);
+    const int answer = mox::Dialog::Get().AnswerNameInput(title, text);
+    if (answer < 0) return false;
+    if (answer == mox::Dialog::AnswerOk)
+        Accept(edit);
+    else
+        g_DialogClosed = true;
+    return true;
 }
 
 void Handle(const mox::TextInput::Event& event, CNameInputEdit& edit) {
@@ -88,6 +105,7 @@ int OpenNameInputDialog(QZW::QzWindowHandle owner, const std::u16string& title, 
     LoadDialogFontGlyphs();
 
     CNameInputEdit edit(text, g_DialogMaxLength);
+    if (AnsweredByBackend(edit)) return 1003;
     mox::TextInput input;
     while (!g_DialogClosed) {
         mox::TextInput::Event event;

@@ -1,7 +1,8 @@
 // The modal name-input dialog: a one-line edit of at most the maximum length in UTF-16 units, with
 // the text typed through mox::TextInput. Enter (OK) takes the edited text through the name filter
 // into the dialog text; Escape (Cancel) and a close request of the window keep the dialog text as
-// it was given. No game frame runs while it is open; a view draws each of its frames.
+// it was given. No game frame runs while it is open; a view draws each of its frames. A dialog
+// backend that answers dialogs itself (mox::Dialog::AnswerNameInput) answers it instead.
 #pragma once
 
 #include "IQzGameManager.h"

@@ -50,7 +50,7 @@ TEST(NameDialogProcess, TypedKeysEditTheNameUntilEnter) {
     const std::map<std::string, std::string> environment{{"XDG_RUNTIME_DIR", folder.Runtime()},
                                                          {"SDL_AUDIODRIVER", "dummy"},
                                                          {"SDL_VIDEODRIVER", "x11"},
-                                                         {"QZ_DIALOG_SCRIPT", "ok"},
+                                                         {"QZ_DIALOG_SCRIPT", ""},
                                                          {"MESA_GL_VERSION_OVERRIDE", ""},
                                                          {"ASAN_OPTIONS", "detect_leaks=0"}};
     EngineProcess engine(folder.Path(), environment);

@@ -12,6 +12,23 @@
 
 using namespace Sample;
 
+namespace {
+
+// The dialog backend's lines of captured output (the debug output goes there too).
+std::string DialogLines(const std::string& output) {
+    std::string kept;
+    for (std::size_t at = 0; at < output.size();) {
+        std::size_t end = output.find('\n', at);
+        end = end == std::string::npos ? output.size() : end + 1;
+        const std::string line = output.substr(at, end - at);
+        if (line.rfind("MessageBox [", 0) == 0 || line.rfind("NameInput [", 0) == 0) kept += line;
+        at = end;
+    }
+    return kept;
+}
+
+}  // namespace
+
 TEST(GameControl, LanguageIndicesGiveTheirCodes) {
     IGameControl* control = GetGameControl();
     EXPECT_EQ(control, GetGameControl());
@@ -28,7 +45,7 @@ TEST(GameControl, LanguageIndicesGiveTheirCodes) {
     }
 }
 
-TEST(SystemDialogs, AnswersGiveTheButtonAndTheResult) {
+TEST(SystemDialogs, AnswersGiveTheButtonAndTheResultDirectlyAndToScripts) {
     struct Case {
         int kind;
         const char* answer;  // the scripted backend's word for this box
@@ -52,7 +69,9 @@ TEST(SystemDialogs, AnswersGiveTheButtonAndTheResult) {
     };
     std::string script;
     for (const Case& c : cases) script += std::string(c.answer) + ",";
-    script += "ok";  // the error box
+    script += "ok,";  // the error box
+    // The boxes and name-input dialogs opened by scripts below (the backend is the process's first).
+    script += "no,yes,cancel,ok,ok";
     ASSERT_EQ(setenv("QZ_DIALOG_SCRIPT", script.c_str(), 1), 0);
 
     ISystemUtilControl* util = GetGameControl()->GetSystemUtil();
@@ -68,10 +87,8 @@ TEST(SystemDialogs, AnswersGiveTheButtonAndTheResult) {
     EXPECT_EQ(util->OpenErrorDialog(0x8001001F), 1);
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "MessageBox [Error] Error(8001001f)\n");
     EXPECT_FALSE(util->IsOpenDialog());
-}
 
-TEST(SystemDialogs, ScriptsOpenBoxesAndReadTheResult) {
-    ASSERT_EQ(setenv("QZ_DIALOG_SCRIPT", "no,yes", 1), 0);
+    // From scripts.
     inputtest::ScriptVm vm;
     SQ_Bind(nullptr, GetGameControl());
     testing::internal::CaptureStderr();
@@ -81,6 +98,23 @@ TEST(SystemDialogs, ScriptsOpenBoxesAndReadTheResult) {
         vm.Eval(
             "(SQ_OpenErrorDialog(255) == null) + \" \" + SQ_IsOpenDialog() + \" \" + SQ_GetDialogResult()"),
         "true false 1");
-    EXPECT_EQ(testing::internal::GetCapturedStderr(),
-              "MessageBox [System Dialog] Quit?\nMessageBox [Error] Error(ff)\n");
+    // The scripted backend answers name-input dialogs too: Cancel keeps the given text, OK takes it
+    // through the name filter, and the dialog is closed afterwards.
+    const std::string name =
+        "(SQ_OpenKeyboardDialog(\"Name\", \"A\xE5\xB1\xB1"
+        "B\", 8) == null) + \" \" + "
+        "SQ_IsOpenDialog() + \" \" + SQ_GetKeyboardDialogText()";
+    EXPECT_EQ(vm.Eval(name),
+              "true false A\xE5\xB1\xB1"
+              "B");
+    EXPECT_EQ(vm.Eval(name), "true false AB");
+    // A used-up script cancels.
+    EXPECT_EQ(vm.Eval("SQ_OpenKeyboardDialog(\"\", \"kept\", 8) == null"), "true");
+    EXPECT_EQ(vm.Eval("SQ_OpenKeyboardDialog(\"\", \"kept\", 8) == null"), "true");
+    EXPECT_EQ(vm.Eval("SQ_GetKeyboardDialogText()"), "kept");
+    EXPECT_EQ(DialogLines(testing::internal::GetCapturedStderr()),
+              "MessageBox [System Dialog] Quit?\nMessageBox [Error] Error(ff)\nNameInput [Name] A\xE5\xB1\xB1"
+              "B\n"
+              "NameInput [Name] A\xE5\xB1\xB1"
+              "B\nNameInput [] kept\nNameInput [] kept\n");
 }
