@@ -51,6 +51,7 @@ bool AnsweredByBackend(const CNameInputEdit& edit) {
 void Handle(const mox::TextInput::Event& event, CNameInputEdit& edit) {
     switch (event.kind) {
         case mox::TextInput::Kind::Text: edit.Type(event.text); break;
+        case mox::TextInput::Kind::Composition: edit.Compose(event.text); break;
         case mox::TextInput::Kind::Backspace: edit.Backspace(); break;
         case mox::TextInput::Kind::Accept: Accept(edit); break;
         case mox::TextInput::Kind::Cancel:
@@ -77,7 +78,10 @@ CNameInputEdit::CNameInputEdit(std::u16string text, int maxLength)
     }
 }
 
+void CNameInputEdit::Compose(const std::string& utf8) { Utf8ToWide(m_composition, utf8); }
+
 void CNameInputEdit::Type(const std::string& utf8) {
+    m_composition.clear();
     std::u16string units;
     Utf8ToWide(units, utf8);
     for (std::size_t i = 0; i < units.size();) {
@@ -111,7 +115,8 @@ int OpenNameInputDialog(QZW::QzWindowHandle owner, const std::u16string& title, 
         mox::TextInput::Event event;
         while (!g_DialogClosed && input.Poll(event)) Handle(event, edit);
         if (g_DialogClosed) break;
-        if (g_pNameInputView != nullptr) g_pNameInputView->Draw(owner, g_DialogTitle, edit.Text());
+        if (g_pNameInputView != nullptr)
+            g_pNameInputView->Draw(owner, g_DialogTitle, edit.Text(), edit.Composition());
         mox::TextInput::Wait(kFrameMilliseconds);
     }
     return 1003;

@@ -24,7 +24,9 @@ inline constexpr const char* kDialogFontName = "font/koduka_gosiL30.fnt";
 class INameInputView {
 public:
     virtual ~INameInputView() = default;
-    virtual void Draw(QZW::QzWindowHandle owner, const std::u16string& title, const std::u16string& text) = 0;
+    // composition: what the input method is composing, shown after the text (empty when nothing).
+    virtual void Draw(QZW::QzWindowHandle owner, const std::u16string& title, const std::u16string& text,
+                      const std::u16string& composition) = 0;
 };
 
 // The view used by the dialogs from now on (null: frames are not drawn); returns the previous one.
@@ -41,11 +43,15 @@ public:
     // Removes the last character (a surrogate pair as one).
     void Backspace();
     const std::u16string& Text() const { return m_text; }
+    // The input method's text being composed; typed text ends it.
+    void Compose(const std::string& utf8);
+    const std::u16string& Composition() const { return m_composition; }
 
     static constexpr int kEditLimit = 511;
 
 private:
     std::u16string m_text;
+    std::u16string m_composition;
     std::size_t m_limit;
 };
 

@@ -45,7 +45,8 @@ std::string CNameInputView::PrintableText(const std::u16string& text) {
     return out;
 }
 
-void CNameInputView::Draw(QZW::QzWindowHandle, const std::u16string& title, const std::u16string& text) {
+void CNameInputView::Draw(QZW::QzWindowHandle, const std::u16string& title, const std::u16string& text,
+                          const std::u16string& composition) {
     QZW::IQzGraphics* g = m_pGameManager != nullptr ? m_pGameManager->GetGraphics() : nullptr;
     if (g == nullptr) return;
     g->BeginFrame();
@@ -65,7 +66,9 @@ void CNameInputView::Draw(QZW::QzWindowHandle, const std::u16string& title, cons
         QZW::CQzSpriteList list(texture.get(), kQuads);
         const std::string caption = title.empty() ? std::string("Name input") : PrintableText(title);
         // Only the end of a long line is shown, the caret after it.
-        std::string line = PrintableText(text) + "_";
+        std::string line = PrintableText(text);
+        if (!composition.empty()) line += "[" + PrintableText(composition) + "]";
+        line += "_";
         const std::size_t fits = static_cast<std::size_t>(kEditW - 20.0f) / kCell;
         if (line.size() > fits) line.erase(0, line.size() - fits);
         font.Print(&list, int(kBoxX) + 14, int(kBoxY) + 13, kTextScale, kTextScale,

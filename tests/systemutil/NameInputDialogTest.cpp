@@ -20,27 +20,33 @@ using namespace Sample;
 
 namespace {
 
-// The dialog font of the tests: ASCII, two hiragana and one ideograph.
+// The dialog font of the tests: ASCII, three hiragana and one ideograph.
 std::string FontText() {
     std::string text = "info face=\"Test\" size=30\ncommon lineHeight=30 pages=1\n";
     for (int c = 0x20; c < 0x7F; ++c) text += "char id=" + std::to_string(c) + " x=0 y=0 width=8\n";
-    for (int c : {0x3042, 0x3044, 0x5C71}) text += "char id=" + std::to_string(c) + " x=0 y=0 width=8\n";
+    for (int c : {0x3042, 0x3044, 0x304B, 0x5C71}) text += "char id=" + std::to_string(c) + " x=0 y=0 width=8\n";
     return text;
 }
 
-// One pushed event: text typed, or a key (SDLK_...), or a window close.
+// One pushed event: text typed, or a key (SDLK_...), or a window close, or the input method's
+// text being composed.
 struct Input {
     std::string text;
     SDL_Keycode key = SDLK_UNKNOWN;
     bool close = false;
+    bool compose = false;
 };
 Input Text(const char* text) { return {text}; }
 Input Key(SDL_Keycode key) { return {"", key}; }
+Input Composing(const char* text) { return {text, SDLK_UNKNOWN, false, true}; }
 
 void Push(const Input& input) {
     SDL_Event event{};
     if (input.close) {
         event.type = SDL_QUIT;
+    } else if (input.compose) {
+        event.type = SDL_TEXTEDITING;
+        std::strncpy(event.edit.text, input.text.c_str(), sizeof event.edit.text - 1);
     } else if (input.key != SDLK_UNKNOWN) {
         event.type = SDL_KEYDOWN;
         event.key.keysym.sym = input.key;
@@ -51,26 +57,31 @@ void Push(const Input& input) {
     ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
 }
 
-// Pushes the inputs when the first frame is drawn; ends a dialog that is still open after many
-// frames with Escape, so a fault cannot hang the test.
+// Pushes the inputs when the first frame is drawn (or one batch of them each frame); ends a dialog
+// that is still open after many frames with Escape, so a fault cannot hang the test. Keeps every
+// composition a frame showed.
 class PushingView : public INameInputView {
 public:
-    explicit PushingView(std::vector<Input> inputs) : m_inputs(std::move(inputs)) {}
-    void Draw(QZW::QzWindowHandle, const std::u16string& title, const std::u16string&) override {
-        if (frames++ == 0) {
+    explicit PushingView(std::vector<Input> inputs) : m_batches{std::move(inputs)} {}
+    explicit PushingView(std::vector<std::vector<Input>> batches) : m_batches(std::move(batches)) {}
+    void Draw(QZW::QzWindowHandle, const std::u16string& title, const std::u16string&,
+              const std::u16string& composition) override {
+        if (frames == 0) {
             titleSeen = title;
             openSeen = GetGameControl()->GetSystemUtil()->IsOpenDialog();
-            for (const Input& input : m_inputs) Push(input);
-        } else if (frames == 200) {
-            Push(Key(SDLK_ESCAPE));
         }
+        if (!composition.empty()) compositionsSeen.push_back(composition);
+        if (static_cast<std::size_t>(frames) < m_batches.size())
+            for (const Input& input : m_batches[static_cast<std::size_t>(frames)]) Push(input);
+        if (++frames == 200) Push(Key(SDLK_ESCAPE));
     }
     int frames = 0;
     bool openSeen = false;
     std::u16string titleSeen;
+    std::vector<std::u16string> compositionsSeen;
 
 private:
-    std::vector<Input> m_inputs;
+    std::vector<std::vector<Input>> m_batches;
 };
 
 class NameInputDialogTest : public ::testing::Test {
@@ -94,10 +105,8 @@ protected:
         SDL_Quit();
     }
 
-    // Opens the dialog from a script with the inputs pushed; the dialog text afterwards.
-    std::string RunDialog(const std::string& text, int maxLength, std::vector<Input> inputs,
-                          PushingView* seen = nullptr) {
-        PushingView view(std::move(inputs));
+    // Opens the dialog from a script with the view pushing the inputs; the dialog text afterwards.
+    std::string RunDialog(const std::string& text, int maxLength, PushingView& view) {
         SetNameInputView(&view);
         const std::string printed =
             m_vm.Eval("(SQ_OpenKeyboardDialog(\"Name\", \"" + text + "\", " + std::to_string(maxLength) +
@@ -105,10 +114,13 @@ protected:
         SetNameInputView(nullptr);
         EXPECT_TRUE(view.openSeen);
         EXPECT_LT(view.frames, 200) << "the dialog did not end by its inputs";
-        if (seen != nullptr) *seen = view;
         const std::string prefix = "true|false|";
         EXPECT_EQ(printed.compare(0, prefix.size(), prefix), 0) << printed;
         return printed.substr(std::min(prefix.size(), printed.size()));
+    }
+    std::string RunDialog(const std::string& text, int maxLength, std::vector<Input> inputs) {
+        PushingView view(std::move(inputs));
+        return RunDialog(text, maxLength, view);
     }
 
     inputtest::ScriptVm m_vm;
@@ -167,8 +179,8 @@ TEST_F(NameInputDialogTest, OkTakesTheFilteredTextCancelKeepsTheGivenOne) {
 }
 
 TEST_F(NameInputDialogTest, ClosingTheWindowCancelsAndIsHandedBack) {
-    PushingView view({});
-    EXPECT_EQ(RunDialog("Kei", 8, {Text("xx"), Input{"", SDLK_UNKNOWN, true}}, &view), "Kei");
+    PushingView view(std::vector<Input>{Text("xx"), Input{"", SDLK_UNKNOWN, true}});
+    EXPECT_EQ(RunDialog("Kei", 8, view), "Kei");
     EXPECT_EQ(view.titleSeen, u"Name");
     // The close request waits in the queue for the game's own loop.
     SDL_PumpEvents();
@@ -179,4 +191,15 @@ TEST_F(NameInputDialogTest, WithoutTheFontOnlyTheButtonSymbolsAreReplaced) {
     std::filesystem::remove(m_temp.Path() / "USRDIR/font/koduka_gosiL30.fnt");
     EXPECT_EQ(RunDialog("", 16, {Text("a\xE2\x98\x85\xE2\x91\xA3"), Key(SDLK_RETURN)}),
               "a\xE2\x98\x85\xEF\xBC\x8A");
+}
+
+TEST_F(NameInputDialogTest, TheInputMethodsCompositionIsShownUntilTextIsTyped) {
+    PushingView view(std::vector<std::vector<Input>>{
+        {Text("a"), Composing("k")},
+        {Composing("ka")},
+        {Text("\xE3\x81\x8B")},
+        {Key(SDLK_RETURN)},
+    });
+    EXPECT_EQ(RunDialog("", 16, view), "a\xE3\x81\x8B");
+    EXPECT_EQ(view.compositionsSeen, (std::vector<std::u16string>{u"k", u"ka"}));
 }

@@ -29,6 +29,10 @@ bool TextInput::Poll(Event& event) {
                 event.kind = Kind::Text;
                 event.text = sdl.text.text;
                 return true;
+            case SDL_TEXTEDITING:
+                event.kind = Kind::Composition;
+                event.text = sdl.edit.text;
+                return true;
             case SDL_KEYDOWN:
                 switch (sdl.key.keysym.sym) {
                     case SDLK_BACKSPACE: event.kind = Kind::Backspace; return true;

@@ -9,11 +9,12 @@ namespace mox {
 
 class TextInput {
 public:
-    enum class Kind { Text, Backspace, Accept, Cancel, Close };
+    // Composition: the input method's text being composed changed (empty when it ends).
+    enum class Kind { Text, Composition, Backspace, Accept, Cancel, Close };
 
     struct Event {
         Kind kind = Kind::Text;
-        std::string text;  // UTF-8, for Text
+        std::string text;  // UTF-8, for Text and Composition
     };
 
     // Starts text input.
