@@ -2,6 +2,7 @@
 
 #include "AutoSaveControl.h"
 #include "GameDrawTask.h"
+#include "NameInputView.h"
 #include "QzFileManager.h"
 #include "QzGameManager.h"
 #include "QzTask.h"
@@ -11,7 +12,7 @@
 #include "SquirrelTask.h"
 #include "mox/DebugTrace.h"
 #include "mox/Dialog.h"
-#include "standin/GameControl.h"
+#include "IGameControl.h"
 #include "IQzSoundManager.h"
 #include "net/GameNetworkCtrl.h"
 #include "standin/Network.h"
@@ -84,6 +85,7 @@ bool CSampleApp::FindInvitedLobby(const std::string& commandLine, uint64_t& lobb
 int CSampleApp::Init(QZW::Win::CQzWindow* window) {
     m_pWindow = window;
     window->Create(window->GetClientWidth(), window->GetClientHeight());
+    g_DialogOwner = window->GetHandle();
     mox::Client::DisableTextInput();
     QZW::Win::CQzGameManager* gameManager =
         QZW::Win::CQzGameManager::GetInstance(StandIn::CEngineParts::GetInstance());
@@ -119,6 +121,10 @@ void CSampleApp::BootPhase() {
                                 mox::Dialog::Kind::Ok);
         std::exit(-1);
     }
+
+    // The name-input dialog draws with the renderer from now on.
+    static CNameInputView nameInputView(m_pGameManager);
+    SetNameInputView(&nameInputView);
 
     IGameControl* gameControl = GetGameControl();
     IAutoSaveControl* autoSave = gameControl->GetAutoSaveControl();

@@ -195,8 +195,12 @@ bool IncludeScript(const char* name) {
     }
 
     int size = 0;
-    void* bytes = LoadScriptFile(key.c_str(), &size);
-    if (bytes == nullptr) return false;
+    void* bytes = LoadScriptFile(key.c_str(), &size, kMaxIncludeFileSize);
+    if (bytes == nullptr) {
+        if (size > kMaxIncludeFileSize)
+            DebugTrace("SQ_Include: %s is longer than %d bytes: not loaded\n", name, kMaxIncludeFileSize);
+        return false;
+    }
     const std::string text(static_cast<const char*>(bytes), std::strlen(static_cast<const char*>(bytes)));
     MemManFree(bytes);
     (*g_IncludeMap)[key] = nullptr;

@@ -64,8 +64,12 @@ void ApplyDebugKeyWord(std::uint16_t word);
 // Polls the keyboard (mox::Client::IsKeyDown) into g_DebugKeyHold and g_DebugKeyTrigger.
 void UpdateDebugKeys();
 
+// The longest include file that is loaded (longer ones are refused before they are read whole).
+inline constexpr int kMaxIncludeFileSize = 16 * 1024 * 1024;
+
 // Compiles and runs "scripts/" + name once per VM; false when the host is force-exiting, the name
-// could leave the data folder (the file manager's path rule) or the file is missing.
+// could leave the data folder (the file manager's path rule), the file is missing or it is longer
+// than kMaxIncludeFileSize.
 bool IncludeScript(const char* name);
 
 int GetScriptFileSize(const char* path);

@@ -2,7 +2,7 @@
 
 #include "SampleApp.h"
 #include "graphics/IQzGraphics.h"
-#include "standin/GameControl.h"
+#include "IGameControl.h"
 
 namespace Sample {
 namespace Win {

@@ -4,6 +4,7 @@
 // parameter from `this` (a bound instance, never null) and the rest from the arguments.
 #pragma once
 
+#include "sqratError.h"
 #include "sqratTypes.h"
 
 #include <squirrel.h>
@@ -120,20 +121,25 @@ bool IsReceiver(const R& result, const C* receiver) {
         return false;
 }
 
-// Calls invoke and pushes its result; ownerIdx is kept alive by reference results.
+// Calls invoke and pushes its result; ownerIdx is kept alive by reference results. A ScriptError
+// from the native becomes the script error.
 template <class R, class C, class Invoke>
 SQInteger CallAndPush(HSQUIRRELVM vm, const Invoke& invoke, SQInteger ownerIdx, const C* receiver) {
-    if constexpr (std::is_void_v<R>) {
-        invoke();
-        return 0;
-    } else {
-        decltype(auto) result = invoke();
-        if (IsReceiver<R>(result, receiver)) {
-            sq_push(vm, ownerIdx);
+    try {
+        if constexpr (std::is_void_v<R>) {
+            invoke();
+            return 0;
+        } else {
+            decltype(auto) result = invoke();
+            if (IsReceiver<R>(result, receiver)) {
+                sq_push(vm, ownerIdx);
+                return 1;
+            }
+            if (!PushResult(vm, std::forward<R>(result), ownerIdx)) return sq_throwerror(vm, kUnboundResult);
             return 1;
         }
-        if (!PushResult(vm, std::forward<R>(result), ownerIdx)) return sq_throwerror(vm, kUnboundResult);
-        return 1;
+    } catch (const ScriptError& error) {
+        return sq_throwerror(vm, error.what());
     }
 }
 

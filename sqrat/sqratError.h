@@ -4,9 +4,17 @@
 
 #include <squirrel.h>
 
+#include <stdexcept>
 #include <string>
 
 namespace Sqrat {
+
+// Thrown by a bound native to raise a script error with this text instead of returning; the
+// binding's call trampolines turn it into the error the script sees (catchable with try/catch).
+class ScriptError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
 
 class Error {
 public:

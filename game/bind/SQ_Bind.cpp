@@ -7,6 +7,7 @@
 #include "bind/SqFunctionRegistry.h"
 #include "bind/SqInputFunctions.h"
 #include "bind/SqMovieFunctions.h"
+#include "bind/SqSaveDataClasses.h"
 #include "bind/SqSaveFunctions.h"
 #include "bind/SqSoundFunctions.h"
 #include "bind/SqStringFunctions.h"
@@ -167,6 +168,7 @@ void SQ_Bind(QZW::IQzGameManager* gameManager, IGameControl* gameControl) {
     functions.BindInOrder(root, kGlobalFunctionOrder, std::size(kGlobalFunctionOrder));
 
     RegisterValueClasses(vm, root);
+    RegisterSaveDataClasses(vm, root);
 }
 
 void SQ_UnBind() {

@@ -3,7 +3,7 @@
 #include "bind/SQ_Bind.h"
 #include "bind/SqFunctionRegistry.h"
 
-#include "standin/GameControl.h"
+#include "IGameControl.h"
 
 namespace Sample {
 namespace {
@@ -21,13 +21,28 @@ bool SQ_IsOpenDialog() {
     return util != nullptr && util->IsOpenDialog();
 }
 
-// Neutral answers until the dialogs of the system utility stand: no dialog opens, result 0 (OK),
-// empty text.
-void SQ_OpenErrorDialog(int) {}
-void SQ_OpenSystemDialog(const char*, int) {}
-void SQ_OpenKeyboardDialog(const char*, const char*, int) {}
-int SQ_GetDialogResult() { return 0; }
-std::string SQ_GetKeyboardDialogText() { return std::string(); }
+void SQ_OpenErrorDialog(int code) {
+    if (ISystemUtilControl* util = SystemUtil()) util->OpenErrorDialog(code);
+}
+
+void SQ_OpenSystemDialog(const std::string& text, int kind) {
+    if (ISystemUtilControl* util = SystemUtil()) util->OpenSystemDialog(text, kind);
+}
+
+void SQ_OpenKeyboardDialog(const std::string& title, const std::string& text, int maxLength) {
+    if (ISystemUtilControl* util = SystemUtil()) util->OpenKeyboardDialog(title, text, maxLength);
+}
+
+// Without a system utility: result 0 (OK), empty text.
+int SQ_GetDialogResult() {
+    ISystemUtilControl* util = SystemUtil();
+    return util != nullptr ? util->GetDialogResult() : ISystemUtilControl::ResultOk;
+}
+
+std::string SQ_GetKeyboardDialogText() {
+    ISystemUtilControl* util = SystemUtil();
+    return util != nullptr ? util->GetKeyboardDialogText() : std::string();
+}
 
 void RegisterDialogFunctions(SqFunctionRegistry& registry) {
     static const SqFunctionEntry kFunctions[] = {

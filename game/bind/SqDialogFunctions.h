@@ -10,8 +10,8 @@ class SqFunctionRegistry;
 void RegisterDialogFunctions(SqFunctionRegistry& registry);
 
 void SQ_OpenErrorDialog(int code);
-void SQ_OpenSystemDialog(const char* text, int kind);
-void SQ_OpenKeyboardDialog(const char* title, const char* text, int maxLength);
+void SQ_OpenSystemDialog(const std::string& text, int kind);
+void SQ_OpenKeyboardDialog(const std::string& title, const std::string& text, int maxLength);
 bool SQ_IsOpenDialog();
 int SQ_GetDialogResult();
 std::string SQ_GetKeyboardDialogText();

@@ -96,12 +96,12 @@ void SQ_ClearFileRequest() {
     if (QZW::IQzFileManager* files = CurrentStorage().files) files->ClearFileRequest();
 }
 
-bool SQ_ExistsFile(const char* name) {
+bool SQ_ExistsFile(const std::string& name) {
     QZW::IQzFileManager* files = CurrentStorage().files;
     return files != nullptr && files->ExistsFile(name);
 }
 
-bool SQ_SaveString(const char* name, const char* text) {
+bool SQ_SaveString(const std::string& name, const char* text) {
     QZW::IQzFileManager* files = CurrentStorage().files;
     return files != nullptr && files->SaveFile(name, text, static_cast<int>(std::strlen(text)));
 }

@@ -1,6 +1,8 @@
 // Texture, file and include functions of the global script-function table.
 #pragma once
 
+#include <string>
+
 namespace Sample {
 
 class SqFunctionRegistry;
@@ -16,8 +18,9 @@ void SQ_Flush();
 bool SQ_IsCompleteFileLoad();
 void SQ_WaitFileLoad(int count);
 void SQ_ClearFileRequest();
-bool SQ_ExistsFile(const char* name);
-bool SQ_SaveString(const char* name, const char* text);
+// Names are whole script strings, so that one holding a NUL byte is refused rather than cut short.
+bool SQ_ExistsFile(const std::string& name);
+bool SQ_SaveString(const std::string& name, const char* text);
 int SQ_Include(const char* name);
 
 }  // namespace Sample

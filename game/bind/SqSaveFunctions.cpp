@@ -5,7 +5,7 @@
 
 #include "IAutoSaveControl.h"
 #include "SaveData.h"
-#include "standin/GameControl.h"
+#include "IGameControl.h"
 
 namespace Sample {
 namespace {
@@ -24,9 +24,12 @@ SaveData& ScriptSaveImage() {
     return image;
 }
 
-// Neutral answers until the save-data classes stand: no image to hand out, nothing to save.
-Sqrat::Object SQ_GetSaveData() { return Sqrat::Object(); }
-void SQ_AutoSaveStartSave(const Sqrat::Object&) {}
+SaveData SQ_GetSaveData() { return ScriptSaveImage(); }
+
+void SQ_AutoSaveStartSave(const SaveData& data) {
+    ScriptSaveImage() = data;
+    if (IAutoSaveControl* autoSave = AutoSave()) autoSave->StartSave(&ScriptSaveImage());
+}
 
 void SQ_AutoSaveStartLoad() {
     if (IAutoSaveControl* autoSave = AutoSave()) autoSave->StartLoad(&ScriptSaveImage());

@@ -2,20 +2,21 @@
 // auto-save control.
 #pragma once
 
-#include <sqrat.h>
+#include "SaveData.h"
 
 namespace Sample {
 
 class SqFunctionRegistry;
-struct SaveData;
 
 void RegisterSaveFunctions(SqFunctionRegistry& registry);
 
 // The script-side save image the save functions load into and save from; not the boot's copy.
 SaveData& ScriptSaveImage();
 
-Sqrat::Object SQ_GetSaveData();
-void SQ_AutoSaveStartSave(const Sqrat::Object& saveData);
+// A copy of the script-side image.
+SaveData SQ_GetSaveData();
+// Copies data over the script-side image, then saves it (the save seals it).
+void SQ_AutoSaveStartSave(const SaveData& data);
 void SQ_AutoSaveStartLoad();
 bool SQ_AutoSaveIsComplete();
 bool SQ_AutoSaveIsError();

@@ -6,7 +6,7 @@
 
 #include "IQzGameManager.h"
 #include "scene/QzDrawTask.h"
-#include "standin/GameControl.h"
+#include "IGameControl.h"
 #include "mox/DebugTrace.h"
 #include "mox/Time.h"
 

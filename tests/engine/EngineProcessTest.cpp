@@ -67,17 +67,6 @@ bool MatchesDigits(const std::string& text, const std::string& pattern) {
     return true;
 }
 
-// The engine's window, once it exists.
-unsigned long WaitForWindow(XWindowDriver& x, EngineProcess& engine) {
-    for (int i = 0; i < 3000 && engine.IsRunning(); ++i) {
-        if (unsigned long window = x.FindWindow(engine.Pid())) {
-            return window;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return 0;
-}
-
 class EngineProcessTest : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(m_x.IsOpen()) << "no X display (DISPLAY is set by run_tests.sh)"; }

@@ -1,5 +1,10 @@
 #include "XWindowDriver.h"
 
+#include "EngineProcess.h"
+
+#include <chrono>
+#include <thread>
+
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/keysym.h>
@@ -117,4 +122,14 @@ bool XWindowDriver::Capture(unsigned long window, std::vector<unsigned>& pixels,
     }
     XDestroyImage(image);
     return true;
+}
+
+unsigned long WaitForWindow(XWindowDriver& x, EngineProcess& engine) {
+    for (int i = 0; i < 3000 && engine.IsRunning(); ++i) {
+        if (unsigned long window = x.FindWindow(engine.Pid())) {
+            return window;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return 0;
 }

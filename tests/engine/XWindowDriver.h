@@ -5,6 +5,8 @@
 #include <sys/types.h>
 #include <vector>
 
+class EngineProcess;
+
 class XWindowDriver {
 public:
     XWindowDriver();
@@ -30,3 +32,6 @@ private:
 
     struct _XDisplay* m_display = nullptr;
 };
+
+// The engine's top-level window once it has one; 0 when the process ends first or after a minute.
+unsigned long WaitForWindow(XWindowDriver& x, EngineProcess& engine);

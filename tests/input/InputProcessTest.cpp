@@ -52,14 +52,6 @@ int LeftmostRed(XWindowDriver& x, unsigned long window) {
     return left;
 }
 
-unsigned long WaitForWindow(XWindowDriver& x, EngineProcess& engine) {
-    for (int i = 0; i < 3000 && engine.IsRunning(); ++i) {
-        if (unsigned long window = x.FindWindow(engine.Pid())) return window;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return 0;
-}
-
 }  // namespace
 
 TEST(InputProcess, KeyboardPlayerMovesTheScriptsBox) {

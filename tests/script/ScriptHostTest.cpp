@@ -151,6 +151,13 @@ TEST_F(ScriptHostTest, NativesReachTheEngine) {
                "print(\"exists \" + SQ_ExistsFile(\"scripts/all.bnut.a\") + \" \" + "
                "SQ_ExistsFile(\"scripts/none\"));\n"
                "print(\"saved \" + SQ_SaveString(\"SAVEDATA/note.txt\", \"hello\"));\n"
+               // Names that could leave the data folder are refused; a backslash separates folders; the
+               // text ends at its first zero byte.
+               "print(\"refused \" + SQ_SaveString(\"../escape.txt\", \"x\") + SQ_SaveString(\"" +
+               m_temp.Path() + "/absolute.txt" +
+               "\", \"x\") + SQ_SaveString(\"SAVEDATA/a\\x00/../../escape.txt\", \"x\") + "
+               "SQ_ExistsFile(\"../USRDIR/scripts/all.bnut.a\") + SQ_ExistsFile(\"scripts\\x00\"));\n"
+               "print(\"backslash \" + SQ_SaveString(\"SAVEDATA\\\\back.txt\", \"b\\x00c\"));\n"
                // The boot has written the save file of this first run, so the scripts' load succeeds.
                "SQ_AutoSaveStartLoad();\n"
                "print(\"load error \" + SQ_AutoSaveIsError() + \" complete \" + SQ_AutoSaveIsComplete());\n"
@@ -159,10 +166,14 @@ TEST_F(ScriptHostTest, NativesReachTheEngine) {
                "print(\"natives done\");\n"));
     EXPECT_EQ(run.exitCode, 0) << run.output;
     for (const char* line : {"texture true\n", "cached async -1\n", "no request -1\n", "missing texture -1\n",
-                             "exists true false\n", "saved true\n", "load error false complete true\n",
+                             "exists true false\n", "saved true\n", "refused falsefalsefalsefalsefalse\n",
+                             "backslash true\n", "load error false complete true\n",
                              "SQ_ReleaseTexture images/model/water/normal01.dds\n", "natives done\n"})
         EXPECT_TRUE(Has(run.output, line)) << line << "\n" << run.output;
     EXPECT_EQ(testsupport::ReadFile(m_temp.Path() + "/USRDIR/SAVEDATA/note.txt"), "hello");
+    EXPECT_EQ(testsupport::ReadFile(m_temp.Path() + "/USRDIR/SAVEDATA/back.txt"), "b");
+    for (const char* escaped : {"escape.txt", "absolute.txt", "USRDIR/escape.txt"})
+        EXPECT_FALSE(std::filesystem::exists(m_temp.Path() + "/" + escaped)) << escaped;
 }
 
 // Every native the engine bound, called with wrong types, null objects, NaN, infinities, negative

@@ -18,6 +18,7 @@
 #include <set>
 #include <stdexcept>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -85,6 +86,23 @@ TEST_F(ScriptTaskTest, IncludeRunsEachFileOncePerVm) {
     EXPECT_TRUE(Sample::IncludeScript("counted.nut"));
     EXPECT_FALSE(Sample::IncludeScript("absent.nut"));
     EXPECT_FALSE(Sample::IncludeScript("../outside.nut"));
+}
+
+TEST_F(ScriptTaskTest, IncludeRefusesAFileLongerThanTheCap) {
+    Start("function SQUpdate(step) {}\n");
+    // A sparse file: its length is all that counts.
+    for (const auto& [name, length] : {std::pair{"huge.nut", Sample::kMaxIncludeFileSize + 1},
+                                       std::pair{"fits.nut", Sample::kMaxIncludeFileSize}}) {
+        m_temp.Write(std::string("USRDIR/scripts/") + name, "");
+        ASSERT_EQ(truncate((m_temp.Path() / "USRDIR/scripts" / name).c_str(), length), 0);
+    }
+    m_output.clear();
+    EXPECT_FALSE(Sample::IncludeScript("huge.nut"));
+    EXPECT_NE(m_output.find("SQ_Include: huge.nut is longer than 16777216 bytes: not loaded\n"),
+              std::string::npos)
+        << m_output;
+    // A file of exactly the cap is read (all zero bytes: an empty text).
+    EXPECT_TRUE(Sample::IncludeScript("fits.nut"));
 }
 
 TEST_F(ScriptTaskTest, UpdateCallsSQUpdateWithTheFrameStep) {

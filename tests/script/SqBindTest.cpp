@@ -242,7 +242,8 @@ TEST_F(SqBindTest, FunctionsEnterTheRootTableInTheTableOrder) {
     Sqrat::RootTable root(m_vm);
     for (const Entry& entry : kFunctions) root.SetValue(entry.name, 0);
     for (const char* name :
-         {"Vector2", "Vector3", "Vector4", "Color", "CQzSpriteList", "Matrix", "ResultViewPosScScale"})
+         {"Vector2", "Vector3", "Vector4", "Color", "CQzSpriteList", "Matrix", "ResultViewPosScScale",
+          "SQ_SaveData", "SQ_BaseStatus", "SQ_Createteam", "SQ_CreateStage", "SQ_CreateCourse"})
         root.SetValue(name, 0);
     DefineHelpers();
     EXPECT_EQ(bound, Run(names));

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <string>
 
 namespace {
 
@@ -49,6 +50,40 @@ protected:
 TEST_F(SqratExceptionTest, HostPrintsTheMessageAndTheCallStack) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_DEATH(HostFrame(), "Squirrel Error! invalid string position\n.*Inner.*Outer.*SQUpdate");
+}
+
+}  // namespace
+
+namespace {
+
+int NonNegative(int value) {
+    if (value < 0) throw Sqrat::ScriptError("negative value " + std::to_string(value));
+    return value;
+}
+
+struct Counter {
+    int count = 0;
+};
+
+class SqratScriptErrorTest : public SqratTestVm {};
+
+// A native that throws ScriptError raises that text as a script error, which the script can catch;
+// the call has no result and the VM goes on.
+TEST_F(SqratScriptErrorTest, BecomesACatchableScriptError) {
+    Sqrat::RootTable(vm).Func("NonNegative", &NonNegative);
+    Sqrat::Class<Counter> counter(vm, "Counter");
+    counter.Func("Add", [](Counter& self, int step) {
+        self.count += NonNegative(step);
+        return self.count;
+    });
+    Sqrat::RootTable(vm).Bind("Counter", counter);
+
+    EXPECT_EQ(Eval("NonNegative(4)"), "4");
+    EXPECT_EQ(Eval("NonNegative(-2)"), "error: negative value -2");
+    EXPECT_EQ(Run("c <- Counter(); c.Add(2); local r; try { c.Add(-1); r = \"no\"; } catch (e) { r = e; }"
+                  "result <- r + \" \" + c.Add(3);"),
+              "");
+    EXPECT_EQ(Eval("result"), "negative value -1 5");
 }
 
 }  // namespace

@@ -19,6 +19,9 @@ public:
 
     // Shows a modal box over the owner (may be null); an empty caption means the default "Error".
     virtual int Show(SDL_Window* owner, const std::string& caption, const std::string& text, Kind kind) = 0;
+    // The answer to a name-input dialog (title and text UTF-8) when the backend gives one itself
+    // (AnswerOk: the text as given is accepted, AnswerCancel); -1 when the engine's own dialog runs.
+    virtual int AnswerNameInput(const std::string&, const std::string&) { return -1; }
 
     // The process's backend, chosen on first use.
     static Dialog& Get();

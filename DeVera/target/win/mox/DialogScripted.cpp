@@ -44,15 +44,27 @@ DialogScripted::DialogScripted(const std::string& script) {
     }
 }
 
+int DialogScripted::AnswerNameInput(const std::string& title, const std::string& text) {
+    std::fprintf(stderr, "NameInput [%s] %s\n", title.c_str(), text.c_str());
+    std::fflush(stderr);
+    const int answer = NextAnswer();
+    return Offers(Kind::OkCancel, answer) ? answer : AnswerCancel;
+}
+
 int DialogScripted::Show(SDL_Window*, const std::string& caption, const std::string& text, Kind kind) {
     std::fprintf(stderr, "MessageBox [%s] %s\n", CaptionOrDefault(caption).c_str(), text.c_str());
     std::fflush(stderr);
-    int answer = 0;
-    if (!m_answers.empty()) {
-        answer = m_answers.front();
-        m_answers.pop_front();
-    }
+    const int answer = NextAnswer();
     return Offers(kind, answer) ? answer : DismissAnswer(kind);
+}
+
+int DialogScripted::NextAnswer() {
+    if (m_answers.empty()) {
+        return 0;
+    }
+    const int answer = m_answers.front();
+    m_answers.pop_front();
+    return answer;
 }
 
 }  // namespace mox
