@@ -85,32 +85,36 @@ CBMFont::~CBMFont() = default;
 
 int CBMFont::Load(CQzDrawTask* drawTask, const std::string& path) {
     DebugTrace("Font Load %s\n", path.c_str());
-    m_pDrawTask = drawTask;
     int size = 0;
     void* data = GetStaticFileManager()->LoadFile(path, &size, 4, kMaxFontFileSize);
     if (data == nullptr) {
         DebugTrace("%s fault!!\n", path.c_str());
         return -1;
     }
-    const int result = Parse(drawTask, path, static_cast<const std::uint8_t*>(data), std::size_t(size));
+    const TextureSource textures = [drawTask](const std::string& page) {
+        return drawTask != nullptr ? drawTask->ShareTexture(page, true) : nullptr;
+    };
+    const int result = Parse(textures, KeyboardActive(drawTask), path, static_cast<const std::uint8_t*>(data),
+                             std::size_t(size));
     MemManFree(data);
     return result;
 }
 
-int CBMFont::Parse(CQzDrawTask* drawTask, const std::string& path, const std::uint8_t* data,
-                   std::size_t size) {
-    m_pDrawTask = drawTask;
+int CBMFont::Parse(const TextureSource& textures, bool keyboard, const std::string& path,
+                   const std::uint8_t* data, std::size_t size) {
+    m_textures = textures;
     m_path = path;
     std::unique_ptr<acGraphics::CFontLoader> loader;
     if (size >= 3 && std::memcmp(data, "BMF", 3) == 0)
-        loader = std::make_unique<acGraphics::CFontLoaderBinaryFormat>(this, path, drawTask, data, size);
+        loader = std::make_unique<acGraphics::CFontLoaderBinaryFormat>(this, path, data, size);
     else
-        loader = std::make_unique<acGraphics::CFontLoaderTextFormat>(this, path, drawTask, data, size);
+        loader = std::make_unique<acGraphics::CFontLoaderTextFormat>(this, path, data, size);
     const int result = loader->Load();
     loader.reset();
+    m_textures = nullptr;
     const auto space = m_glyphs.find(kSpace);
     if (space != m_glyphs.end()) m_aliases[kFallbackCode] = space->second.get();
-    if (KeyboardActive(drawTask))
+    if (keyboard)
         SetButtonGlyphs('U', 'O', 'J', 'L');
     else
         SetButtonGlyphs('A', 'B', 'X', 'Y');
@@ -297,8 +301,7 @@ bool CBMFont::LoadPageTexture(int pageId, const std::string& fileName) {
     const std::size_t slash = m_path.rfind('/');
     const std::string path =
         (slash == std::string::npos ? std::string() : m_path.substr(0, slash + 1)) + fileName;
-    std::shared_ptr<IQzTexture> texture =
-        m_pDrawTask != nullptr ? m_pDrawTask->ShareTexture(path, true) : nullptr;
+    std::shared_ptr<IQzTexture> texture = m_textures ? m_textures(path) : nullptr;
     m_pageMaterials[std::size_t(pageId)].reset();
     m_pageTextures[std::size_t(pageId)] = texture;
     if (texture == nullptr) return true;

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -60,8 +61,11 @@ public:
     // Reads the font file through the file manager; 0 on success, -1 when the file is missing or
     // malformed (what was read before the fault stays in the font).
     int Load(CQzDrawTask* drawTask, const std::string& path);
-    // Parses font file bytes already in memory (pages from drawTask's cache; none without one).
-    int Parse(CQzDrawTask* drawTask, const std::string& path, const std::uint8_t* data, std::size_t size);
+    // The page texture of a path (null when it does not load).
+    using TextureSource = std::function<std::shared_ptr<IQzTexture>(const std::string& path)>;
+    // Parses font file bytes already in memory; keyboard selects the button letters.
+    int Parse(const TextureSource& textures, bool keyboard, const std::string& path, const std::uint8_t* data,
+              std::size_t size);
 
     const SBMFontGlyph* FindGlyph(std::int32_t code) const;
     // U+2461 := a, U+2460 := b, U+2462 := c, U+2463 := d, each when the font has that letter.
@@ -129,7 +133,7 @@ private:
     std::map<std::int32_t, const SBMFontGlyph*> m_aliases;
     bool m_hasCommon = false;
     std::string m_path;
-    CQzDrawTask* m_pDrawTask = nullptr;
+    TextureSource m_textures;
 };
 
 }  // namespace QZW

@@ -117,9 +117,8 @@ bool MemReader::ReadU32(std::uint32_t* value) {
     return true;
 }
 
-CFontLoader::CFontLoader(CBMFont* font, const std::string& path, CQzDrawTask* drawTask,
-                         const std::uint8_t* data, std::size_t size)
-    : m_pFont(font), m_path(path), m_pDrawTask(drawTask), m_reader(data, size) {}
+CFontLoader::CFontLoader(CBMFont* font, const std::string& path, const std::uint8_t* data, std::size_t size)
+    : m_pFont(font), m_path(path), m_reader(data, size) {}
 
 bool CFontLoader::SetCommon(int lineHeight, int base, int scaleW, int scaleH, int pages) {
     if (m_pFont->SetCommon(lineHeight, base, scaleW, scaleH, pages)) return true;

@@ -9,7 +9,6 @@
 namespace QZW {
 
 class CBMFont;
-class CQzDrawTask;
 
 namespace acGraphics {
 
@@ -38,8 +37,7 @@ private:
 
 class CFontLoader {
 public:
-    CFontLoader(CBMFont* font, const std::string& path, CQzDrawTask* drawTask, const std::uint8_t* data,
-                std::size_t size);
+    CFontLoader(CBMFont* font, const std::string& path, const std::uint8_t* data, std::size_t size);
     virtual ~CFontLoader() = default;
     CFontLoader(const CFontLoader&) = delete;
     CFontLoader& operator=(const CFontLoader&) = delete;
@@ -57,7 +55,6 @@ protected:
 
     CBMFont* m_pFont;
     std::string m_path;
-    CQzDrawTask* m_pDrawTask;
     MemReader m_reader;
 };
 

@@ -4,12 +4,15 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "BMFont.h"
 #include "DebugFont.h"
+#include "FixtureFont.h"
 #include "GameDrawTask.h"
 #include "ImageWriter.h"
 #include "QzMaterial.h"
@@ -281,6 +284,39 @@ TEST_F(SceneGL, PerspectiveDepthKeepsTheNearerSurface) {
     EXPECT_TRUE(Near(Pixel(Sample::SQ_World2ScreenPos({0, 0, -2})), cyan));
     EXPECT_GT(CountPixels(magenta), 0);
     task.PostUpdate();
+}
+
+// Text in the fixture font (solid glyph blocks) at its place and in the font's colour: left, centred
+// and kerned.
+TEST_F(SceneGL, FontTextAtItsPlaceAlignedAndKerned) {
+    const std::filesystem::path fonts = rendertest::GLEnvironment::Folder() / "USRDIR/font";
+    std::filesystem::create_directories(fonts);
+    const std::string text = fontgen::TextFormat(scenetest::FixtureFontDesc("g_0.tga"));
+    ASSERT_TRUE(imagegen::WriteFile((fonts / "g.fnt").string(), imagegen::Bytes(text.begin(), text.end())));
+    ASSERT_TRUE(imagegen::WriteFile((fonts / "g_0.tga").string(),
+                                    imagegen::MakeTga(2, 64, 32, 32, 0x28, scenetest::FixtureFontPage())));
+    QZW::CBMFont font;
+    ASSERT_EQ(font.Load(&task, "font/g.fnt"), 0);
+    font.color = Color(255, 0, 0, 255);
+    QZW::CQzMesh mesh;
+    font.BuildTextMesh(200, 300, &mesh, 0, "AB", 0);  // A 201..209, B 210..214; rows 290..299
+    font.BuildTextMesh(600, 300, &mesh, 0, "AB", 1);  // width 16: A 593..601, B 602..606
+    font.BuildTextMesh(200, 400, &mesh, 0, "AV", 0);  // V at 207..213 after the kerning -3
+    screen.GetLayerList(0).AppendChild(&mesh);
+    RenderFrame(screen);
+    const Rgba red = {255, 0, 0, 255};
+    struct Probe {
+        int x, y;
+        bool lit;
+    };
+    const Probe probes[] = {
+        {202, 291, true},  {208, 298, true},  {212, 295, true},  {200, 295, false}, {215, 295, false},
+        {205, 288, false}, {205, 301, false}, {594, 295, true},  {605, 295, true},  {591, 295, false},
+        {608, 295, false}, {212, 395, true},  {214, 395, false},
+    };
+    for (const Probe& p : probes)
+        EXPECT_TRUE(Near(Pixel(p.x, p.y), p.lit ? red : kBlack)) << p.x << ", " << p.y;
+    EndFrame();
 }
 
 }  // namespace
