@@ -1,5 +1,7 @@
 #include "bind/SqDrawFunctions.h"
 
+#include "SqMaterial.h"
+
 #include <cstdint>
 
 #include "GameDrawTask.h"
@@ -63,7 +65,7 @@ void UpdateScreenMatrices() {
 
 // The engine material behind a script material. Script materials are not bound yet, so a script
 // can hand over null only.
-QZW::CQzMaterial* EngineMaterial(CSqMaterial*) { return nullptr; }
+QZW::CQzMaterial* EngineMaterial(CSqMaterial* material) { return material; }
 
 }  // namespace
 

@@ -8,9 +8,13 @@
 
 #include <string>
 
+namespace QZW {
+class CSqMaterial;
+}  // namespace QZW
+
 namespace Sample {
 
-class CSqMaterial;
+using QZW::CSqMaterial;
 class SqFunctionRegistry;
 
 void RegisterDrawFunctions(SqFunctionRegistry& registry);
