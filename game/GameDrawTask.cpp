@@ -341,6 +341,8 @@ void CGameDrawTask::DrawShadowGauss(QZW::IQzGraphics* r, void* user) {
     blur->Bind();
     r->Clear(0, 0, 0, 255);
     scene->Bind();
+    // Binding sets the viewport only for square buffers: the rest of the layer draws in its own.
+    task->m_pLayers[kShadowLayer]->ApplyViewport(r);
 }
 
 void CGameDrawTask::DrawComposite(QZW::IQzGraphics* r, void* user) {
