@@ -243,6 +243,13 @@ TEST_F(SceneScript, SpriteFunctionsDrawWithScriptMaterials) {
     QZW::CQzMesh* mesh = game.GetLayer(2)->FindMaterialMesh(Native<CSqMaterial>("m"));
     ASSERT_NE(mesh, nullptr);
     EXPECT_EQ(mesh->GetGeometry(1).positions.size(), 8u);
+    // A material the script drops at once stays alive while the layer's batch uses it.
+    Run("local t = CSqMaterial(); t.SetShaderType(1); t.SetTexture(0, \"images/w.tga\", false);"
+        "SQ_AppendSprite2(Matrix(), 0.0, 0.0, 8, 8, 0, 0, Color(), t, 3); t = null; collectgarbage();");
+    EXPECT_EQ(game.GetHeldCount(3), 1u);
+    game.GetLayer(3)->RenderTree(&g);
+    game.Update();
+    EXPECT_EQ(game.GetHeldCount(3), 0u);
 }
 
 TEST_F(SceneScript, FontsAreCachedByPathAndLaidOutWhenChanged) {
