@@ -2,6 +2,7 @@
 // recording renderer and the real file manager over a scratch data folder.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -311,6 +312,35 @@ TEST_F(BMFontTest, LayoutStaysInsideItsBuffer) {
         EXPECT_EQ(font.GetTextLength(kTextLayoutBufferSize - 1), 0u);
         EXPECT_EQ(font.FindLineEnd(kTextLayoutBufferSize - 1, kTextLayoutBufferSize + 10), -1);
     }
+}
+
+// The generator's text and binary files of one TrueType font read the same, with kana from the
+// second font file.
+TEST_F(BMFontTest, GeneratedFontInBothVariants) {
+    const std::string fonts =
+        " /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf "
+        "/usr/share/fonts/truetype/vlgothic/VL-Gothic-Regular.ttf";
+    for (const char* variant : {"", "--binary "}) {
+        const std::string name = *variant != 0 ? "USRDIR/font/b.fnt" : "USRDIR/font/t.fnt";
+        const std::string command =
+            std::string(QZ_FONTGEN) + " " + variant + "--page 256 " + name + " 20 '\xE3\x81\x82'" + fonts;
+        ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    }
+    CBMFont text, binary;
+    ASSERT_EQ(text.Load(&task, "font/t.fnt"), 0);
+    ASSERT_EQ(binary.Load(&task, "font/b.fnt"), 0);
+    EXPECT_EQ(text.GetGlyphCount(), 96u);  // printable ASCII and one kana
+    EXPECT_EQ(binary.GetGlyphCount(), text.GetGlyphCount());
+    EXPECT_EQ(binary.lineHeight, text.lineHeight);
+    ASSERT_NE(text.FindGlyph(0x3042), text.FindGlyph(0xFFFF));
+    for (const std::int32_t code : {std::int32_t('A'), std::int32_t('g'), std::int32_t(0x3042)}) {
+        SCOPED_TRACE(code);
+        EXPECT_EQ(binary.FindGlyph(code)->xAdvance, text.FindGlyph(code)->xAdvance);
+        EXPECT_EQ(binary.FindGlyph(code)->x, text.FindGlyph(code)->x);
+        EXPECT_GT(text.FindGlyph(code)->height, 0);
+    }
+    ASSERT_NE(text.GetPageMaterial(0), nullptr);
+    EXPECT_EQ(text.MeasureText(0, 0), binary.MeasureText(0, 0));
 }
 
 TEST(BMFontText, ReplaceAllContinuesAfterEachReplacement) {
