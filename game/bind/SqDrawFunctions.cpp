@@ -1,6 +1,7 @@
 #include "bind/SqDrawFunctions.h"
 
 #include "SqMaterial.h"
+#include "bind/SqSceneClasses.h"
 
 #include <memory>
 
@@ -70,7 +71,7 @@ void UpdateScreenMatrices() {
 // The material for the layer's batch, held by the layer until it clears (the batch refers to it
 // until then).
 QZW::CQzMaterial* EngineMaterial(CGameDrawTask* target, const MaterialArg& material, int layer) {
-    if (material) target->HoldUntilCleared(layer, std::make_shared<Sqrat::Object>(material.Instance()));
+    if (material) target->HoldUntilCleared(layer, ScriptHold(material.Instance()));
     return material.Get();
 }
 

@@ -53,8 +53,7 @@ SQInteger Draw(HSQUIRRELVM vm) {
     CGameDrawTask* target = g_pGameDrawTask;
     if (target == nullptr) return 0;
     if (target->GetLayer(int(layer))->GetLayerList(QZW::CQzScreen::kNodeList).AppendChild(node))
-        target->HoldUntilCleared(int(layer),
-                                 std::make_shared<Sqrat::Object>(Sqrat::Object::FromStack(vm, 1)));
+        target->HoldUntilCleared(int(layer), ScriptHold(Sqrat::Object::FromStack(vm, 1)));
     return 0;
 }
 
@@ -298,6 +297,11 @@ void RegisterMaterial(HSQUIRRELVM vm, Sqrat::RootTable& root) {
 }
 
 }  // namespace
+
+std::shared_ptr<void> ScriptHold(const Sqrat::Object& value) {
+    HSQUIRRELVM main = Sqrat::DefaultVM::Get();
+    return std::make_shared<Sqrat::Object>(main != nullptr ? main : value.GetVM(), value.GetObject());
+}
 
 void RegisterSceneClasses(HSQUIRRELVM vm, Sqrat::RootTable& root) {
     QZW::CResourceManager::Instance().SetGameManager(SqGameManager());

@@ -6,9 +6,14 @@
 
 #include <sqrat.h>
 
+#include <memory>
+
 namespace Sample {
 
 void RegisterSceneClasses(HSQUIRRELVM vm, Sqrat::RootTable& root);
+// A reference to the script value that lasts until the returned hold goes: taken in the main VM, so
+// it does not depend on the thread (coroutine) the value came from.
+std::shared_ptr<void> ScriptHold(const Sqrat::Object& value);
 // Before the VM closes: the layers' queued nodes and the references holding them go.
 void ReleaseQueuedSceneObjects();
 

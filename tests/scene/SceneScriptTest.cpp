@@ -122,6 +122,9 @@ TEST_F(SceneScript, QueuedObjectsAreHeldUntilTheLayerClears) {
     EXPECT_NE(dynamic_cast<CSqMesh*>(List(4).GetChild(1)), nullptr);
     EXPECT_EQ(List(5).GetChildCount(), 2u);  // the hidden sprite is
     EXPECT_EQ(game.GetHeldCount(4), 2u);
+    // Queued from a coroutine that is gone before the layer clears.
+    Run("local t = newthread(function() { CSqSprite().Draw(7); }); t.call(); t = null; collectgarbage();");
+    EXPECT_EQ(game.GetHeldCount(7), 1u);
     game.Update();
     EXPECT_EQ(List(4).GetChildCount(), 0u);
     EXPECT_EQ(game.GetHeldCount(4), 0u);
