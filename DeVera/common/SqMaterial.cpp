@@ -1,10 +1,12 @@
 #include "SqMaterial.h"
 
+#include <algorithm>
 #include <cstring>
 #include <utility>
 
 #include "IQzFileManager.h"
 #include "IQzGameManager.h"
+#include "SqNode.h"
 #include "graphics/IQzFrameBuffer.h"
 #include "graphics/IQzGraphics.h"
 #include "graphics/IQzTexture.h"
@@ -31,7 +33,16 @@ CQzDrawTask* DrawTask() { return s_gameManager != nullptr ? s_gameManager->GetDr
 CSqMaterial::CSqMaterial() : CQzMaterial() {}
 
 CSqMaterial::~CSqMaterial() {
+    const std::vector<CSqNode*> users = std::move(m_users);
+    for (CSqNode* user : users) user->ForgetMaterial(this);
     if (deleteRelease) ReleaseTexture();
+}
+
+void CSqMaterial::AddUser(CSqNode* node) { m_users.push_back(node); }
+
+void CSqMaterial::RemoveUser(const CSqNode* node) {
+    const auto at = std::find(m_users.begin(), m_users.end(), node);
+    if (at != m_users.end()) m_users.erase(at);
 }
 
 void CSqMaterial::SetGameManager(IQzGameManager* gameManager) { s_gameManager = gameManager; }

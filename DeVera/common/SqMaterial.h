@@ -7,12 +7,14 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "QzMaterial.h"
 
 namespace QZW {
 
 class CQzDrawTask;
+class CSqNode;
 class IQzGameManager;
 
 // A material described by name once (script class "SqMaterialInfo").
@@ -34,7 +36,7 @@ struct SqMaterialInfo {
 class CSqMaterial : public CQzMaterial {
 public:
     CSqMaterial();
-    // Releases the textures from the cache first when deleteRelease is set.
+    // Tells its users; releases the textures from the cache first when deleteRelease is set.
     ~CSqMaterial() override;
 
     // Where textures, frame buffers and file requests come from (the running game's manager).
@@ -57,6 +59,10 @@ public:
     bool SetBlendMode(int mode);
     bool SetTargetFrameBufferId(int id);
 
+    // The nodes drawing with this material; each is told when the material goes.
+    void AddUser(CSqNode* node);
+    void RemoveUser(const CSqNode* node);
+
     bool deleteRelease = false;
     int pendingRequests[kTextureUnitCount] = {-1, -1, -1, -1, -1, -1, -1, -1};
 
@@ -64,6 +70,7 @@ private:
     void Store(int unit, std::shared_ptr<IQzTexture> texture);
 
     std::shared_ptr<IQzTexture> m_held[kTextureUnitCount];
+    std::vector<CSqNode*> m_users;
 };
 
 // Stores a copy under the name unless the name is taken (the first record stays).

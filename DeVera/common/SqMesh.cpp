@@ -6,11 +6,23 @@ namespace QZW {
 
 CSqMesh::CSqMesh() : m_mesh(kInitialCapacity) { AppendChild(&m_mesh); }
 
-CSqMesh::~CSqMesh() { DetachOwned(&m_mesh); }
+CSqMesh::~CSqMesh() {
+    if (m_pMaterial != nullptr) m_pMaterial->RemoveUser(this);
+    DetachOwned(&m_mesh);
+}
 
 void CSqMesh::Clear() { m_mesh.Clear(); }
 
-void CSqMesh::SetMaterial(CSqMaterial* material) { m_mesh.SetMaterial(material); }
+void CSqMesh::SetMaterial(CSqMaterial* material) {
+    if (m_pMaterial != nullptr) m_pMaterial->RemoveUser(this);
+    if (material != nullptr) material->AddUser(this);
+    m_pMaterial = material;
+    m_mesh.SetMaterial(material);
+}
+
+void CSqMesh::ForgetMaterial(const CSqMaterial* material) {
+    if (material == m_pMaterial) SetMaterial(nullptr);
+}
 
 int CSqMesh::AppendVertex(const Vector3& p) {
     m_mesh.GetGeometry(0).positions.push_back(p);

@@ -20,6 +20,7 @@ public:
 
     // Null clears the material and the mesh's name.
     void SetMaterial(CSqMaterial* material);
+    void ForgetMaterial(const CSqMaterial* material) override;
     // Each appends one element to set 0 and returns that array's new size.
     int AppendVertex(const Vector3& p);
     int AppendColor(const Color& c);
@@ -32,6 +33,7 @@ public:
 
 private:
     CQzMesh m_mesh;
+    CSqMaterial* m_pMaterial = nullptr;
 };
 
 }  // namespace QZW

@@ -13,6 +13,8 @@
 
 namespace QZW {
 
+class CSqMaterial;
+
 class CSqNode : public CQzMatrixNode {
 public:
     CSqNode() = default;
@@ -29,6 +31,9 @@ public:
     virtual void SetAlpha(int alpha, bool recursive);
     // No effect on a plain node.
     virtual void SetColor(int r, int g, int b, int a);
+
+    // The material goes away: a node drawing with it lets go of it.
+    virtual void ForgetMaterial(const CSqMaterial*) {}
 
     // local matrix := S * Rx * Ry * Rz * T.
     void UpdateMatrix();

@@ -10,7 +10,10 @@ namespace QZW {
 
 CSqSprite::CSqSprite() { AppendChild(&m_sprite); }
 
-CSqSprite::~CSqSprite() { DetachOwned(&m_sprite); }
+CSqSprite::~CSqSprite() {
+    if (m_pMaterial != nullptr) m_pMaterial->RemoveUser(this);
+    DetachOwned(&m_sprite);
+}
 
 std::uint32_t CSqSprite::ColorWord(std::uint8_t a) const {
     return Color(m_color[0], m_color[1], m_color[2], a).ToWord();
@@ -57,7 +60,16 @@ void CSqSprite::SetMargin(int left, int right, int top, int bottom) {
     m_sprite.marginBottom = bottom;
 }
 
+void CSqSprite::ForgetMaterial(const CSqMaterial* material) {
+    if (material != m_pMaterial) return;
+    m_pMaterial = nullptr;
+    m_sprite.material = nullptr;
+    m_texture.reset();
+}
+
 void CSqSprite::SetMaterial(CSqMaterial* material) {
+    if (m_pMaterial != nullptr) m_pMaterial->RemoveUser(this);
+    if (material != nullptr) material->AddUser(this);
     m_pMaterial = material;
     m_sprite.material = material;
     // The material's unit-0 texture, without a share: the material holds it.

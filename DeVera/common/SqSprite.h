@@ -34,6 +34,7 @@ public:
     void SetMargin(int left, int right, int top, int bottom);
     // The sprite draws with it; its unit-0 texture becomes the kept texture. Null clears both.
     void SetMaterial(CSqMaterial* material);
+    void ForgetMaterial(const CSqMaterial* material) override;
 
     CQzSprite& GetSprite() { return m_sprite; }
     IQzTexture* GetTexture() const { return m_texture.get(); }

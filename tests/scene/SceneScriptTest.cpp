@@ -224,6 +224,26 @@ TEST_F(SceneScript, MaterialChecksWhatScriptsSupply) {
     EXPECT_EQ(material->textures[1]->GetName(), "images/w.tga");
 }
 
+// A material the script drops while a sprite or mesh still draws with it: they let go of it.
+TEST_F(SceneScript, NodesLetGoOfAMaterialThatGoes) {
+    Run("::s <- CSqSprite(); ::m <- CSqMesh(); ::keep <- CSqMaterial(); keep.SetTexture(0, \"images/w.tga\", "
+        "false);"
+        "s.SetMaterial(keep); m.SetMaterial(keep);"
+        "local t = CSqMaterial(); t.SetName(\"t\"); s.SetMaterial(t); m.SetMaterial(t); t = null; "
+        "collectgarbage();");
+    CSqSprite* sprite = Native<CSqSprite>("s");
+    CSqMesh* mesh = Native<CSqMesh>("m");
+    EXPECT_EQ(sprite->GetSprite().material, nullptr);
+    EXPECT_EQ(mesh->GetMesh().GetMaterial(), nullptr);
+    EXPECT_EQ(mesh->GetMesh().GetName(), "");
+    sprite->RenderTree(&g);
+    mesh->RenderTree(&g);
+    // The first material, no longer used by them, goes without touching them.
+    Run("s.SetMaterial(keep); m.SetMaterial(keep); s.SetMaterial(null); m.SetMaterial(null); ::keep = null;"
+        "collectgarbage();");
+    Run("::s = null; ::m = null; collectgarbage();");
+}
+
 TEST_F(SceneScript, MaterialTableKeepsTheFirstRecord) {
     Run("local i = SqMaterialInfo(); i.shaderType = 5; i.tex0 = \"images/w.tga\"; i.texwrapmode = 1;"
         "SQ_SetMaterialInfo(\"floor\", i); i.shaderType = 7; SQ_SetMaterialInfo(\"floor\", i);"
