@@ -196,8 +196,21 @@ QZW::CQzScreen* CGameDrawTask::GetLayer(int layer) {
     return ValidLayer(layer) ? m_pLayers[layer].get() : nullptr;
 }
 
-void CGameDrawTask::Update() {
+void CGameDrawTask::HoldUntilCleared(int layer, std::shared_ptr<void> hold) {
+    if (ValidLayer(layer)) m_held[layer].push_back(std::move(hold));
+}
+
+void CGameDrawTask::ReleaseHeld() {
     for (auto& layer : m_pLayers) layer->Clear();
+    for (auto& held : m_held) held.clear();
+}
+
+std::size_t CGameDrawTask::GetHeldCount(int layer) const {
+    return ValidLayer(layer) ? m_held[layer].size() : 0;
+}
+
+void CGameDrawTask::Update() {
+    ReleaseHeld();
     m_pMainScreen->Clear();
     m_pEnvironment->Clear();
     if (m_pDebugList) m_pDebugList->Clear();
@@ -328,6 +341,8 @@ void CGameDrawTask::DrawShadowGauss(QZW::IQzGraphics* r, void* user) {
     blur->Bind();
     r->Clear(0, 0, 0, 255);
     scene->Bind();
+    // Binding sets the viewport only for square buffers: the rest of the layer draws in its own.
+    task->m_pLayers[kShadowLayer]->ApplyViewport(r);
 }
 
 void CGameDrawTask::DrawComposite(QZW::IQzGraphics* r, void* user) {

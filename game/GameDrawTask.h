@@ -5,6 +5,7 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include "BaseTask.h"
 #include "Color.h"
@@ -69,6 +70,12 @@ public:
     // Frame buffer 0 distorted by frame buffer 1, drawn back into frame buffer 0 from a copy.
     static void DrawComposite(QZW::IQzGraphics* graphics, void* task);
 
+    // Keeps hold (a script object queued into the layer) until the layer's lists are cleared.
+    void HoldUntilCleared(int layer, std::shared_ptr<void> hold);
+    // Empties every layer's lists and lets go of what they held.
+    void ReleaseHeld();
+    std::size_t GetHeldCount(int layer) const;
+
     // Null outside 0..17.
     QZW::CQzScreen* GetLayer(int layer);
     QZW::CQzScreen* GetMainScreen() { return m_pMainScreen.get(); }
@@ -97,6 +104,7 @@ private:
     void Composite(QZW::IQzGraphics* graphics);
 
     std::unique_ptr<QZW::CQzScreen> m_pLayers[kLayerCount];
+    std::vector<std::shared_ptr<void>> m_held[kLayerCount];
     std::unique_ptr<QZW::CQzScreen> m_pMainScreen;
     std::unique_ptr<QZW::CQzEnvironmentNode> m_pEnvironment;
     QZW::Vector3 m_mainEye, m_mainTarget, m_mainUp, m_mainSpare;

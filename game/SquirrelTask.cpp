@@ -3,6 +3,7 @@
 #include "ScriptArchive.h"
 #include "bind/SQ_Bind.h"
 #include "bind/SQ_BindNetwork.h"
+#include "bind/SqSceneClasses.h"
 
 #include "IQzGameManager.h"
 #include "QzFileManager.h"
@@ -128,6 +129,7 @@ bool CSquirrelTask::RunArchive() {
 
 void CSquirrelTask::CloseSquirrel() {
     if (m_vm == nullptr) return;
+    ReleaseQueuedSceneObjects();
     sq_pop(m_vm, 1);
     sq_close(m_vm);
     if (Sqrat::DefaultVM::Get() == m_vm) Sqrat::DefaultVM::Set(nullptr);

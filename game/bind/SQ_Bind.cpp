@@ -9,11 +9,14 @@
 #include "bind/SqMovieFunctions.h"
 #include "bind/SqSaveDataClasses.h"
 #include "bind/SqSaveFunctions.h"
+#include "bind/SqSceneClasses.h"
 #include "bind/SqSoundFunctions.h"
 #include "bind/SqStringFunctions.h"
 #include "bind/SqSystemFunctions.h"
 #include "bind/SqValueClasses.h"
 
+#include "ResourceManager.h"
+#include "SqMaterial.h"
 #include "mox/DebugTrace.h"
 
 #include <sqrat.h>
@@ -168,12 +171,17 @@ void SQ_Bind(QZW::IQzGameManager* gameManager, IGameControl* gameControl) {
     functions.BindInOrder(root, kGlobalFunctionOrder, std::size(kGlobalFunctionOrder));
 
     RegisterValueClasses(vm, root);
+    RegisterSceneClasses(vm, root);
     RegisterSaveDataClasses(vm, root);
 }
 
 void SQ_UnBind() {
     DebugTrace("SQ_UnBind");
     DebugTrace("CSqMaterial::UnBind");
+    QZW::ClearMaterialTable();
+    QZW::CResourceManager::Instance().ReleaseAll();
+    QZW::CResourceManager::Instance().SetGameManager(nullptr);
+    QZW::CSqMaterial::SetGameManager(nullptr);
 }
 
 QZW::IQzGameManager* SqGameManager() { return g_pBindGameManager; }

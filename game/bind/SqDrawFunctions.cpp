@@ -1,5 +1,10 @@
 #include "bind/SqDrawFunctions.h"
 
+#include "SqMaterial.h"
+#include "bind/SqSceneClasses.h"
+
+#include <memory>
+
 #include <cstdint>
 
 #include "GameDrawTask.h"
@@ -63,7 +68,12 @@ void UpdateScreenMatrices() {
 
 // The engine material behind a script material. Script materials are not bound yet, so a script
 // can hand over null only.
-QZW::CQzMaterial* EngineMaterial(CSqMaterial*) { return nullptr; }
+// The material for the layer's batch, held by the layer until it clears (the batch refers to it
+// until then).
+QZW::CQzMaterial* EngineMaterial(CGameDrawTask* target, const MaterialArg& material, int layer) {
+    if (material) target->HoldUntilCleared(layer, ScriptHold(material.Instance()));
+    return material.Get();
+}
 
 }  // namespace
 
@@ -193,19 +203,20 @@ void SQ_AppendLine(QZW::Matrix&, QZW::Vector3 from, QZW::Vector3 to, QZW::Color 
 }
 
 void SQ_AppendPrim(QZW::Matrix& matrix, QZW::Vector3 a, QZW::Vector3 b, QZW::Vector3 c, QZW::Color ca,
-                   QZW::Color cb, QZW::Color cc, int layer, CSqMaterial* material) {
+                   QZW::Color cb, QZW::Color cc, int layer, MaterialArg material) {
     if (CGameDrawTask* target = DrawTarget())
-        target->AppendPrim(matrix, a, b, c, ca, cb, cc, layer, EngineMaterial(material));
+        target->AppendPrim(matrix, a, b, c, ca, cb, cc, layer, EngineMaterial(target, material, layer));
 }
 
 void SQ_AppendSprite2(QZW::Matrix& matrix, float dx, float dy, int w, int h, int u, int v, QZW::Color color,
-                      CSqMaterial* material, int layer) {
+                      MaterialArg material, int layer) {
     if (CGameDrawTask* target = DrawTarget())
-        target->AppendSprite(matrix, dx, dy, w, h, u, v, color, EngineMaterial(material), layer);
+        target->AppendSprite(matrix, dx, dy, w, h, u, v, color, EngineMaterial(target, material, layer),
+                             layer);
 }
 
 void SQ_AppendSprite3(QZW::Vector3 position, QZW::Vector3 scale, QZW::Vector3 rotation, float dx, float dy,
-                      int w, int h, int u, int v, QZW::Color color, CSqMaterial* material, int layer) {
+                      int w, int h, int u, int v, QZW::Color color, MaterialArg material, int layer) {
     // S * Rx * Ry * Rz * T: scaled first, then turned, then moved.
     QZW::Matrix m;
     m.TransrateMatrix(position.x, position.y, position.z);

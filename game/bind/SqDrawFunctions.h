@@ -8,9 +8,17 @@
 
 #include <string>
 
+#include <sqratHandle.h>
+
+namespace QZW {
+class CSqMaterial;
+}  // namespace QZW
+
 namespace Sample {
 
-class CSqMaterial;
+using QZW::CSqMaterial;
+// A script material or null; the layer it is drawn in holds it until the layer clears.
+using MaterialArg = Sqrat::Handle<CSqMaterial>;
 class SqFunctionRegistry;
 
 void RegisterDrawFunctions(SqFunctionRegistry& registry);
@@ -41,12 +49,12 @@ int SQ_Math_IsHitPointTriangle(QZW::Vector2 p, QZW::Vector2 a, QZW::Vector2 b, Q
 void SQ_DrawBox(int x, int y, int w, int h, QZW::Color color, int layer);
 void SQ_AppendLine(QZW::Matrix& matrix, QZW::Vector3 from, QZW::Vector3 to, QZW::Color color, int layer);
 void SQ_AppendPrim(QZW::Matrix& matrix, QZW::Vector3 a, QZW::Vector3 b, QZW::Vector3 c, QZW::Color ca,
-                   QZW::Color cb, QZW::Color cc, int layer, CSqMaterial* material);
+                   QZW::Color cb, QZW::Color cc, int layer, MaterialArg material);
 // (dx, dy) offsets the quad in its plane; w x h texture pixels from (u, v).
 void SQ_AppendSprite2(QZW::Matrix& matrix, float dx, float dy, int w, int h, int u, int v, QZW::Color color,
-                      CSqMaterial* material, int layer);
+                      MaterialArg material, int layer);
 void SQ_AppendSprite3(QZW::Vector3 position, QZW::Vector3 scale, QZW::Vector3 rotation, float dx, float dy,
-                      int w, int h, int u, int v, QZW::Color color, CSqMaterial* material, int layer);
+                      int w, int h, int u, int v, QZW::Color color, MaterialArg material, int layer);
 void SQ_DebugPrint(int x, int y, const char* text, QZW::Color color);
 void SQ_DmgPrint(int x, int y, const char* text, QZW::Color color);
 

@@ -73,7 +73,7 @@ TEST_F(DrawFunctions, LayersOutsideTheTableChangeNothing) {
     Matrix m;
     for (int layer : {-1, 18}) {
         Sample::SQ_DrawBox(0, 0, 5, 5, kWhite, layer);
-        Sample::SQ_AppendPrim(m, {0, 0, 0}, {1, 0, 0}, {0, 1, 0}, kWhite, kWhite, kWhite, layer, nullptr);
+        Sample::SQ_AppendPrim(m, {0, 0, 0}, {1, 0, 0}, {0, 1, 0}, kWhite, kWhite, kWhite, layer, {});
         Sample::SQ_SetCamera({1, 1, 1}, {0, 0, 0}, {0, -1, 0}, layer);
         EXPECT_EQ(scenetest::MatrixText(Sample::SQ_GetScreenProjMatrix(layer)),
                   scenetest::MatrixText(Matrix()));
@@ -84,12 +84,12 @@ TEST_F(DrawFunctions, LayersOutsideTheTableChangeNothing) {
 TEST_F(DrawFunctions, PrimitivesUseThePrimitiveMaterialAndSpritesNeedOne) {
     Matrix m;
     m.TransrateMatrix(5, 0, 0);
-    Sample::SQ_AppendPrim(m, {0, 0, 0}, {1, 0, 0}, {0, 1, 0}, kWhite, Color(1, 2, 3, 4), kWhite, 2, nullptr);
+    Sample::SQ_AppendPrim(m, {0, 0, 0}, {1, 0, 0}, {0, 1, 0}, kWhite, Color(1, 2, 3, 4), kWhite, 2, {});
     QZW::CQzMesh* mesh = task.GetLayer(2)->FindMaterialMesh(task.GetPrimitiveMaterial());
     ASSERT_NE(mesh, nullptr);
     EXPECT_FLOAT_EQ(mesh->GetGeometry(0).positions[1].x, 6.0f);
     EXPECT_EQ(mesh->GetGeometry(0).colors[1].b, 3);
-    Sample::SQ_AppendSprite2(m, 0, 0, 8, 8, 0, 0, kWhite, nullptr, 2);
+    Sample::SQ_AppendSprite2(m, 0, 0, 8, 8, 0, 0, kWhite, {}, 2);
     EXPECT_TRUE(mesh->GetGeometry(1).positions.empty());
 }
 

@@ -12,6 +12,7 @@
 
 #include "CoreTestSupport.h"
 #include "../support/ScratchDir.h"
+#include "DataFolder.h"
 #include "SceneGameManager.h"
 #include "QzCommandNode.h"
 #include "QzFileManager.h"
@@ -22,28 +23,12 @@
 
 using QZW::CQzDrawTask;
 using QZW::IQzTexture;
+using scenetest::DataFolder;
 using scenetest::FakeTexture;
 using scenetest::RecordingGraphics;
 using scenetest::SceneGameManager;
 
 namespace {
-
-// A working folder with USRDIR/ for the test's lifetime.
-class DataFolder {
-public:
-    DataFolder() : m_previous(std::filesystem::current_path()) {
-        std::filesystem::create_directories(m_dir.Path() / "USRDIR/images");
-        std::filesystem::current_path(m_dir.Path());
-    }
-    ~DataFolder() { std::filesystem::current_path(m_previous); }
-    void Write(const std::string& name, const std::string& bytes) {
-        std::ofstream(m_dir.Path() / "USRDIR" / name, std::ios::binary) << bytes;
-    }
-
-private:
-    testsupport::ScratchDir m_dir;
-    std::filesystem::path m_previous;
-};
 
 // Appends a marker node to the draw task's current root in the frames it is told to.
 class FillTask : public QZW::CQzTask {

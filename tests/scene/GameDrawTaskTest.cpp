@@ -277,7 +277,9 @@ TEST_F(GameDraw, ShadowBlurRunsItsTwoPassesOnlyWhenSwitchedOn) {
             "DisableAlphaBlend()", "DisableDepthTest()", "SetTexture(fb3,0)", "Bind(fb2)", "SetShader(4)",
             "SetTexOffset(0,0)", "SetGaussianDir(1,0)", "DrawRect(0,0,1280,720,255,255,255,255,0)",
             "SetTexture(fb2,0)", "Bind(fb3)", "SetShader(4)", "SetTexOffset(0,0)", "SetGaussianDir(0,1)",
-            "DrawRect(0,0,1280,720,255,255,255,255,0)", "Bind(fb2)", "Clear(0,0,0,255)", "Bind(fb0)"}));
+            "DrawRect(0,0,1280,720,255,255,255,255,0)", "Bind(fb2)", "Clear(0,0,0,255)", "Bind(fb0)",
+            // The layer's own viewport again: binding frame buffer 0 does not set it.
+            "SetViewport(0,0,1280,720,0.1,200)"}));
 }
 
 TEST(GameDrawLifetime, TheGlobalPointerFollowsTheTask) {

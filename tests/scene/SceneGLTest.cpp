@@ -4,12 +4,15 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "BMFont.h"
 #include "DebugFont.h"
+#include "FixtureFont.h"
 #include "GameDrawTask.h"
 #include "ImageWriter.h"
 #include "QzMaterial.h"
@@ -17,6 +20,9 @@
 #include "QzPrimLineList.h"
 #include "QzSprite.h"
 #include "QzSpriteList.h"
+#include "SqMaterial.h"
+#include "SqMesh.h"
+#include "SqSprite.h"
 #include "RenderTestSupport.h"
 #include "bind/SqDrawFunctions.h"
 #include "graphics/IQzTexture.h"
@@ -42,6 +48,8 @@ class GLGameManager : public rendertest::FakeGameManager {
 public:
     explicit GLGameManager(QZW::IQzGraphics* graphics) : m_graphics(graphics) {}
     QZW::IQzGraphics* GetGraphics() override { return m_graphics; }
+    QZW::CQzDrawTask* GetDrawTask() override { return drawTask; }
+    QZW::CQzDrawTask* drawTask = nullptr;
 
 private:
     QZW::IQzGraphics* m_graphics;
@@ -280,6 +288,113 @@ TEST_F(SceneGL, PerspectiveDepthKeepsTheNearerSurface) {
     RenderFrame(*game.GetLayer(Sample::CGameDrawTask::kWorldLayer));
     EXPECT_TRUE(Near(Pixel(Sample::SQ_World2ScreenPos({0, 0, -2})), cyan));
     EXPECT_GT(CountPixels(magenta), 0);
+    task.PostUpdate();
+}
+
+// Text in the fixture font (solid glyph blocks) at its place and in the font's colour: left, centred
+// and kerned.
+TEST_F(SceneGL, FontTextAtItsPlaceAlignedAndKerned) {
+    const std::filesystem::path fonts = rendertest::GLEnvironment::Folder() / "USRDIR/font";
+    std::filesystem::create_directories(fonts);
+    const std::string text = fontgen::TextFormat(scenetest::FixtureFontDesc("g_0.tga"));
+    ASSERT_TRUE(imagegen::WriteFile((fonts / "g.fnt").string(), imagegen::Bytes(text.begin(), text.end())));
+    ASSERT_TRUE(imagegen::WriteFile((fonts / "g_0.tga").string(),
+                                    imagegen::MakeTga(2, 64, 32, 32, 0x28, scenetest::FixtureFontPage())));
+    QZW::CBMFont font;
+    ASSERT_EQ(font.Load(&task, "font/g.fnt"), 0);
+    font.color = Color(255, 0, 0, 255);
+    QZW::CQzMesh mesh;
+    font.BuildTextMesh(200, 300, &mesh, 0, "AB", 0);  // A 201..209, B 210..214; rows 290..299
+    font.BuildTextMesh(600, 300, &mesh, 0, "AB", 1);  // width 16: A 593..601, B 602..606
+    font.BuildTextMesh(200, 400, &mesh, 0, "AV", 0);  // V at 207..213 after the kerning -3
+    screen.GetLayerList(0).AppendChild(&mesh);
+    RenderFrame(screen);
+    const Rgba red = {255, 0, 0, 255};
+    struct Probe {
+        int x, y;
+        bool lit;
+    };
+    const Probe probes[] = {
+        {202, 291, true},  {208, 298, true},  {212, 295, true},  {200, 295, false}, {215, 295, false},
+        {205, 288, false}, {205, 301, false}, {594, 295, true},  {605, 295, true},  {591, 295, false},
+        {608, 295, false}, {212, 395, true},  {214, 395, false},
+    };
+    for (const Probe& p : probes)
+        EXPECT_TRUE(Near(Pixel(p.x, p.y), p.lit ? red : kBlack)) << p.x << ", " << p.y;
+    EndFrame();
+}
+
+// Writes a 4 x 4 TGA of one colour into the data folder.
+void WriteSolidTexture(const std::string& name, std::uint8_t r, std::uint8_t g, std::uint8_t b) {
+    imagegen::Bytes pixels;
+    for (int i = 0; i < 16; ++i) pixels.insert(pixels.end(), {b, g, r, 255});  // stored BGRA
+    const std::filesystem::path path = rendertest::GLEnvironment::Folder() / "USRDIR" / name;
+    std::filesystem::create_directories(path.parent_path());
+    ASSERT_TRUE(imagegen::WriteFile(path.string(), imagegen::MakeTga(2, 4, 4, 32, 0x28, pixels)));
+}
+
+// A script sprite at its node position in its colour, and a script mesh whose material samples
+// texture unit 0 and adds onto what lies below it.
+TEST_F(SceneGL, ScriptSpriteAndMeshWithAMaterial) {
+    WriteSolidTexture("images/white4.tga", 255, 255, 255);
+    WriteSolidTexture("images/blue4.tga", 0, 0, 200);
+    QZW::CSqMaterial::SetGameManager(&manager);
+    manager.drawTask = &task;
+
+    QZW::CSqSprite sprite;
+    ASSERT_TRUE(sprite.Set(&task, 32, 16, 0, 0, "images/white4.tga"));
+    sprite.SetPos(300, 400, 0);
+    sprite.SetColor(0, 255, 0, 255);
+
+    QZW::CSqMaterial flat;
+    ASSERT_TRUE(flat.SetShaderType(QZW::kShaderColPrim));
+    QZW::CSqMesh below;
+    below.SetMaterial(&flat);
+    const Color green(0, 100, 0, 255);
+    below.GetMesh().AppendPrim(Matrix(), {600, 100, 0}, {700, 100, 0}, {600, 200, 0}, green, green, green);
+    below.GetMesh().AppendPrim(Matrix(), {700, 100, 0}, {700, 200, 0}, {600, 200, 0}, green, green, green);
+
+    QZW::CSqMaterial added;
+    ASSERT_TRUE(added.SetShaderType(QZW::kShaderBasicSprite));
+    ASSERT_TRUE(added.SetBlendMode(QZW::kBlendAdd));
+    ASSERT_TRUE(added.SetTexture(0, "images/blue4.tga", false));
+    QZW::CSqMesh over;
+    over.SetMaterial(&added);
+    // A 4 x 4 sprite scaled by 10 at (620, 120): 40 x 40 over the green square.
+    over.GetMesh().AppendSprite(620, 120, 0, 10, 10, 1, 0, 0, 0, 4, 4, 0, 0, Color(255, 255, 255, 255), 0);
+
+    QZW::CQzNode& nodes = screen.GetLayerList(0);
+    nodes.AppendChild(&sprite);
+    nodes.AppendChild(&below);
+    nodes.AppendChild(&over);
+    RenderFrame(screen);
+    EXPECT_TRUE(Near(Pixel(302, 402), {0, 255, 0, 255}));
+    EXPECT_TRUE(Near(Pixel(330, 414), {0, 255, 0, 255}));
+    EXPECT_TRUE(Near(Pixel(334, 408), kBlack));
+    EXPECT_TRUE(Near(Pixel(610, 110), {0, 100, 0, 255}));
+    EXPECT_TRUE(Near(Pixel(640, 140), {0, 100, 200, 255}));
+    EXPECT_TRUE(Near(Pixel(665, 140), {0, 100, 0, 255}));  // beside the added square
+    EndFrame();
+    manager.drawTask = nullptr;
+    QZW::CSqMaterial::SetGameManager(nullptr);
+}
+
+// The shadow blur of layer 2 draws into the 512 x 512 and 1024 x 1024 buffers; what layer 2 draws
+// after it lands where it belongs on the virtual screen.
+TEST_F(SceneGL, LayerTwoAfterTheShadowBlurKeepsItsViewport) {
+    Sample::CGameDrawTask game(&manager, nullptr);
+    game.EnableShadowGauss(true);
+    game.Update();
+    CQzMaterial sprite(1);
+    sprite.textures[0] = WhiteTexture();
+    Matrix place;
+    place.TransrateMatrix(1000, 600, 0);
+    place.ScaleMatrix(10, 10, 1);
+    game.AppendSprite(place, 0, 0, 4, 4, 0, 0, Color(255, 0, 0, 255), &sprite,
+                      Sample::CGameDrawTask::kShadowLayer);
+    RenderFrame(*game.GetLayer(Sample::CGameDrawTask::kShadowLayer));
+    EXPECT_TRUE(Near(Pixel(1020, 620), {255, 0, 0, 255}));
+    EXPECT_TRUE(Near(Pixel(995, 620), kBlack));
     task.PostUpdate();
 }
 

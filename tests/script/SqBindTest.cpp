@@ -245,6 +245,10 @@ TEST_F(SqBindTest, FunctionsEnterTheRootTableInTheTableOrder) {
          {"Vector2", "Vector3", "Vector4", "Color", "CQzSpriteList", "Matrix", "ResultViewPosScScale",
           "SQ_SaveData", "SQ_BaseStatus", "SQ_Createteam", "SQ_CreateStage", "SQ_CreateCourse"})
         root.SetValue(name, 0);
+    // The scene classes follow, the material class with its record and its global function.
+    for (const char* name : {"CSqNode", "CSqMaterial", "SqMaterialInfo", "SQ_SetMaterialInfo", "CSqSprite",
+                             "CSqMesh", "CSqFont"})
+        root.SetValue(name, 0);
     DefineHelpers();
     EXPECT_EQ(bound, Run(names));
 }

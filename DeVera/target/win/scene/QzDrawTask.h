@@ -50,6 +50,7 @@ public:
     void DeleteAllTextures();
 
     // The root the game draw task fills during this frame.
+    IQzGameManager* GetGameManager() const { return m_pGameManager; }
     CQzMatrixNode* GetCurrentRoot() { return &m_roots[m_currentRoot]; }
     int GetCurrentRootIndex() const { return m_currentRoot; }
     const std::vector<std::shared_ptr<IQzTexture>>& GetTextures() const { return m_textures; }

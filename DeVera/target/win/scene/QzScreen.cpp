@@ -42,7 +42,7 @@ bool CQzScreen::HasContent() const {
 void CQzScreen::Render(IQzGraphics* graphics) {
     m_hasContent = 0;
     graphics->SetFrameBuffer(kFrameBufferScene);
-    graphics->SetViewport(m_x, m_y, m_width, m_height, kNear, kFar);
+    ApplyViewport(graphics);
     if (m_environmentEnabled) AppendChild(&m_environment);
     AppendChild(&m_camera);
     if (!HasContent()) return;
@@ -51,6 +51,10 @@ void CQzScreen::Render(IQzGraphics* graphics) {
     CQzNode& first = m_layerLists[kNodeList];
     for (const auto& pair : m_materialMeshes) first.AppendChild(pair.second);
     for (const auto& pair : m_materialLines) first.AppendChild(pair.second);
+}
+
+void CQzScreen::ApplyViewport(IQzGraphics* graphics) const {
+    graphics->SetViewport(m_x, m_y, m_width, m_height, kNear, kFar);
 }
 
 void CQzScreen::Clear() {

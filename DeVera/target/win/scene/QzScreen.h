@@ -31,6 +31,8 @@ public:
     // Viewport, then the environment (when enabled) and the camera as children; with content,
     // the four lists under the camera and the batches (meshes, then line lists) in list 0.
     void Render(IQzGraphics* graphics) override;
+    // The screen's rectangle as the renderer's viewport.
+    void ApplyViewport(IQzGraphics* graphics) const;
     // Empties the screen, camera, environment and lists (nothing of them deleted), then deletes
     // the batches.
     void Clear() override;

@@ -1,0 +1,334 @@
+// The script scene classes and script materials as scripts use them: through the bound VM, with a
+// game draw task over the recording renderer and the real file manager over a scratch data folder.
+#include <gtest/gtest.h>
+
+#include <sqrat.h>
+#include <sqstdaux.h>
+
+#include <cstdarg>
+#include <cstdio>
+#include <string>
+
+#include "BMFont.h"
+#include "DataFolder.h"
+#include "FixtureFont.h"
+#include "GameDrawTask.h"
+#include "QzFileManager.h"
+#include "QzMesh.h"
+#include "RecordingGraphics.h"
+#include "ResourceManager.h"
+#include "SceneGameManager.h"
+#include "SqFont.h"
+#include "SqMaterial.h"
+#include "SqMesh.h"
+#include "SqNode.h"
+#include "SqSprite.h"
+#include "bind/SQ_Bind.h"
+#include "bind/SqSceneClasses.h"
+#include "scene/QzDrawTask.h"
+
+using QZW::CSqFont;
+using QZW::CSqMaterial;
+using QZW::CSqMesh;
+using QZW::CSqNode;
+using QZW::CSqSprite;
+using Sample::CGameDrawTask;
+
+namespace {
+
+std::string g_printed;
+
+void Print(HSQUIRRELVM, const SQChar* format, ...) {
+    char buffer[4096];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(buffer, sizeof buffer, format, args);
+    va_end(args);
+    g_printed += buffer;
+    g_printed += '\n';
+}
+
+class SceneScript : public testing::Test {
+protected:
+    SceneScript() : manager(&g, &files), drawTask(&manager), game(&manager, nullptr) {
+        manager.drawTask = &drawTask;
+        g.MakeFrameBuffers();
+        folder.Write("images/w.tga", "texture");
+        vm = sq_open(1024);
+        sqstd_seterrorhandlers(vm);
+        sq_setprintfunc(vm, Print, Print);
+        sq_pushroottable(vm);
+        Sqrat::DefaultVM::Set(vm);
+        Sample::SQ_Bind(&manager, nullptr);
+        Run("function report(f) { try { local v = f(); print(v == null ? \"null\" : v); } catch (e) { "
+            "print(e); } }");
+    }
+    ~SceneScript() override {
+        sq_pop(vm, 1);
+        Sample::ReleaseQueuedSceneObjects();
+        sq_close(vm);
+        Sqrat::DefaultVM::Set(nullptr);
+        Sample::SQ_UnBind();
+    }
+
+    std::string Run(const std::string& text) {
+        g_printed.clear();
+        Sqrat::Script script;
+        script.CompileString(text, "test");
+        script.Run();
+        return g_printed;
+    }
+    // What report() prints for the body of a function.
+    std::string Report(const std::string& body) { return Run("report(function() { " + body + " });"); }
+
+    // The native of a root-table variable.
+    template <class T>
+    T* Native(const char* name) {
+        sq_pushroottable(vm);
+        sq_pushstring(vm, name, -1);
+        T* native = nullptr;
+        if (SQ_SUCCEEDED(sq_get(vm, -2))) {
+            native = Sqrat::detail::InstanceOf<T>(vm, -1);
+            sq_pop(vm, 1);
+        }
+        sq_pop(vm, 1);
+        return native;
+    }
+    QZW::CQzNode& List(int layer) { return game.GetLayer(layer)->GetLayerList(0); }
+
+    scenetest::DataFolder folder;
+    scenetest::RecordingGraphics g;
+    QZW::Win::CQzFileManager files;
+    scenetest::SceneGameManager manager;
+    QZW::CQzDrawTask drawTask;
+    CGameDrawTask game;
+    HSQUIRRELVM vm = nullptr;
+};
+
+TEST_F(SceneScript, NativeObjectsRefuseClone) {
+    for (const char* cls : {"CSqNode", "CSqSprite", "CSqMesh", "CSqFont", "CSqMaterial"}) {
+        SCOPED_TRACE(cls);
+        EXPECT_NE(Report(std::string("local c = clone ") + cls + "(); return \"cloned\";"), "cloned\n");
+    }
+    EXPECT_EQ(Report("local i = SqMaterialInfo(); i.shaderType = 5; return (clone i).shaderType;"), "5\n");
+}
+
+// A queued object the script drops at once stays alive until its layer is cleared.
+TEST_F(SceneScript, QueuedObjectsAreHeldUntilTheLayerClears) {
+    Run("CSqSprite().Draw(4); CSqMesh().Draw(4); local n = CSqNode(); n.Hide(); n.Draw(4);"
+        "local s = CSqSprite(); s.Hide(); s.Draw(5); CSqFont().Draw(5); collectgarbage();");
+    ASSERT_EQ(List(4).GetChildCount(), 2u);  // the hidden plain node is not queued
+    EXPECT_NE(dynamic_cast<CSqSprite*>(List(4).GetChild(0)), nullptr);
+    EXPECT_NE(dynamic_cast<CSqMesh*>(List(4).GetChild(1)), nullptr);
+    EXPECT_EQ(List(5).GetChildCount(), 2u);  // the hidden sprite is
+    EXPECT_EQ(game.GetHeldCount(4), 2u);
+    // Queued from a coroutine that is gone before the layer clears.
+    Run("local t = newthread(function() { CSqSprite().Draw(7); }); t.call(); t = null; collectgarbage();");
+    EXPECT_EQ(game.GetHeldCount(7), 1u);
+    game.Update();
+    EXPECT_EQ(List(4).GetChildCount(), 0u);
+    EXPECT_EQ(game.GetHeldCount(4), 0u);
+    EXPECT_EQ(Report("CSqNode().Draw(18);"), "Draw: layer 18 out of range 0..17\n");
+    EXPECT_EQ(Report("CSqNode().Draw(-1);"), "Draw: layer -1 out of range 0..17\n");
+}
+
+TEST_F(SceneScript, ChildrenFormNoCyclesAndLeaveWhenDropped) {
+    Run("::a <- CSqNode(); ::b <- CSqNode(); ::c <- CSqSprite(); a.PushBack(b); b.PushBack(c);");
+    EXPECT_EQ(Report("c.PushBack(a);"), "a node cannot contain itself\n");
+    EXPECT_EQ(Report("a.PushBack(a);"), "a node cannot contain itself\n");
+    EXPECT_EQ(Report("a.PushBack(12);"), "a scene node expected\n");
+    CSqNode* a = Native<CSqNode>("a");
+    ASSERT_NE(a, nullptr);
+    Run("a.Insert(c); a.PushBack(c);");
+    EXPECT_EQ(a->GetChildCount(), 3u);
+    EXPECT_EQ(a->GetChild(0), Native<CSqNode>("c"));
+    Run("a.Remove(c);");  // the first occurrence only
+    ASSERT_EQ(a->GetChildCount(), 2u);
+    EXPECT_EQ(a->GetChild(1), Native<CSqNode>("c"));
+    // Dropped by the script: gone from both lists, nothing left dangling.
+    Run("::c = null; ::b = null; collectgarbage();");
+    EXPECT_EQ(a->GetChildCount(), 0u);
+    Run("a.PushBack(CSqNode()); collectgarbage();");
+    EXPECT_EQ(a->GetChildCount(), 0u);
+}
+
+TEST_F(SceneScript, AlphaAndColour) {
+    Run("::n <- CSqNode(); ::s <- CSqSprite(); n.PushBack(s); n.SetAlpha(300, true);");
+    EXPECT_EQ(Native<CSqNode>("n")->GetAlpha(), 255);
+    Run("n.SetAlpha(-5, false);");
+    EXPECT_EQ(Native<CSqNode>("n")->GetAlpha(), 0);
+    EXPECT_EQ(Native<CSqNode>("s")->GetAlpha(), 255);
+    // Colour alpha 128 under node alpha 128 draws with 64.
+    Run("s.Set(16, 16, 0, 0, \"images/w.tga\"); s.SetColor(10, 20, 30, 128); s.SetAlpha(128, false);");
+    CSqSprite* sprite = Native<CSqSprite>("s");
+    ASSERT_NE(sprite->GetTexture(), nullptr);
+    sprite->Render(&g);
+    EXPECT_EQ(sprite->GetSprite().colors[0].a, 64);
+    EXPECT_EQ(sprite->GetSprite().colors[0].r, 10);
+    Run("s.Set(16, 16, 0, 0, \"images/missing.tga\");");
+    EXPECT_EQ(sprite->GetTexture(), nullptr);
+    EXPECT_EQ(sprite->GetSprite().width, 16u);  // left as it was
+}
+
+TEST_F(SceneScript, MeshAppendsAndClearKeepsChildren) {
+    EXPECT_EQ(Report("::m <- CSqMesh(); m.AppendVertex(Vector3()); return m.AppendVertex(Vector3());"),
+              "2\n");
+    EXPECT_EQ(Report("return m.AppendIndex(65537);"), "1\n");
+    CSqMesh* mesh = Native<CSqMesh>("m");
+    EXPECT_EQ(mesh->GetMesh().GetGeometry(0).indices[0], 1);
+    Run("m.PushBack(CSqNode()); ::keep <- m; m.Clear();");
+    EXPECT_TRUE(mesh->GetMesh().GetGeometry(0).positions.empty());
+    Run("::child <- CSqNode(); m.PushBack(child); m.Clear();");
+    EXPECT_EQ(mesh->GetChildCount(), 2u);  // the mesh and the child
+    // Rotation (0, 0, 90) turns (1, 0, 0) into (0, 1, 0).
+    Run("m.SetRotate(0, 0, 90);");
+    mesh->UpdateMatrix();
+    const QZW::Vector3 turned = QZW::Vector3(1, 0, 0).Transform(mesh->GetMatrix());
+    EXPECT_NEAR(turned.x, 0.0f, 1e-5f);
+    EXPECT_NEAR(turned.y, 1.0f, 1e-5f);
+}
+
+TEST_F(SceneScript, MaterialChecksWhatScriptsSupply) {
+    struct Case {
+        const char* body;
+        const char* printed;
+    };
+    const Case cases[] = {
+        {"CSqMaterial().SetShaderType(16);", "CSqMaterial: shader 16 out of range\n"},
+        {"CSqMaterial().SetShaderType(-1);", "CSqMaterial: shader -1 out of range\n"},
+        {"CSqMaterial().SetBlendMode(6);", "CSqMaterial: blend mode 6 out of range\n"},
+        {"CSqMaterial().SetTargetFrameBufferId(12);", "CSqMaterial: frame buffer 12 out of range\n"},
+        {"CSqMaterial().SetTexture(8, \"images/w.tga\", false);",
+         "CSqMaterial: texture unit 8 out of range\n"},
+        {"CSqMaterial().SetTextureFilter(-1, 1, 1);", "CSqMaterial: texture unit -1 out of range\n"},
+        {"CSqMaterial().SetTextureWrapMode(9, 1);", "CSqMaterial: texture unit 9 out of range\n"},
+        {"CSqMaterial().SetTexture(0, \"frameX\", false);", "CSqMaterial: no such frame buffer\n"},
+        {"CSqMaterial().SetTexture(0, \"frame\", false);", "CSqMaterial: no such frame buffer\n"},
+        {"local m = CSqMaterial(); m.SetShaderType(15); m.SetBlendMode(5); m.SetTextureFilter(3, 1, 1); "
+         "return 1;",
+         "1\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.body);
+        EXPECT_EQ(Report(c.body), c.printed);
+    }
+    Run("::m <- CSqMaterial(); m.SetTexture(0, \"frame3\", false); m.SetTexture(1, \"images/w.tga\", "
+        "false);");
+    CSqMaterial* material = Native<CSqMaterial>("m");
+    EXPECT_EQ(material->textures[0], g.GetFrameBuffer(3)->GetTexture());
+    ASSERT_NE(material->textures[1], nullptr);
+    EXPECT_EQ(material->textures[1]->GetName(), "images/w.tga");
+    // Released from the cache while the material still uses it: the material's share keeps it.
+    drawTask.ReleaseTexture(material->textures[1]);
+    EXPECT_EQ(drawTask.GetTexture("images/w.tga", false), nullptr);
+    EXPECT_EQ(material->textures[1]->GetName(), "images/w.tga");
+}
+
+// A material the script drops while a sprite or mesh still draws with it: they let go of it.
+TEST_F(SceneScript, NodesLetGoOfAMaterialThatGoes) {
+    Run("::s <- CSqSprite(); ::m <- CSqMesh(); ::keep <- CSqMaterial(); keep.SetTexture(0, \"images/w.tga\", "
+        "false);"
+        "s.SetMaterial(keep); m.SetMaterial(keep);"
+        "local t = CSqMaterial(); t.SetName(\"t\"); s.SetMaterial(t); m.SetMaterial(t); t = null; "
+        "collectgarbage();");
+    CSqSprite* sprite = Native<CSqSprite>("s");
+    CSqMesh* mesh = Native<CSqMesh>("m");
+    EXPECT_EQ(sprite->GetSprite().material, nullptr);
+    EXPECT_EQ(mesh->GetMesh().GetMaterial(), nullptr);
+    EXPECT_EQ(mesh->GetMesh().GetName(), "");
+    sprite->RenderTree(&g);
+    mesh->RenderTree(&g);
+    // The first material, no longer used by them, goes without touching them.
+    Run("s.SetMaterial(keep); m.SetMaterial(keep); s.SetMaterial(null); m.SetMaterial(null); ::keep = null;"
+        "collectgarbage();");
+    Run("::s = null; ::m = null; collectgarbage();");
+}
+
+TEST_F(SceneScript, MaterialTableKeepsTheFirstRecord) {
+    Run("local i = SqMaterialInfo(); i.shaderType = 5; i.tex0 = \"images/w.tga\"; i.texwrapmode = 1;"
+        "SQ_SetMaterialInfo(\"floor\", i); i.shaderType = 7; SQ_SetMaterialInfo(\"floor\", i);"
+        "local bad = SqMaterialInfo(); bad.shaderType = 99; SQ_SetMaterialInfo(\"bad\", bad);");
+    const auto floor = QZW::CreateSqMaterial("floor", false);
+    ASSERT_NE(floor, nullptr);
+    EXPECT_EQ(floor->shaderIndex, 5);
+    EXPECT_EQ(floor->name, "floor");
+    EXPECT_FLOAT_EQ(floor->yuragiParam[2], 16.0f);
+    ASSERT_NE(floor->textures[0], nullptr);
+    EXPECT_EQ(QZW::CreateSqMaterial("none", false), nullptr);
+    EXPECT_EQ(QZW::CreateSqMaterial("bad", false)->shaderIndex, QZW::CQzMaterial().shaderIndex);
+}
+
+TEST_F(SceneScript, SpriteFunctionsDrawWithScriptMaterials) {
+    Run("::m <- CSqMaterial(); m.SetShaderType(1); m.SetTexture(0, \"images/w.tga\", false);"
+        "SQ_AppendSprite2(Matrix(), 0.0, 0.0, 8, 8, 0, 0, Color(), m, 2);"
+        "SQ_AppendSprite3(Vector3(), Vector3().Set(1, 1, 1), Vector3(), 0.0, 0.0, 4, 4, 0, 0, Color(), m, "
+        "2);");
+    QZW::CQzMesh* mesh = game.GetLayer(2)->FindMaterialMesh(Native<CSqMaterial>("m"));
+    ASSERT_NE(mesh, nullptr);
+    EXPECT_EQ(mesh->GetGeometry(1).positions.size(), 8u);
+    // A material the script drops at once stays alive while the layer's batch uses it.
+    Run("local t = CSqMaterial(); t.SetShaderType(1); t.SetTexture(0, \"images/w.tga\", false);"
+        "SQ_AppendSprite2(Matrix(), 0.0, 0.0, 8, 8, 0, 0, Color(), t, 3); t = null; collectgarbage();");
+    EXPECT_EQ(game.GetHeldCount(3), 1u);
+    game.GetLayer(3)->RenderTree(&g);
+    game.Update();
+    EXPECT_EQ(game.GetHeldCount(3), 0u);
+}
+
+TEST_F(SceneScript, FontsAreCachedByPathAndLaidOutWhenChanged) {
+    const fontgen::FontDesc desc = scenetest::FixtureFontDesc("t_0.tga");
+    folder.Write("font/t.fnt", fontgen::TextFormat(desc));
+    folder.Write("font/t_0.tga", "page");
+    Run("::f <- CSqFont(); f.LoadFont(\"font/t.fnt\"); f.SetText(\"AB\\nA\"); ::f2 <- CSqFont();"
+        "f2.LoadFont(\"font/t.fnt\"); f2.LoadFont(\"font//t.fnt\"); f2.LoadFont(\"font/missing.fnt\");");
+    CSqFont* font = Native<CSqFont>("f");
+    QZW::CResourceManager& cache = QZW::CResourceManager::Instance();
+    EXPECT_EQ(cache.GetFont("font/t.fnt"), font->GetFont());
+    EXPECT_EQ(cache.GetFontCount(), 3u);  // two spellings of one file, and the missing one
+    EXPECT_EQ(cache.GetFont("font/missing.fnt")->GetGlyphCount(), 0u);
+    font->Render(&g);
+    const auto& quads = font->GetTextMesh()->GetGeometry(1).positions;
+    ASSERT_EQ(quads.size(), 12u);
+    EXPECT_FLOAT_EQ(quads[8].y, 20.0f - 10.0f);  // the second line one font height (20) down
+    Run("f.SetFontHeight(40);");
+    font->Render(&g);
+    EXPECT_FLOAT_EQ(font->GetTextMesh()->GetGeometry(1).positions[8].y, 40.0f - 10.0f);
+    Run("f.Hide();");
+    font->Render(&g);
+    EXPECT_TRUE(font->GetTextMesh()->GetGeometry(1).positions.empty());
+    EXPECT_EQ(Report("return f.IsHide();"), "true\n");
+    Run("f.Show(); f.SetColor(1, 2, 3, 100);");
+    font->Render(&g);
+    EXPECT_EQ(font->GetTextMesh()->GetGeometry(1).colors[0].a, 39);  // 100 x node alpha 100 / 255
+    // Clear drops the text mesh from the children.
+    Run("f.Clear();");
+    EXPECT_EQ(font->GetChildCount(), 0u);
+}
+
+TEST(SqFontText, ButtonWordsBeforeAColon) {
+    struct Case {
+        const char* text;
+        const char* word;
+        const char* with;
+        const char* result;
+    };
+    const Case cases[] = {
+        {"START\xEF\xBC\x9A go", "START", "M", "M\xEF\xBC\x9A go"},
+        {"R1 : next", "R1", "9", "9 : next"},
+        {"START now", "START", "M", "START now"},
+        {"START\xEF\xBC\x9A"
+         "START\xEF\xBC\x9A",
+         "START", "M",
+         "M\xEF\xBC\x9A"
+         "START\xEF\xBC\x9A"},
+        {"R1 : R1\xEF\xBC\x9A", "R1", "9", "R1 : 9\xEF\xBC\x9A"},  // the fullwidth colon first
+    };
+    for (const Case& c : cases) EXPECT_EQ(CSqFont::ReplaceButtonWord(c.text, c.word, c.with), c.result);
+    CSqFont font;
+    font.SetText("SELECT : menu", true);
+    EXPECT_EQ(font.GetText(), "N : menu");
+    font.SetText("SELECT : menu", false);
+    EXPECT_EQ(font.GetText(), "SELECT : menu");
+}
+
+}  // namespace
