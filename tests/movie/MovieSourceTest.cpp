@@ -191,6 +191,31 @@ TEST_F(MovieSource, AFileThatIsNoPlayableMovieLeavesTheSourceIdle) {
     }
 }
 
+TEST_F(MovieSource, DamagedFrameDataIsDecodedAsFarAsItGoesToTheEnd) {
+    // The header stands; every frame after the first few bytes of the data is noise.
+    std::string bytes = ReadBytes(Movie("count"));
+    ASSERT_GT(bytes.size(), 2000u);
+    std::uint32_t noise = 12345;
+    for (std::size_t i = 1200; i < bytes.size(); ++i) {
+        noise = noise * 1103515245u + 12345u;
+        bytes[i] = char(noise >> 24);
+    }
+    testsupport::ScratchDir dir;
+    dir.Write("damaged.wmv", bytes);
+    // Refused at the open, or opened and decoded (concealing the errors) to the end of the stream.
+    if (source.Open((dir.Path() / "damaged.wmv").string()) < 0) {
+        EXPECT_FALSE(source.IsRunning());
+        return;
+    }
+    EXPECT_TRUE(WaitFor([&] { return source.IsEndOfStream(); }));
+    const std::uint8_t* frame = nullptr;
+    if (source.GetFrame(&frame, &header) >= 0) {
+        EXPECT_EQ(header.width, 64);
+    }
+    EXPECT_EQ(source.Rewind(), DirectShow::kOk);
+    EXPECT_TRUE(WaitFor([&] { return source.IsEndOfStream(); }));
+}
+
 TEST(MovieSourceState, NothingOpensBeforeInitAndAfterTerm) {
     DirectShow source;
     EXPECT_TRUE(source.IsNotInitialized());
