@@ -1,13 +1,16 @@
 #include "mox/MovieDecoder.h"
 
 #include <cerrno>
+#include <cstdarg>
 #include <cstring>
+#include <mutex>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
 #include <libavutil/error.h>
 #include <libavutil/imgutils.h>
+#include <libavutil/log.h>
 #include <libswscale/swscale.h>
 }
 
@@ -21,6 +24,23 @@ std::string ErrorText(int error) {
     char text[AV_ERROR_MAX_STRING_SIZE] = {};
     av_strerror(error, text, sizeof(text));
     return text;
+}
+
+// The decoder library's messages (errors and worse) go to the debug output like the engine's own.
+void ForwardLog(void* context, int level, const char* format, va_list args) {
+    if (level > av_log_get_level()) return;
+    thread_local int printPrefix = 1;
+    char line[1024];
+    av_log_format_line2(context, level, format, args, line, sizeof(line), &printPrefix);
+    DebugTrace("%s", line);
+}
+
+void RouteLibraryLog() {
+    static std::once_flag routed;
+    std::call_once(routed, [] {
+        av_log_set_level(AV_LOG_ERROR);
+        av_log_set_callback(&ForwardLog);
+    });
 }
 
 }  // namespace
@@ -37,6 +57,7 @@ MovieDecoder::~MovieDecoder() {
 
 std::unique_ptr<MovieDecoder> MovieDecoder::Open(const std::string& path, int maxSide, Info* info,
                                                  int* result) {
+    RouteLibraryLog();
     std::unique_ptr<MovieDecoder> decoder(new MovieDecoder());
     *result = decoder->OpenFile(path, maxSide, info);
     if (*result < 0) return nullptr;
