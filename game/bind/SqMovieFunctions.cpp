@@ -4,6 +4,7 @@
 #include "bind/SqFunctionRegistry.h"
 
 #include "IQzGameManager.h"
+#include "IQzMovieManager.h"
 #include "mox/DebugTrace.h"
 
 namespace Sample {
@@ -22,35 +23,54 @@ QZW::IQzMovieManager* MovieManager() {
 
 }  // namespace
 
-// The paths without a movie manager are complete; with one, its calls join once the movie
-// manager stands.
 std::string SQ_GetPlayMovieName() { return MovieName(); }
 
-void SQ_PlayMovie(const char* name, bool, bool, int, int, int, int, int) {
-    if (MovieManager() != nullptr) DebugTrace("SQ_PlayMovie(%s)\n", name);
+void SQ_PlayMovie(const char* name, bool loop, bool flag, int x, int y, int w, int h, int layer) {
+    if (QZW::IQzMovieManager* movies = MovieManager()) {
+        DebugTrace("SQ_PlayMovie(%s)\n", name);
+        movies->Play(name, loop, flag, x, y, w, h, layer);
+    }
     MovieName() = name;
 }
 
 void SQ_PlayTitleMovie(const char*) {}
 
 void SQ_StopMovie() {
-    if (MovieManager() == nullptr) return;
+    QZW::IQzMovieManager* movies = MovieManager();
+    if (movies == nullptr) return;
     DebugTrace("SQ_StopMovie()\n");
+    movies->Stop();
     MovieName().clear();
 }
 
-int SQ_IsMovieEnable() { return MovieManager() != nullptr ? 1 : 0; }
-bool SQ_IsMoviePlaying() { return false; }
-bool SQ_IsMoviePlayerClosed() { return true; }
+int SQ_IsMovieEnable() {
+    QZW::IQzMovieManager* movies = MovieManager();
+    return movies != nullptr && movies->IsEnable() ? 1 : 0;
+}
+
+bool SQ_IsMoviePlaying() {
+    QZW::IQzMovieManager* movies = MovieManager();
+    return movies != nullptr && movies->IsPlaying();
+}
+
+bool SQ_IsMoviePlayerClosed() {
+    QZW::IQzMovieManager* movies = MovieManager();
+    return movies == nullptr || movies->IsClosed();
+}
 
 void SQ_MoviePlayerStop() {
-    if (MovieManager() == nullptr) return;
+    QZW::IQzMovieManager* movies = MovieManager();
+    if (movies == nullptr) return;
     DebugTrace("SQ_MoviePlayerStop()\n");
     MovieName().clear();
+    movies->ClosePlayer();
 }
 
 void SQ_MoviePlayerRestart() {
-    if (MovieManager() != nullptr) DebugTrace("SQ_MoviePlayerRestart()\n");
+    QZW::IQzMovieManager* movies = MovieManager();
+    if (movies == nullptr) return;
+    DebugTrace("SQ_MoviePlayerRestart()\n");
+    movies->Restart();
 }
 
 void RegisterMovieFunctions(SqFunctionRegistry& registry) {

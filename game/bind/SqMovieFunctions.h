@@ -10,7 +10,7 @@ class SqFunctionRegistry;
 void RegisterMovieFunctions(SqFunctionRegistry& registry);
 
 std::string SQ_GetPlayMovieName();
-void SQ_PlayMovie(const char* name, bool flag0, bool flag1, int a, int b, int c, int d, int e);
+void SQ_PlayMovie(const char* name, bool loop, bool flag, int x, int y, int w, int h, int layer);
 void SQ_PlayTitleMovie(const char* name);
 void SQ_StopMovie();
 int SQ_IsMovieEnable();

@@ -1,10 +1,10 @@
 #include "standin/StandInParts.h"
 
 #include "QzSoundManagerAL.h"
-#include "standin/StandInManagers.h"
 #include "mox/Steam.h"
 
 #include "QzInputManager.h"
+#include "QzMovieManager.h"
 
 namespace Sample {
 namespace StandIn {
@@ -27,7 +27,7 @@ QZW::IQzSoundManager* CEngineParts::CreateSoundManager(QZW::CQzManagerBase*& dri
 }
 
 QZW::IQzMovieManager* CEngineParts::CreateMovieManager(QZW::CQzManagerBase*& driver) {
-    auto* manager = new CMovieManager();
+    auto* manager = new QZW::Win::CQzMovieManager(&m_movieStage);
     driver = manager;
     return manager;
 }

@@ -2,6 +2,7 @@
 // the stand-in Steam facade's update.
 #pragma once
 
+#include "GameMovieStage.h"
 #include "QzGameManager.h"
 
 namespace Sample {
@@ -15,6 +16,9 @@ public:
     QZW::IQzSoundManager* CreateSoundManager(QZW::CQzManagerBase*& driver) override;
     QZW::IQzMovieManager* CreateMovieManager(QZW::CQzManagerBase*& driver) override;
     void UpdateSteam() override;
+
+private:
+    CGameMovieStage m_movieStage;
 };
 
 }  // namespace StandIn

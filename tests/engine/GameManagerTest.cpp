@@ -2,6 +2,7 @@
 // recording device managers, a recording task and a file request.
 #include "IQzFileManager.h"
 #include "IQzInputManager.h"
+#include "IQzMovieManager.h"
 #include "QzGameManager.h"
 #include "QzTask.h"
 #include "QzTaskManager.h"
@@ -15,10 +16,6 @@ namespace QZW {
 class IQzSoundManager {
 public:
     virtual ~IQzSoundManager() = default;
-};
-class IQzMovieManager {
-public:
-    virtual ~IQzMovieManager() = default;
 };
 }  // namespace QZW
 
@@ -53,6 +50,17 @@ public:
     QZW::IQzPadReader* GetPadReader() override { return nullptr; }
 };
 
+class RecordingMovieManager : public RecordingManager<QZW::IQzMovieManager> {
+public:
+    using RecordingManager::Init;
+    using RecordingManager::RecordingManager;
+    void Init() override {}
+    int Play(const char*, bool, bool, int, int, int, int, int) override { return 0; }
+    void Stop() override {}
+    void ClosePlayer() override {}
+    void Restart() override {}
+};
+
 class RecordingParts : public QZW::Win::IQzEngineParts {
 public:
     QZW::IQzInputManager* CreateInputManager(QZW::CQzManagerBase*& driver) override {
@@ -64,7 +72,9 @@ public:
         return Make<QZW::IQzSoundManager>(driver, "sound");
     }
     QZW::IQzMovieManager* CreateMovieManager(QZW::CQzManagerBase*& driver) override {
-        return Make<QZW::IQzMovieManager>(driver, "movie");
+        auto* manager = new RecordingMovieManager("movie");
+        driver = manager;
+        return manager;
     }
     void UpdateSteam() override { g_events.push_back("steam"); }
 

@@ -15,6 +15,8 @@ local players = PlayersDemo();
 // Music from the start (its cue is the file's name), a short effect once a second.
 SQ_PlayBGMFile("bgm/title.wav", true, 1.0);
 local decide = SQ_LoadWav("se/decide.wav");
+// A test-pattern movie looping in the top right corner of layer 12.
+SQ_PlayMovie("intro.wmv", true, false, 1084, 16, 180, 135, 12);
 
 function SQUpdate(step) {
   counter.Advance(step);
