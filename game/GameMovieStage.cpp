@@ -1,7 +1,7 @@
 #include "GameMovieStage.h"
 
 #include "GameDrawTask.h"
-#include "standin/GameControl.h"
+#include "IGameControl.h"
 
 namespace Sample {
 

@@ -309,8 +309,8 @@ void RegisterSceneClasses(HSQUIRRELVM vm, Sqrat::RootTable& root) {
     RegisterNode(vm);
     RegisterMaterial(vm, root);
     RegisterSprite(vm);
-    RegisterMesh(vm);
     RegisterFont(vm);
+    RegisterMesh(vm);
 }
 
 void ReleaseQueuedSceneObjects() {

@@ -24,7 +24,7 @@
 #include "mox/DirectShow.h"
 #include "scene/QzDrawTask.h"
 #include "scene/QzScreen.h"
-#include "standin/GameControl.h"
+#include "IGameControl.h"
 
 using QZW::Win::CQzMovieManager;
 using rendertest::Near;

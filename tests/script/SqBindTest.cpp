@@ -241,13 +241,12 @@ TEST_F(SqBindTest, FunctionsEnterTheRootTableInTheTableOrder) {
     Sqrat::DefaultVM::Set(m_vm);
     Sqrat::RootTable root(m_vm);
     for (const Entry& entry : kFunctions) root.SetValue(entry.name, 0);
+    // The value classes, then the scene classes (the material class with its record and its global
+    // function), then the save-data classes.
     for (const char* name :
          {"Vector2", "Vector3", "Vector4", "Color", "CQzSpriteList", "Matrix", "ResultViewPosScScale",
+          "CSqNode", "CSqMaterial", "SqMaterialInfo", "SQ_SetMaterialInfo", "CSqSprite", "CSqFont", "CSqMesh",
           "SQ_SaveData", "SQ_BaseStatus", "SQ_Createteam", "SQ_CreateStage", "SQ_CreateCourse"})
-        root.SetValue(name, 0);
-    // The scene classes follow, the material class with its record and its global function.
-    for (const char* name : {"CSqNode", "CSqMaterial", "SqMaterialInfo", "SQ_SetMaterialInfo", "CSqSprite",
-                             "CSqMesh", "CSqFont"})
         root.SetValue(name, 0);
     DefineHelpers();
     EXPECT_EQ(bound, Run(names));
