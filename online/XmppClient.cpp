@@ -2,9 +2,22 @@
 
 #include <gloox/client.h>
 #include <gloox/connectionlistener.h>
+#include <gloox/dataform.h>
+#include <gloox/disco.h>
+#include <gloox/discohandler.h>
+#include <gloox/message.h>
+#include <gloox/mucroom.h>
+#include <gloox/mucroomconfighandler.h>
+#include <gloox/mucroomhandler.h>
+#include <gloox/presence.h>
 #include <gloox/tlsdefault.h>
 
+#include <algorithm>
+#include <cctype>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <random>
 
 namespace online {
 
@@ -27,13 +40,93 @@ const char* ConnectionErrorText(gloox::ConnectionError error) {
     }
 }
 
+constexpr char kRoomConfigForm[] = "http://jabber.org/protocol/muc#roomconfig";
+constexpr char kDescriptionField[] = "muc#roominfo_description";
+constexpr char kOccupantsField[] = "muc#roominfo_occupants";
+constexpr char kOwnerField[] = "muc#roominfo_owner";
+
+// Room data in the description: "key=text" lines, with '%', '=' and line feeds escaped.
+std::string Escaped(const std::string& text) {
+    std::string out;
+    for (char c : text) {
+        if (c == '%' || c == '=' || c == '\n') {
+            char code[4];
+            std::snprintf(code, sizeof code, "%%%02X", static_cast<unsigned char>(c));
+            out += code;
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+std::string Unescaped(const std::string& text) {
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '%' && i + 2 < text.size() && std::isxdigit(static_cast<unsigned char>(text[i + 1])) &&
+            std::isxdigit(static_cast<unsigned char>(text[i + 2]))) {
+            out += static_cast<char>(std::stoi(text.substr(i + 1, 2), nullptr, 16));
+            i += 2;
+        } else {
+            out += text[i];
+        }
+    }
+    return out;
+}
+
+std::string EncodeData(const RoomData& data) {
+    std::string text;
+    for (const auto& [key, value] : data) {
+        text += Escaped(key) + "=" + Escaped(value) + "\n";
+    }
+    return text;
+}
+
+RoomData DecodeData(const std::string& text) {
+    RoomData data;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string::npos) {
+            end = text.size();
+        }
+        const std::string line = text.substr(start, end - start);
+        const std::size_t equals = line.find('=');
+        if (equals != std::string::npos) {
+            data[Unescaped(line.substr(0, equals))] = Unescaped(line.substr(equals + 1));
+        }
+        start = end + 1;
+    }
+    return data;
+}
+
+std::string FieldValue(const gloox::DataForm* form, const char* name) {
+    const gloox::DataFormField* field = form != nullptr ? form->field(name) : nullptr;
+    return field != nullptr ? field->value() : std::string();
+}
+
+std::string RandomName() {
+    std::random_device device;
+    char name[32];
+    std::snprintf(name, sizeof name, "game-%08x%08x", device(), device());
+    return name;
+}
+
 }  // namespace
 
-struct XmppClient::Impl : public gloox::ConnectionListener {
+struct XmppClient::Impl : public gloox::ConnectionListener,
+                          public gloox::MUCRoomHandler,
+                          public gloox::MUCRoomConfigHandler,
+                          public gloox::DiscoHandler {
     enum class State { Idle, Connecting, Online, Offline };
+    struct Member {
+        std::string nick;
+        std::string bare;
+    };
 
     explicit Impl(const Account& account)
-        : bare(gloox::JID(account.address).bare()),
+        : service("conference." + gloox::JID(account.address).server()),
+          bare(gloox::JID(account.address).bare()),
           client(gloox::JID(account.address + "/game"), account.password, account.port) {
         client.setServer(account.server);
         client.setTls(gloox::TLSRequired);
@@ -45,7 +138,203 @@ struct XmppClient::Impl : public gloox::ConnectionListener {
         client.setEncryptionImpl(tls);
         client.registerConnectionListener(this);
     }
-    ~Impl() override { client.removeConnectionListener(this); }
+    ~Impl() override {
+        room.reset();
+        client.removeConnectionListener(this);
+    }
+
+    // Rooms.
+    void ResetRoom() {
+        if (room) {
+            room->leave();
+        }
+        room.reset();
+        roomAddress.clear();
+        creating = false;
+        entered = false;
+        members.clear();
+        owner.clear();
+        roomData.clear();
+    }
+    void OpenRoom(const std::string& address) {
+        ResetRoom();
+        roomAddress = address;
+        room = std::make_unique<gloox::MUCRoom>(&client, gloox::JID(address + "/" + bare), this, this);
+        room->join();
+    }
+    void SubmitConfig(const std::vector<std::pair<std::string, std::string>>& fields) {
+        auto* form = new gloox::DataForm(gloox::TypeSubmit);
+        form->addField(gloox::DataFormField::TypeHidden, "FORM_TYPE", kRoomConfigForm);
+        for (const auto& [name, value] : fields) {
+            form->addField(gloox::DataFormField::TypeNone, name, value);
+        }
+        room->setRoomConfig(form);
+    }
+
+    void handleMUCParticipantPresence(gloox::MUCRoom*, const gloox::MUCRoomParticipant participant,
+                                      const gloox::Presence& presence) override {
+        const std::string nick = participant.nick != nullptr ? participant.nick->resource() : std::string();
+        const std::string who = participant.jid != nullptr ? participant.jid->bare() : std::string();
+        auto found =
+            std::find_if(members.begin(), members.end(), [&nick](const Member& m) { return m.nick == nick; });
+        if (presence.subtype() == gloox::Presence::Unavailable) {
+            if (found != members.end()) {
+                members.erase(found);
+            }
+            if (owner == who) {
+                owner.clear();
+            }
+            return;
+        }
+        if (found == members.end() && !who.empty()) {
+            members.push_back(Member{nick, who});
+        }
+        if (participant.affiliation == gloox::AffiliationOwner) {
+            owner = who;
+        } else if (owner == who) {
+            owner.clear();
+        }
+        if ((participant.flags & gloox::UserSelf) != 0 && !entered && !creating) {
+            entered = true;
+            room->getRoomInfo();
+            if (events != nullptr) {
+                events->OnRoomEntered(roomAddress, true);
+            }
+        }
+    }
+    void handleMUCMessage(gloox::MUCRoom*, const gloox::Message& message, bool isPrivate) override {
+        // A configuration change (status 104) arrives as an empty message from the room.
+        if (!isPrivate && message.body().empty() && message.subject().empty() && room) {
+            room->getRoomInfo();
+        }
+    }
+    bool handleMUCRoomCreation(gloox::MUCRoom*) override {
+        if (creating) {
+            SubmitConfig({{"muc#roomconfig_persistentroom", "0"},
+                          {"muc#roomconfig_publicroom", "1"},
+                          {"muc#roomconfig_membersonly", "0"},
+                          {"muc#roomconfig_whois", "anyone"},
+                          {"muc#roomconfig_maxusers", std::to_string(maxMembers)},
+                          {"muc#roomconfig_roomdesc", ""}});
+        } else {
+            // Joining must not make a room that was not there.
+            room->cancelRoomCreation();
+            const std::string address = roomAddress;
+            ResetRoom();
+            if (events != nullptr) {
+                events->OnRoomEntered(address, false);
+            }
+        }
+        return false;
+    }
+    void handleMUCSubject(gloox::MUCRoom*, const std::string&, const std::string&) override {}
+    void handleMUCInviteDecline(gloox::MUCRoom*, const gloox::JID&, const std::string&) override {}
+    void handleMUCError(gloox::MUCRoom*, gloox::StanzaError) override {
+        const std::string address = roomAddress;
+        if (creating) {
+            ResetRoom();
+            if (events != nullptr) {
+                events->OnRoomCreated(false, address);
+            }
+        } else if (!entered) {
+            ResetRoom();
+            if (events != nullptr) {
+                events->OnRoomEntered(address, false);
+            }
+        }
+    }
+    void handleMUCInfo(gloox::MUCRoom*, int, const std::string&, const gloox::DataForm* form) override {
+        roomData = DecodeData(FieldValue(form, kDescriptionField));
+        if (events != nullptr) {
+            events->OnRoomDataChanged(roomAddress, "");
+        }
+    }
+    void handleMUCItems(gloox::MUCRoom*, const gloox::Disco::ItemList&) override {}
+    void handleMUCConfigList(gloox::MUCRoom*, const gloox::MUCListItemList&, gloox::MUCOperation) override {}
+    void handleMUCConfigForm(gloox::MUCRoom*, const gloox::DataForm&) override {}
+    void handleMUCRequest(gloox::MUCRoom*, const gloox::DataForm&) override {}
+    void handleMUCConfigResult(gloox::MUCRoom*, bool success, gloox::MUCOperation) override {
+        if (!creating) {
+            return;
+        }
+        creating = false;
+        const std::string address = roomAddress;
+        if (success) {
+            entered = true;
+        } else {
+            ResetRoom();
+        }
+        if (events != nullptr) {
+            events->OnRoomCreated(success, address);
+        }
+    }
+
+    // The search.
+    void FinishSearch() {
+        searching = false;
+        ++searchGeneration;
+        for (const RoomInfo& info : results) {
+            found[info.address] = info.data;
+        }
+        const std::vector<RoomInfo> list = results;
+        results.clear();
+        if (events != nullptr) {
+            events->OnRoomList(list);
+        }
+    }
+    void handleDiscoItems(const gloox::JID&, const gloox::Disco::Items& items, int context) override {
+        if (!searching || context != searchGeneration * 2) {
+            return;
+        }
+        for (const gloox::Disco::Item* item : items.items()) {
+            if (pending >= searchLimit) {
+                break;
+            }
+            ++pending;
+            client.disco()->getDiscoInfo(item->jid(), "", this, searchGeneration * 2 + 1);
+        }
+        if (pending == 0) {
+            FinishSearch();
+        }
+    }
+    void handleDiscoInfo(const gloox::JID& from, const gloox::Disco::Info& info, int context) override {
+        if (!searching || context != searchGeneration * 2 + 1) {
+            return;
+        }
+        RoomInfo room{from.bare(), DecodeData(FieldValue(info.form(), kDescriptionField)),
+                      std::atoi(FieldValue(info.form(), kOccupantsField).c_str()),
+                      gloox::JID(FieldValue(info.form(), kOwnerField)).bare()};
+        results.push_back(room);
+        if (--pending == 0) {
+            FinishSearch();
+        }
+    }
+    void handleDiscoError(const gloox::JID&, const gloox::Error*, int context) override {
+        if (!searching) {
+            return;
+        }
+        if (context == searchGeneration * 2 || (context == searchGeneration * 2 + 1 && --pending == 0)) {
+            FinishSearch();
+        }
+    }
+
+    XmppEvents* events = nullptr;
+    const std::string service;
+    std::unique_ptr<gloox::MUCRoom> room;
+    std::string roomAddress;
+    bool creating = false;
+    bool entered = false;
+    int maxMembers = 0;
+    std::vector<Member> members;
+    std::string owner;
+    RoomData roomData;
+    std::map<std::string, RoomData> found;
+    bool searching = false;
+    int searchGeneration = 0;
+    int searchLimit = 0;
+    int pending = 0;
+    std::chrono::steady_clock::time_point searchDeadline;
+    std::vector<RoomInfo> results;
 
     void onConnect() override { state = State::Online; }
     void onDisconnect(gloox::ConnectionError error) override {
@@ -65,7 +354,7 @@ struct XmppClient::Impl : public gloox::ConnectionListener {
         return true;
     }
 
-    std::string bare;
+    const std::string bare;
     gloox::Client client;
     State state = State::Idle;
     bool refused = false;
@@ -107,12 +396,77 @@ XmppClient::LogOn XmppClient::Connect(int timeoutMs) {
 }
 
 void XmppClient::Poll() {
-    if (m_impl->state == Impl::State::Online) {
-        m_impl->client.recv(0);
+    Impl& impl = *m_impl;
+    if (impl.state == Impl::State::Online) {
+        impl.client.recv(0);
+    }
+    if (impl.searching && std::chrono::steady_clock::now() >= impl.searchDeadline) {
+        impl.FinishSearch();
     }
 }
 
+void XmppClient::SetEvents(XmppEvents* events) { m_impl->events = events; }
+
+void XmppClient::CreateRoom(int maxMembers) {
+    Impl& impl = *m_impl;
+    impl.OpenRoom(RandomName() + "@" + impl.service);
+    impl.creating = true;
+    impl.maxMembers = maxMembers;
+}
+
+void XmppClient::SearchRooms(int maxRooms, int timeoutMs) {
+    Impl& impl = *m_impl;
+    ++impl.searchGeneration;
+    impl.searching = true;
+    impl.searchLimit = maxRooms;
+    impl.pending = 0;
+    impl.results.clear();
+    impl.found.clear();
+    impl.searchDeadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    impl.client.disco()->getDiscoItems(gloox::JID(impl.service), "", &impl, impl.searchGeneration * 2);
+}
+
+void XmppClient::JoinRoom(const std::string& room) { m_impl->OpenRoom(gloox::JID(room).bare()); }
+
+void XmppClient::LeaveRoom() { m_impl->ResetRoom(); }
+
+std::string XmppClient::CurrentRoom() const { return m_impl->entered ? m_impl->roomAddress : std::string(); }
+
+std::vector<std::string> XmppClient::Members() const {
+    std::vector<std::string> bares;
+    for (const Impl::Member& member : m_impl->members) {
+        bares.push_back(member.bare);
+    }
+    return bares;
+}
+
+std::string XmppClient::Owner() const { return m_impl->owner; }
+
+void XmppClient::SetRoomData(const std::string& key, const std::string& text) {
+    Impl& impl = *m_impl;
+    if (!impl.room || !impl.entered) {
+        return;
+    }
+    RoomData data = impl.roomData;
+    data[key] = text;
+    if (impl.owner == impl.bare) {
+        impl.roomData = data;
+    }
+    impl.SubmitConfig({{"muc#roomconfig_roomdesc", EncodeData(data)}});
+}
+
+RoomData XmppClient::Data(const std::string& room) const {
+    if (m_impl->entered && room == m_impl->roomAddress) {
+        return m_impl->roomData;
+    }
+    auto found = m_impl->found.find(room);
+    return found != m_impl->found.end() ? found->second : RoomData();
+}
+
+const std::string& XmppClient::ConferenceService() const { return m_impl->service; }
+
 void XmppClient::Disconnect() {
+    m_impl->ResetRoom();
     if (m_impl->state == Impl::State::Online || m_impl->state == Impl::State::Connecting) {
         m_impl->state = Impl::State::Offline;
         m_impl->client.disconnect();

@@ -3,8 +3,10 @@
 // blocking, and every handler runs inside Poll.
 #pragma once
 
+#include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace online {
 
@@ -15,6 +17,27 @@ struct Account {
     std::string password;  // never logged
     int udpPort = 0;
     std::string caFile;  // the certificates the server's must chain to; "" for the system's
+};
+
+// A room's data: key -> text, kept in the room description.
+using RoomData = std::map<std::string, std::string>;
+
+struct RoomInfo {
+    std::string address;  // room@service
+    RoomData data;
+    int members = 0;
+    std::string owner;  // bare address; "" when the server names none
+};
+
+// What the server reports, delivered inside Poll.
+class XmppEvents {
+public:
+    virtual ~XmppEvents() = default;
+    virtual void OnRoomCreated(bool ok, const std::string& room) = 0;
+    virtual void OnRoomList(const std::vector<RoomInfo>& rooms) = 0;
+    virtual void OnRoomEntered(const std::string& room, bool ok) = 0;
+    // member: the bare address whose change it was ("" for the room's data).
+    virtual void OnRoomDataChanged(const std::string& room, const std::string& member) = 0;
 };
 
 class XmppClient {
@@ -32,6 +55,25 @@ public:
     void Poll();
     void Disconnect();
     bool IsConnected() const;
+    void SetEvents(XmppEvents* events);
+
+    // Rooms on the server's conference service ("conference." + the account's domain). One room at
+    // a time: creating or joining leaves the one before.
+    void CreateRoom(int maxMembers);
+    // At most maxRooms rooms with their information; the list arrives within about timeoutMs.
+    void SearchRooms(int maxRooms, int timeoutMs);
+    void JoinRoom(const std::string& room);
+    void LeaveRoom();
+    // The room joined ("" for none), its members (bare addresses, in join order) and owner.
+    std::string CurrentRoom() const;
+    std::vector<std::string> Members() const;
+    std::string Owner() const;
+    // Sends the room data with the key changed; only the owner's is accepted by the server, and the
+    // owner reads it back at once.
+    void SetRoomData(const std::string& key, const std::string& text);
+    // The data of the room joined or of a room found by the last search.
+    RoomData Data(const std::string& room) const;
+    const std::string& ConferenceService() const;
     const std::string& BareAddress() const;
     // What the last failure was, for the log.
     const std::string& Failure() const;

@@ -206,8 +206,9 @@ private:
                "VirtualHost \"" +
                std::string(kDomain) + "\"\n" + "  ssl = { key = \"" + dir +
                "/localhost.key\", certificate = \"" + dir + "/localhost.crt\" }\n" + "Component \"" +
-               std::string(kConference) + "\" \"muc\"\n" + "  ssl = { key = \"" + dir +
-               "/localhost.key\", certificate = \"" + dir + "/localhost.crt\" }\n";
+               std::string(kConference) + "\" \"muc\"\n" +
+               "  modules_enabled = { \"muc_game_rooms\" }\n"
+               "  muc_room_default_public = true\n";
     }
 
     ScratchDir m_dir;

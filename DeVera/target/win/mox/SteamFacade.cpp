@@ -68,7 +68,7 @@ std::string SteamFacade::Init() {
         return failed;
     }
     m_dispatcher = std::make_unique<SteamEventDispatcher>();
-    m_lobbies = std::make_unique<SteamLobbies>(*this);
+    m_lobbies = std::make_unique<SteamLobbies>(*this, m_client.get(), *m_ids);
     m_p2p = std::make_unique<SteamP2P>(*this);
     m_achievements = std::make_unique<SteamAchievements>(*this);
     m_voice = std::make_unique<SteamVoiceChat>(*this);

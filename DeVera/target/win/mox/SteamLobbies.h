@@ -7,14 +7,26 @@
 #include "mox/Singleton.h"
 #include "mox/SteamTables.h"
 
+#include "online/XmppClient.h"
+
+#include <map>
 #include <string>
+
+namespace online {
+class OnlineIds;
+}
 
 namespace mox {
 
-class SteamLobbies : public NonCopyable {
+// Rooms of the account's server stand for the lobbies; client is null for the offline service.
+class SteamLobbies : public NonCopyable, public online::XmppEvents {
 public:
-    explicit SteamLobbies(ISteam& facade) : m_facade(facade) {}
-    virtual ~SteamLobbies() = default;
+    // At most this many rooms per search, their information within this time.
+    static constexpr int kSearchLimit = 50;
+    static constexpr int kSearchTimeoutMs = 5000;
+
+    SteamLobbies(ISteam& facade, online::XmppClient* client, online::OnlineIds& ids);
+    ~SteamLobbies() override;
 
     virtual bool Init();
     virtual void Term() {}
@@ -40,8 +52,23 @@ public:
 
     static bool IsLobbyId(CSteamID id);
 
+    void OnRoomCreated(bool ok, const std::string& room) override;
+    void OnRoomList(const std::vector<online::RoomInfo>& rooms) override;
+    void OnRoomEntered(const std::string& room, bool ok) override;
+    void OnRoomDataChanged(const std::string& room, const std::string& member) override;
+
 private:
+    struct Found {
+        int members = 0;
+        CSteamID owner = kNilSteamID;
+    };
+    // True when id is the room this client is in.
+    bool IsCurrentRoom(CSteamID id) const;
+
     ISteam& m_facade;
+    online::XmppClient* m_client;
+    online::OnlineIds& m_ids;
+    std::map<CSteamID, Found> m_found;
     bool m_inLobby = false;
     bool m_invited = false;
     LobbyTable m_table;
