@@ -5,7 +5,9 @@
 #include <gloox/dataform.h>
 #include <gloox/disco.h>
 #include <gloox/discohandler.h>
+#include <gloox/connectionbase.h>
 #include <gloox/message.h>
+#include <gloox/messagehandler.h>
 #include <gloox/mucroom.h>
 #include <gloox/mucroomconfighandler.h>
 #include <gloox/mucroomhandler.h>
@@ -40,6 +42,8 @@ const char* ConnectionErrorText(gloox::ConnectionError error) {
     }
 }
 
+constexpr char kGameResource[] = "game";
+constexpr char kIntroductionSubject[] = "peer-introduction";
 constexpr char kRoomConfigForm[] = "http://jabber.org/protocol/muc#roomconfig";
 constexpr char kDescriptionField[] = "muc#roominfo_description";
 constexpr char kOccupantsField[] = "muc#roominfo_occupants";
@@ -117,7 +121,8 @@ std::string RandomName() {
 struct XmppClient::Impl : public gloox::ConnectionListener,
                           public gloox::MUCRoomHandler,
                           public gloox::MUCRoomConfigHandler,
-                          public gloox::DiscoHandler {
+                          public gloox::DiscoHandler,
+                          public gloox::MessageHandler {
     enum class State { Idle, Connecting, Online, Offline };
     struct Member {
         std::string nick;
@@ -127,7 +132,7 @@ struct XmppClient::Impl : public gloox::ConnectionListener,
     explicit Impl(const Account& account)
         : service("conference." + gloox::JID(account.address).server()),
           bare(gloox::JID(account.address).bare()),
-          client(gloox::JID(account.address + "/game"), account.password, account.port) {
+          client(gloox::JID(account.address + "/" + kGameResource), account.password, account.port) {
         client.setServer(account.server);
         client.setTls(gloox::TLSRequired);
         // The certificate must name the account's domain and chain to the trusted CAs. gloox's own
@@ -137,9 +142,11 @@ struct XmppClient::Impl : public gloox::ConnectionListener,
         tls->setCACerts({account.caFile.empty() ? kSystemCaFile : account.caFile});
         client.setEncryptionImpl(tls);
         client.registerConnectionListener(this);
+        client.registerMessageHandler(this);
     }
     ~Impl() override {
         room.reset();
+        client.removeMessageHandler(this);
         client.removeConnectionListener(this);
     }
 
@@ -244,7 +251,10 @@ struct XmppClient::Impl : public gloox::ConnectionListener,
         }
     }
     void handleMUCInfo(gloox::MUCRoom*, int, const std::string&, const gloox::DataForm* form) override {
-        roomData = DecodeData(FieldValue(form, kDescriptionField));
+        // The owner's own writes are the data; the others read what the server holds.
+        if (owner != bare) {
+            roomData = DecodeData(FieldValue(form, kDescriptionField));
+        }
         if (events != nullptr) {
             events->OnRoomDataChanged(roomAddress, "");
         }
@@ -266,6 +276,12 @@ struct XmppClient::Impl : public gloox::ConnectionListener,
         }
         if (events != nullptr) {
             events->OnRoomCreated(success, address);
+        }
+    }
+
+    void handleMessage(const gloox::Message& message, gloox::MessageSession*) override {
+        if (message.subject() == kIntroductionSubject && introductions && !message.from().bare().empty()) {
+            introductions(message.from().bare(), message.body());
         }
     }
 
@@ -319,6 +335,7 @@ struct XmppClient::Impl : public gloox::ConnectionListener,
     }
 
     XmppEvents* events = nullptr;
+    std::function<void(const std::string&, const std::string&)> introductions;
     const std::string service;
     std::unique_ptr<gloox::MUCRoom> room;
     std::string roomAddress;
@@ -464,6 +481,24 @@ RoomData XmppClient::Data(const std::string& room) const {
 }
 
 const std::string& XmppClient::ConferenceService() const { return m_impl->service; }
+
+std::string XmppClient::LocalAddress() const {
+    const gloox::ConnectionBase* connection = m_impl->client.connectionImpl();
+    return connection != nullptr ? connection->localInterface() : std::string();
+}
+
+void XmppClient::SendIntroduction(const std::string& to, const std::string& text) {
+    if (!IsConnected()) {
+        return;
+    }
+    gloox::Message message(gloox::Message::Normal, gloox::JID(to + "/" + kGameResource), text,
+                           kIntroductionSubject);
+    m_impl->client.send(message);
+}
+
+void XmppClient::SetIntroductionHandler(std::function<void(const std::string&, const std::string&)> handler) {
+    m_impl->introductions = std::move(handler);
+}
 
 void XmppClient::Disconnect() {
     m_impl->ResetRoom();

@@ -3,6 +3,7 @@
 // blocking, and every handler runs inside Poll.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -74,6 +75,14 @@ public:
     // The data of the room joined or of a room found by the last search.
     RoomData Data(const std::string& room) const;
     const std::string& ConferenceService() const;
+
+    // The address of this end of the server connection (where peers on the way can reach us).
+    std::string LocalAddress() const;
+    // Peer introductions: a text to the account's game session, and the texts others sent, each
+    // with the sender's bare address as the server vouches for it.
+    void SendIntroduction(const std::string& to, const std::string& text);
+    void SetIntroductionHandler(
+        std::function<void(const std::string& from, const std::string& text)> handler);
     const std::string& BareAddress() const;
     // What the last failure was, for the log.
     const std::string& Failure() const;

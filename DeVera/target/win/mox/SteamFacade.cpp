@@ -4,6 +4,7 @@
 #include "mox/Logger.h"
 #include "mox/OnlineAccount.h"
 #include "online/OnlineIds.h"
+#include "online/PeerTransport.h"
 #include "online/XmppClient.h"
 
 #include <cerrno>
@@ -54,6 +55,17 @@ std::string SteamFacade::LogOn() {
         case online::XmppClient::LogOn::Ok: break;
     }
     m_ownId = m_ids->User(m_client->BareAddress());
+    m_transport = std::make_unique<online::PeerTransport>(
+        [client = m_client.get()](const std::string& to, const std::string& text) {
+            client->SendIntroduction(to, text);
+        });
+    if (!m_transport->Open(m_client->LocalAddress(), account.Get().udpPort)) {
+        return Fail("Account file " + path + ": " + m_transport->Failure(), kSteamInitFailedText);
+    }
+    m_client->SetIntroductionHandler(
+        [transport = m_transport.get()](const std::string& from, const std::string& text) {
+            transport->OnIntroduction(from, text);
+        });
     m_wasConnected = true;
     return "";
 }
@@ -69,7 +81,7 @@ std::string SteamFacade::Init() {
     }
     m_dispatcher = std::make_unique<SteamEventDispatcher>();
     m_lobbies = std::make_unique<SteamLobbies>(*this, m_client.get(), *m_ids);
-    m_p2p = std::make_unique<SteamP2P>(*this);
+    m_p2p = std::make_unique<SteamP2P>(*this, m_transport.get(), *m_ids);
     m_achievements = std::make_unique<SteamAchievements>(*this);
     m_voice = std::make_unique<SteamVoiceChat>(*this);
     if (!m_lobbies->Init() || !m_p2p->Init() || !m_achievements->Init() || !m_voice->Init()) {
@@ -88,6 +100,10 @@ void SteamFacade::Shutdown() {
     m_p2p.reset();
     m_lobbies.reset();
     m_dispatcher.reset();
+    if (m_client) {
+        m_client->SetIntroductionHandler(nullptr);
+    }
+    m_transport.reset();
     m_client.reset();
     m_initialised = false;
     m_wasConnected = false;
@@ -100,6 +116,7 @@ void SteamFacade::Update() {
     ++m_updates;
     if (m_client) {
         m_client->Poll();
+        m_lobbies->RememberMembers();
         if (m_wasConnected && !m_client->IsConnected()) {
             m_wasConnected = false;
             NotifyEvent(kEventServersDisconnected, nullptr);

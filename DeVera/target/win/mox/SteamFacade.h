@@ -16,6 +16,7 @@
 
 namespace online {
 class OnlineIds;
+class PeerTransport;
 class XmppClient;
 }  // namespace online
 
@@ -106,6 +107,7 @@ private:
     std::unique_ptr<SteamVoiceChat> m_voice;
     std::unique_ptr<online::OnlineIds> m_ids;
     std::unique_ptr<online::XmppClient> m_client;
+    std::unique_ptr<online::PeerTransport> m_transport;
     bool m_wasConnected = false;
     long m_shutdownAfter = 0;
     long m_updates = 0;

@@ -31,6 +31,15 @@ bool SteamLobbies::IsCurrentRoom(CSteamID id) const {
            online::OnlineIds::HashLobby(m_client->CurrentRoom()) == id;
 }
 
+void SteamLobbies::RememberMembers() {
+    if (m_client == nullptr) {
+        return;
+    }
+    for (const std::string& member : m_client->Members()) {
+        m_ids.User(member);
+    }
+}
+
 bool SteamLobbies::Init() {
     m_table.Clear();
     m_inLobby = false;

@@ -51,6 +51,8 @@ public:
     virtual CSteamID GetLobbyOwner(CSteamID id);
 
     static bool IsLobbyId(CSteamID id);
+    // Enters the members of the current room into the id table, so that their ids can be sent to.
+    void RememberMembers();
 
     void OnRoomCreated(bool ok, const std::string& room) override;
     void OnRoomList(const std::vector<online::RoomInfo>& rooms) override;
