@@ -72,13 +72,18 @@ public:
         s_server = nullptr;
     }
 
-    Player& LogOn(const std::string& name) {
+    static onlinetest::AccountFields Fields(const std::string& name) {
         onlinetest::AccountFields fields;
         fields.port = s_server->Port();
         fields.account = name + "@localhost";
         fields.password = name + "-pw-1";
         fields.udpPort = testsupport::FreePort(SOCK_DGRAM);
         fields.caFile = s_server->CaFile();
+        return fields;
+    }
+
+    Player& LogOn(const std::string& name) {
+        const onlinetest::AccountFields fields = Fields(name);
         const std::string path =
             onlinetest::WriteAccount(m_scratch, name + "/online.conf", onlinetest::AccountText(fields));
         Player& player = m_players.emplace_back();

@@ -71,9 +71,15 @@ void SteamLobbies::RequestLobbyList() {
 void SteamLobbies::RequestJoinLobby(CSteamID id) {
     Logger::GetInstance()->OutputLog("mox::SteamLobbies::RequestJoinLobby", "id:%llu", Id(id));
     RequestLeaveLobby();
+    if (m_client == nullptr || !IsLobbyId(id)) {
+        return;
+    }
     const std::string address = m_ids.Address(id);
-    if (m_client != nullptr && IsLobbyId(id) && !address.empty()) {
+    if (!address.empty()) {
         m_client->JoinRoom(address);
+    } else {
+        m_joinAfterSearch = id;
+        m_client->SearchRooms(kSearchLimit, kSearchTimeoutMs);
     }
 }
 
@@ -151,6 +157,10 @@ void SteamLobbies::OnRoomList(const std::vector<online::RoomInfo>& rooms) {
     Logger* log = Logger::GetInstance();
     log->OutputLog("mox::SteamLobbies::OnFoundLobbyCallback", "found lobby count:%d",
                    static_cast<int>(rooms.size()));
+    if (m_joinAfterSearch != kNilSteamID) {
+        JoinFound(rooms);
+        return;
+    }
     std::vector<std::uint16_t> added;
     m_found.clear();
     for (const online::RoomInfo& room : rooms) {
@@ -161,6 +171,23 @@ void SteamLobbies::OnRoomList(const std::vector<online::RoomInfo>& rooms) {
         added.push_back(m_table.Add(id).index);
     }
     m_facade.NotifyEvent(kEventLobbyList, &added);
+}
+
+void SteamLobbies::JoinFound(const std::vector<online::RoomInfo>& rooms) {
+    const CSteamID wanted = m_joinAfterSearch;
+    m_joinAfterSearch = kNilSteamID;
+    for (const online::RoomInfo& room : rooms) {
+        if (online::OnlineIds::HashLobby(room.address) == wanted) {
+            m_ids.Lobby(room.address);
+            m_client->JoinRoom(room.address);
+            return;
+        }
+    }
+    // No such room: the entry fails.
+    CSteamID id = wanted;
+    Logger::GetInstance()->OutputLog("mox::SteamLobbies::OnJoinedLobbyCallback", "result:%d", 2);
+    m_table.SetSingle(id);
+    m_facade.NotifyEvent(kEventLobbyEntered, &id);
 }
 
 void SteamLobbies::OnRoomEntered(const std::string& room, bool ok) {

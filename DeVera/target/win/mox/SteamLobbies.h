@@ -64,6 +64,7 @@ private:
         int members = 0;
         CSteamID owner = kNilSteamID;
     };
+    void JoinFound(const std::vector<online::RoomInfo>& rooms);
     // True when id is the room this client is in.
     bool IsCurrentRoom(CSteamID id) const;
 
@@ -71,6 +72,8 @@ private:
     online::XmppClient* m_client;
     online::OnlineIds& m_ids;
     std::map<CSteamID, Found> m_found;
+    // A lobby to join whose address is not known yet (an invitation by id): found by a search.
+    CSteamID m_joinAfterSearch = kNilSteamID;
     bool m_inLobby = false;
     bool m_invited = false;
     LobbyTable m_table;
