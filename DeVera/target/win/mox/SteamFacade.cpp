@@ -26,7 +26,8 @@ SteamFacade::~SteamFacade() { Shutdown(); }
 
 std::string SteamFacade::Fail(const std::string& reason, const char* text) {
     Logger::GetInstance()->OutputLog(kInitTag, "%s", reason.c_str());
-    DebugTrace("%s\n", reason.c_str());
+    Logger::GetInstance()->OutputLog(kInitTag, "%s", text);
+    DebugTrace("%s\n%s\n", reason.c_str(), text);
     Shutdown();
     return text;
 }
