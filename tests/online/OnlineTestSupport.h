@@ -1,4 +1,4 @@
-// Shared pieces of the online tests: a run log in a scratch folder and account files.
+// Shared helpers of the online tests: a run log in a scratch folder and account files.
 #pragma once
 
 #include "ScratchDir.h"
