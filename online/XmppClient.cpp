@@ -8,6 +8,9 @@
 #include <gloox/connectionbase.h>
 #include <gloox/message.h>
 #include <gloox/messagehandler.h>
+#include <gloox/mucinvitationhandler.h>
+#include <gloox/rosterlistener.h>
+#include <gloox/rostermanager.h>
 #include <gloox/mucroom.h>
 #include <gloox/mucroomconfighandler.h>
 #include <gloox/mucroomhandler.h>
@@ -20,6 +23,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <random>
+#include <set>
 
 namespace online {
 
@@ -122,7 +126,8 @@ struct XmppClient::Impl : public gloox::ConnectionListener,
                           public gloox::MUCRoomHandler,
                           public gloox::MUCRoomConfigHandler,
                           public gloox::DiscoHandler,
-                          public gloox::MessageHandler {
+                          public gloox::MessageHandler,
+                          public gloox::RosterListener {
     enum class State { Idle, Connecting, Online, Offline };
     struct Member {
         std::string nick;
@@ -143,9 +148,13 @@ struct XmppClient::Impl : public gloox::ConnectionListener,
         client.setEncryptionImpl(tls);
         client.registerConnectionListener(this);
         client.registerMessageHandler(this);
+        client.rosterManager()->registerRosterListener(this, false);
+        invitations = std::make_unique<Invitations>(*this);
+        client.registerMUCInvitationHandler(invitations.get());
     }
     ~Impl() override {
         room.reset();
+        client.rosterManager()->removeRosterListener();
         client.removeMessageHandler(this);
         client.removeConnectionListener(this);
     }
@@ -285,6 +294,44 @@ struct XmppClient::Impl : public gloox::ConnectionListener,
         }
     }
 
+    // Contacts and invitations.
+    struct Invitations : public gloox::MUCInvitationHandler {
+        explicit Invitations(Impl& owner) : gloox::MUCInvitationHandler(&owner.client), impl(owner) {}
+        void handleMUCInvitation(const gloox::JID& roomJid, const gloox::JID& from, const std::string&,
+                                 const std::string&, const std::string&, bool, const std::string&) override {
+            if (impl.IsMutual(from.bare()) && impl.events != nullptr) {
+                impl.events->OnInvitation(roomJid.bare(), from.bare());
+            }
+        }
+        Impl& impl;
+    };
+    bool IsMutual(const std::string& contact) {
+        const gloox::RosterItem* item = client.rosterManager()->getRosterItem(gloox::JID(contact));
+        return item != nullptr && item->subscription() == gloox::S10nBoth;
+    }
+    void handleItemAdded(const gloox::JID&) override {}
+    void handleItemSubscribed(const gloox::JID&) override {}
+    void handleItemRemoved(const gloox::JID&) override {}
+    void handleItemUpdated(const gloox::JID&) override {}
+    void handleItemUnsubscribed(const gloox::JID&) override {}
+    void handleRoster(const gloox::Roster&) override {}
+    void handleRosterPresence(const gloox::RosterItem&, const std::string&, gloox::Presence::PresenceType,
+                              const std::string&) override {}
+    void handleSelfPresence(const gloox::RosterItem&, const std::string&, gloox::Presence::PresenceType,
+                            const std::string&) override {}
+    // Granted only to accounts this end asked for itself; the others wait until it does.
+    bool handleSubscriptionRequest(const gloox::JID& jid, const std::string&) override {
+        if (asked.count(jid.bare()) != 0) {
+            client.rosterManager()->ackSubscriptionRequest(jid, true);
+        } else {
+            requests.insert(jid.bare());
+        }
+        return false;
+    }
+    bool handleUnsubscriptionRequest(const gloox::JID&, const std::string&) override { return false; }
+    void handleNonrosterPresence(const gloox::Presence&) override {}
+    void handleRosterError(const gloox::IQ&) override {}
+
     // The search.
     void FinishSearch() {
         searching = false;
@@ -334,6 +381,9 @@ struct XmppClient::Impl : public gloox::ConnectionListener,
         }
     }
 
+    std::unique_ptr<Invitations> invitations;
+    std::set<std::string> asked;
+    std::set<std::string> requests;
     XmppEvents* events = nullptr;
     std::function<void(const std::string&, const std::string&)> introductions;
     const std::string service;
@@ -481,6 +531,33 @@ RoomData XmppClient::Data(const std::string& room) const {
 }
 
 const std::string& XmppClient::ConferenceService() const { return m_impl->service; }
+
+void XmppClient::AddContact(const std::string& contact) {
+    Impl& impl = *m_impl;
+    const std::string bare = gloox::JID(contact).bare();
+    if (!IsConnected() || bare.empty() || bare == impl.bare) {
+        return;
+    }
+    impl.asked.insert(bare);
+    impl.client.rosterManager()->subscribe(gloox::JID(bare));
+    if (impl.requests.erase(bare) != 0) {
+        impl.client.rosterManager()->ackSubscriptionRequest(gloox::JID(bare), true);
+    }
+}
+
+bool XmppClient::IsMutualContact(const std::string& contact) const { return m_impl->IsMutual(contact); }
+
+void XmppClient::InviteContacts() {
+    Impl& impl = *m_impl;
+    if (!impl.room || !impl.entered) {
+        return;
+    }
+    for (const auto& [address, item] : *impl.client.rosterManager()->roster()) {
+        if (item->subscription() == gloox::S10nBoth && item->online()) {
+            impl.room->invite(gloox::JID(address), "");
+        }
+    }
+}
 
 std::string XmppClient::LocalAddress() const {
     const gloox::ConnectionBase* connection = m_impl->client.connectionImpl();

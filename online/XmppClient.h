@@ -39,6 +39,8 @@ public:
     virtual void OnRoomEntered(const std::string& room, bool ok) = 0;
     // member: the bare address whose change it was ("" for the room's data).
     virtual void OnRoomDataChanged(const std::string& room, const std::string& member) = 0;
+    // An invitation to a room from a contact with a mutual subscription (others are dropped).
+    virtual void OnInvitation(const std::string& room, const std::string& from) = 0;
 };
 
 class XmppClient {
@@ -75,6 +77,13 @@ public:
     // The data of the room joined or of a room found by the last search.
     RoomData Data(const std::string& room) const;
     const std::string& ConferenceService() const;
+
+    // Contacts: asks for the account's presence subscription and grants it its own; a mutual
+    // subscription needs both ends to ask.
+    void AddContact(const std::string& contact);
+    bool IsMutualContact(const std::string& contact) const;
+    // Invites every online mutual contact into the room joined.
+    void InviteContacts();
 
     // The address of this end of the server connection (where peers on the way can reach us).
     std::string LocalAddress() const;

@@ -35,6 +35,7 @@ public:
         dispatcher->Attach(mox::kEventLobbyEntered, this,
                            [this](void* data) { entered.push_back(*static_cast<CSteamID*>(data)); });
         dispatcher->Attach(mox::kEventLobbyDataUpdate, this, [this](void*) { ++dataUpdates; });
+        dispatcher->Attach(mox::kEventInviteAccepted, this, [this](void*) { ++invitations; });
         dispatcher->Attach(mox::kEventP2PPacket, this, [this](void* data) {
             const auto* record = static_cast<mox::P2PPacketRecord*>(data);
             packets.push_back(
@@ -48,6 +49,7 @@ public:
     std::vector<std::vector<std::uint16_t>> lists;
     std::vector<CSteamID> entered;
     int dataUpdates = 0;
+    int invitations = 0;
     std::vector<std::pair<CSteamID, std::string>> packets;
     std::vector<mox::P2PSessionConnectFail> failures;
 };

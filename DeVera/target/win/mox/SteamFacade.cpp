@@ -321,6 +321,18 @@ std::string SteamFacade::GetPersonaName() {
     return address.substr(0, address.find('@'));
 }
 
+void SteamFacade::ShowInviteOverlay() {
+    if (m_client) {
+        m_client->InviteContacts();
+    }
+}
+
+void SteamFacade::ShowAddFriendOverlay(CSteamID peer) {
+    if (m_client && m_ids && online::OnlineIds::IsUser(peer)) {
+        m_client->AddContact(m_ids->Address(peer));
+    }
+}
+
 void SteamFacade::UnlockAchievement(int index) {
     if (!m_initialised) {
         return;

@@ -71,9 +71,11 @@ public:
     void NotifyEvent(int code, void* data) override;
     const CSteamID* GetMySteamID() override { return &m_ownId; }
     std::string GetPersonaName() override;
-    void ShowInviteOverlay() override {}
+    // Invites the online mutual contacts into the lobby joined (there is no overlay).
+    void ShowInviteOverlay() override;
     void SetPlayedWith(CSteamID) override {}
-    void ShowAddFriendOverlay(CSteamID) override {}
+    // Asks for the player's contact subscription (granted when the player asks too).
+    void ShowAddFriendOverlay(CSteamID peer) override;
     void UnlockAchievement(int index) override;
     bool IsAchievementUnlocked(int index) override;
     int GetAchievementCount() override;

@@ -207,3 +207,15 @@ void SteamLobbies::OnRoomDataChanged(const std::string& room, const std::string&
 }
 
 }  // namespace mox
+
+namespace mox {
+
+void SteamLobbies::OnInvitation(const std::string& room, const std::string& from) {
+    const CSteamID lobby = m_ids.Lobby(room);
+    Logger::GetInstance()->OutputLog("mox::SteamLobbies::OnReceivedInvitationLobby", "id:%llu, friend:%llu",
+                                     Id(lobby), Id(m_ids.User(from)));
+    SetInvitedLobby(lobby);
+    m_facade.NotifyEvent(kEventInviteAccepted, nullptr);
+}
+
+}  // namespace mox

@@ -58,6 +58,7 @@ public:
     void OnRoomList(const std::vector<online::RoomInfo>& rooms) override;
     void OnRoomEntered(const std::string& room, bool ok) override;
     void OnRoomDataChanged(const std::string& room, const std::string& member) override;
+    void OnInvitation(const std::string& room, const std::string& from) override;
 
 private:
     struct Found {
