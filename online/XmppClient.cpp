@@ -15,6 +15,8 @@
 #include <gloox/mucroomconfighandler.h>
 #include <gloox/mucroomhandler.h>
 #include <gloox/presence.h>
+#include <gloox/privatexml.h>
+#include <gloox/privatexmlhandler.h>
 #include <gloox/tlsdefault.h>
 
 #include <algorithm>
@@ -48,6 +50,8 @@ const char* ConnectionErrorText(gloox::ConnectionError error) {
 
 constexpr char kGameResource[] = "game";
 constexpr char kIntroductionSubject[] = "peer-introduction";
+constexpr char kAchievementsTag[] = "achievements";
+constexpr char kAchievementsNamespace[] = "urn:tobimaru:achievements";
 constexpr char kRoomConfigForm[] = "http://jabber.org/protocol/muc#roomconfig";
 constexpr char kDescriptionField[] = "muc#roominfo_description";
 constexpr char kOccupantsField[] = "muc#roominfo_occupants";
@@ -127,7 +131,8 @@ struct XmppClient::Impl : public gloox::ConnectionListener,
                           public gloox::MUCRoomConfigHandler,
                           public gloox::DiscoHandler,
                           public gloox::MessageHandler,
-                          public gloox::RosterListener {
+                          public gloox::RosterListener,
+                          public gloox::PrivateXMLHandler {
     enum class State { Idle, Connecting, Online, Offline };
     struct Member {
         std::string nick;
@@ -150,10 +155,12 @@ struct XmppClient::Impl : public gloox::ConnectionListener,
         client.registerMessageHandler(this);
         client.rosterManager()->registerRosterListener(this, false);
         invitations = std::make_unique<Invitations>(*this);
+        privateXml = std::make_unique<gloox::PrivateXML>(&client);
         client.registerMUCInvitationHandler(invitations.get());
     }
     ~Impl() override {
         room.reset();
+        privateXml.reset();
         client.rosterManager()->removeRosterListener();
         client.removeMessageHandler(this);
         client.removeConnectionListener(this);
@@ -294,6 +301,20 @@ struct XmppClient::Impl : public gloox::ConnectionListener,
         }
     }
 
+    // Achievements.
+    void handlePrivateXML(const gloox::Tag* xml) override {
+        achievementsKnown = true;
+        if (xml == nullptr) {
+            return;
+        }
+        for (const gloox::Tag* child : xml->findChildren("unlocked")) {
+            if (!child->findAttribute("name").empty()) {
+                achievements.insert(child->findAttribute("name"));
+            }
+        }
+    }
+    void handlePrivateXMLResult(const std::string&, gloox::PrivateXMLHandler::PrivateXMLResult) override {}
+
     // Contacts and invitations.
     struct Invitations : public gloox::MUCInvitationHandler {
         explicit Invitations(Impl& owner) : gloox::MUCInvitationHandler(&owner.client), impl(owner) {}
@@ -382,6 +403,9 @@ struct XmppClient::Impl : public gloox::ConnectionListener,
     }
 
     std::unique_ptr<Invitations> invitations;
+    std::unique_ptr<gloox::PrivateXML> privateXml;
+    bool achievementsKnown = false;
+    std::set<std::string> achievements;
     std::set<std::string> asked;
     std::set<std::string> requests;
     XmppEvents* events = nullptr;
@@ -531,6 +555,32 @@ RoomData XmppClient::Data(const std::string& room) const {
 }
 
 const std::string& XmppClient::ConferenceService() const { return m_impl->service; }
+
+void XmppClient::RequestAchievements() {
+    if (IsConnected()) {
+        m_impl->privateXml->requestXML(kAchievementsTag, kAchievementsNamespace, m_impl.get());
+    }
+}
+
+bool XmppClient::AchievementsKnown() const { return m_impl->achievementsKnown; }
+
+bool XmppClient::HasAchievement(const std::string& name) const {
+    return m_impl->achievements.count(name) != 0;
+}
+
+void XmppClient::StoreAchievement(const std::string& name) {
+    Impl& impl = *m_impl;
+    if (!IsConnected() || !impl.achievementsKnown || name.empty()) {
+        return;
+    }
+    impl.achievements.insert(name);
+    gloox::Tag* stored = new gloox::Tag(kAchievementsTag);
+    stored->setXmlns(kAchievementsNamespace);
+    for (const std::string& unlocked : impl.achievements) {
+        new gloox::Tag(stored, "unlocked", "name", unlocked);
+    }
+    impl.privateXml->storeXML(stored, &impl);
+}
 
 void XmppClient::AddContact(const std::string& contact) {
     Impl& impl = *m_impl;

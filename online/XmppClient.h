@@ -85,6 +85,13 @@ public:
     // Invites every online mutual contact into the room joined.
     void InviteContacts();
 
+    // Achievements, by name, in the account's private storage: requested once, then known.
+    void RequestAchievements();
+    bool AchievementsKnown() const;
+    bool HasAchievement(const std::string& name) const;
+    // Adds the name and stores the whole set.
+    void StoreAchievement(const std::string& name);
+
     // The address of this end of the server connection (where peers on the way can reach us).
     std::string LocalAddress() const;
     // Peer introductions: a text to the account's game session, and the texts others sent, each

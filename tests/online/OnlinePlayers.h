@@ -84,12 +84,13 @@ public:
         return fields;
     }
 
-    Player& LogOn(const std::string& name) {
+    // achievements: the table of achievement names ("" for none).
+    Player& LogOn(const std::string& name, const std::string& achievements = "") {
         const onlinetest::AccountFields fields = Fields(name);
         const std::string path =
             onlinetest::WriteAccount(m_scratch, name + "/online.conf", onlinetest::AccountText(fields));
         Player& player = m_players.emplace_back();
-        player.steam = std::make_unique<mox::SteamFacade>(path);
+        player.steam = std::make_unique<mox::SteamFacade>(path, achievements);
         EXPECT_EQ(player.steam->Init(), "");
         player.events = std::make_unique<EventLog>(*player.steam);
         player.id = *player.steam->GetMySteamID();

@@ -20,7 +20,8 @@ constexpr const char kInitTag[] = "mox::Steam::Init";
 
 }  // namespace
 
-SteamFacade::SteamFacade(std::string accountFile) : m_accountFile(std::move(accountFile)) {}
+SteamFacade::SteamFacade(std::string accountFile, std::string achievementTable)
+    : m_accountFile(std::move(accountFile)), m_achievementTable(std::move(achievementTable)) {}
 
 SteamFacade::~SteamFacade() { Shutdown(); }
 
@@ -83,7 +84,7 @@ std::string SteamFacade::Init() {
     m_dispatcher = std::make_unique<SteamEventDispatcher>();
     m_lobbies = std::make_unique<SteamLobbies>(*this, m_client.get(), *m_ids);
     m_p2p = std::make_unique<SteamP2P>(*this, m_transport.get(), *m_ids);
-    m_achievements = std::make_unique<SteamAchievements>(*this);
+    m_achievements = std::make_unique<SteamAchievements>(*this, m_client.get(), m_achievementTable);
     m_voice = std::make_unique<SteamVoiceChat>(*this);
     if (!m_lobbies->Init() || !m_p2p->Init() || !m_achievements->Init() || !m_voice->Init()) {
         return Fail("A service of the online facade failed to start", kSteamInitFailedText);

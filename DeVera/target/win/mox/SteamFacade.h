@@ -27,8 +27,11 @@ inline constexpr const char kSteamNotLoggedOnText[] = "Not logged into Steam.";
 
 class SteamFacade : public ISteam {
 public:
+    // The game's table of achievement names, in the working folder.
+    static constexpr const char kAchievementTable[] = "USRDIR/achievements.txt";
+
     // accountFile: the account file to read at Init ("" for the user's default one).
-    explicit SteamFacade(std::string accountFile = "");
+    explicit SteamFacade(std::string accountFile = "", std::string achievementTable = kAchievementTable);
     ~SteamFacade() override;
     SteamFacade(const SteamFacade&) = delete;
     SteamFacade& operator=(const SteamFacade&) = delete;
@@ -100,6 +103,7 @@ private:
     std::string Fail(const std::string& reason, const char* text);
 
     std::string m_accountFile;
+    std::string m_achievementTable;
     bool m_initialised = false;
     CSteamID m_ownId = kNilSteamID;
     std::unique_ptr<SteamEventDispatcher> m_dispatcher;
