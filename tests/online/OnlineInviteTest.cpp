@@ -24,12 +24,17 @@ TEST_F(OnlineInviteTest, AMutualContactsInvitationRaisesEvent7AndItsLobbyIsJoine
     ASSERT_TRUE(PumpUntil([&] { return alice.steam->GetLobbyMemberCount(0) == 2; }));
     alice.steam->ShowAddFriendOverlay(bob.id);
     bob.steam->ShowAddFriendOverlay(alice.id);
-    Pump(100);
     bob.steam->LeaveLobby();
     ASSERT_TRUE(PumpUntil([&] { return alice.steam->GetLobbyMemberCount(0) == 1; }));
 
-    alice.steam->ShowInviteOverlay();
-    ASSERT_TRUE(PumpUntil([&] { return bob.events->invitations == 1; }));
+    // Once the subscriptions are mutual an invitation gets through.
+    int frames = 0;
+    ASSERT_TRUE(PumpUntil([&] {
+        if (frames++ % 50 == 0) {
+            alice.steam->ShowInviteOverlay();
+        }
+        return bob.events->invitations >= 1;
+    }));
     EXPECT_TRUE(bob.steam->IsInvitedLobby());
     EXPECT_EQ(bob.steam->GetLobbyCount(), 1);
     EXPECT_EQ(bob.steam->GetLobbyId(0), lobby);

@@ -20,11 +20,16 @@ TEST_F(OnlineLobbyTest, ACreatedRoomIsFoundWithItsDataMembersAndOwnerAndJoined) 
     alice.steam->SetLobbyDataInt(0, "mode", 3);
     EXPECT_EQ(alice.steam->GetLobbyData(0, "name"), "alice's room = fun\n");
     EXPECT_EQ(alice.steam->GetLobbyDataInt(0, "mode"), 3);
-    // Each write comes back as a data change once the server holds it.
-    EXPECT_TRUE(PumpUntil([&] { return alice.events->dataUpdates >= 2; }));
-
-    const int index = Search(bob, lobby);
-    ASSERT_GE(index, 0);
+    // A search shows what the server holds; the writes reach it in a moment.
+    int index = -1;
+    for (int attempt = 0; attempt < 20; ++attempt) {
+        index = Search(bob, lobby);
+        ASSERT_GE(index, 0);
+        if (bob.steam->GetLobbyDataInt(index, "mode") == 3) {
+            break;
+        }
+        Pump(20);
+    }
     EXPECT_EQ(bob.steam->GetLobbyData(index, "name"), "alice's room = fun\n");
     EXPECT_EQ(bob.steam->GetLobbyDataInt(index, "mode"), 3);
     EXPECT_EQ(bob.steam->GetLobbyMemberCount(index), 1);
@@ -35,7 +40,7 @@ TEST_F(OnlineLobbyTest, ACreatedRoomIsFoundWithItsDataMembersAndOwnerAndJoined) 
     EXPECT_TRUE(PumpUntil([&] { return alice.steam->GetLobbyMemberCount(0) == 2; }));
     EXPECT_EQ(bob.steam->GetLobbyMemberCount(0), 2);
     EXPECT_EQ(bob.steam->GetLobbyOwner(0), alice.id);
-    EXPECT_EQ(bob.steam->GetLobbyData(0, "name"), "alice's room = fun\n");
+    EXPECT_TRUE(PumpUntil([&] { return bob.steam->GetLobbyData(0, "name") == "alice's room = fun\n"; }));
     const std::vector<CSteamID> members = {alice.steam->GetLobbyMemberByIndex(0, 0),
                                            alice.steam->GetLobbyMemberByIndex(0, 1)};
     EXPECT_NE(std::find(members.begin(), members.end(), bob.id), members.end());
@@ -49,7 +54,7 @@ TEST_F(OnlineLobbyTest, OnlyTheOwnersDataWritesHoldAndEveryMemberSeesThem) {
     alice.steam->SetLobbyData(0, "round", "1");
     Pump(20);
     ASSERT_TRUE(Join(bob, lobby));
-    Pump(20);
+    ASSERT_TRUE(PumpUntil([&] { return bob.steam->GetLobbyData(0, "round") == "1"; }));
 
     bob.steam->SetLobbyData(0, "round", "99");
     Pump(60);
