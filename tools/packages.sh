@@ -6,6 +6,7 @@ QZ_PACKAGES="build-essential cmake pkg-config git
   googletest libgtest-dev libbenchmark-dev
   clang-14 libclang-rt-14-dev
   fonts-dejavu-core fonts-vlgothic
+  libgloox-dev libenet-dev libopus-dev prosody ssl-cert openssl
   xvfb xauth ffmpeg lua5.4 time"
 
 # qz_install_packages: installs what is missing (as root), or prints the apt-get line and fails.

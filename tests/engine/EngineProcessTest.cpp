@@ -27,7 +27,9 @@ using testsupport::ReadFile;
 using Environment = std::map<std::string, std::string>;
 
 Environment BaseEnvironment(const EngineFolder& folder) {
+    // No online account: the offline service, whatever the machine's user has configured.
     return Environment{{"XDG_RUNTIME_DIR", folder.Runtime()},
+                       {"XDG_CONFIG_HOME", folder.Runtime() + "/config"},
                        {"SDL_AUDIODRIVER", "dummy"},
                        {"SDL_VIDEODRIVER", "x11"},
                        {"QZ_DIALOG_SCRIPT", "ok"},

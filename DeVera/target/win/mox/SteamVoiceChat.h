@@ -1,0 +1,53 @@
+// Voice capture: SDL's capture device, compressed with Opus. Each frame's capture fills the voice
+// record (Opus packets, each after its 16-bit length) and is raised as event 11; DecompressVoice turns
+// a record back into 16-bit PCM at 11000 samples per second.
+#pragma once
+
+#include "mox/ISteam.h"
+#include "mox/Singleton.h"
+
+#include <cstdint>
+#include <vector>
+
+struct OpusEncoder;
+struct OpusDecoder;
+
+namespace mox {
+
+class SteamVoiceChat : public NonCopyable {
+public:
+    // The capture rate and the Opus frame (20 ms).
+    static constexpr int kCaptureRate = 12000;
+    static constexpr int kFrameSamples = kCaptureRate / 50;
+    static constexpr int kPcmRate = 11000;
+
+    explicit SteamVoiceChat(ISteam& facade) : m_facade(facade) {}
+    virtual ~SteamVoiceChat();
+
+    virtual bool Init() { return true; }
+    virtual void Term() { StopRecording(); }
+    virtual void Update();
+    virtual void StartRecording();
+    virtual void StopRecording();
+    virtual bool IsRecording() { return m_recording; }
+    virtual bool IsNotRecording() { return !m_recording; }
+    virtual VoiceRecord* GetVoiceData() { return &m_voice; }
+    virtual bool DecompressVoice(PcmRecord& out, const VoiceRecord& in);
+    virtual void OnRecordingStopped();
+
+protected:
+    ISteam& m_facade;
+    bool m_recording = false;
+    bool m_stopPending = false;
+    VoiceRecord m_voice;
+
+private:
+    void CloseDevice();
+
+    std::uint32_t m_device = 0;
+    OpusEncoder* m_encoder = nullptr;
+    OpusDecoder* m_decoder = nullptr;
+    std::vector<std::int16_t> m_captured;
+};
+
+}  // namespace mox

@@ -1,0 +1,102 @@
+// Lobbies on a private prosody: three facades, each with its own client, in one process. A room is
+// created, found with its data, member count and owner, and joined; only the owner's data writes
+// hold; the member limit holds; the owner's leaving hands the room to the longest-present member.
+#include "OnlinePlayers.h"
+
+namespace {
+
+using mox::CSteamID;
+using OnlineLobbyTest = onlinetest::OnlinePlayersTest;
+using onlinetest::Player;
+
+TEST_F(OnlineLobbyTest, ACreatedRoomIsFoundWithItsDataMembersAndOwnerAndJoined) {
+    Player& alice = LogOn("alice");
+    Player& bob = LogOn("bob");
+    const CSteamID lobby = CreateRoom(alice, 4);
+    ASSERT_TRUE(online::OnlineIds::IsLobby(lobby));
+    EXPECT_EQ(alice.events->created.back().index, 0);
+    EXPECT_TRUE(alice.steam->IsInLobby());
+    alice.steam->SetLobbyData(0, "name", "alice's room = fun\n");
+    alice.steam->SetLobbyDataInt(0, "mode", 3);
+    EXPECT_EQ(alice.steam->GetLobbyData(0, "name"), "alice's room = fun\n");
+    EXPECT_EQ(alice.steam->GetLobbyDataInt(0, "mode"), 3);
+    // A search shows what the server holds; the writes reach it in a moment.
+    int index = -1;
+    for (int attempt = 0; attempt < 20; ++attempt) {
+        index = Search(bob, lobby);
+        ASSERT_GE(index, 0);
+        if (bob.steam->GetLobbyDataInt(index, "mode") == 3) {
+            break;
+        }
+        Pump(20);
+    }
+    EXPECT_EQ(bob.steam->GetLobbyData(index, "name"), "alice's room = fun\n");
+    EXPECT_EQ(bob.steam->GetLobbyDataInt(index, "mode"), 3);
+    EXPECT_EQ(bob.steam->GetLobbyMemberCount(index), 1);
+    EXPECT_EQ(bob.steam->GetLobbyOwner(index), alice.id);
+
+    ASSERT_TRUE(Join(bob, lobby));
+    EXPECT_EQ(bob.events->entered.back(), lobby);
+    EXPECT_TRUE(PumpUntil([&] { return alice.steam->GetLobbyMemberCount(0) == 2; }));
+    EXPECT_EQ(bob.steam->GetLobbyMemberCount(0), 2);
+    EXPECT_EQ(bob.steam->GetLobbyOwner(0), alice.id);
+    EXPECT_TRUE(PumpUntil([&] { return bob.steam->GetLobbyData(0, "name") == "alice's room = fun\n"; }));
+    const std::vector<CSteamID> members = {alice.steam->GetLobbyMemberByIndex(0, 0),
+                                           alice.steam->GetLobbyMemberByIndex(0, 1)};
+    EXPECT_NE(std::find(members.begin(), members.end(), bob.id), members.end());
+    EXPECT_NE(std::find(members.begin(), members.end(), alice.id), members.end());
+}
+
+TEST_F(OnlineLobbyTest, OnlyTheOwnersDataWritesHoldAndEveryMemberSeesThem) {
+    Player& alice = LogOn("alice");
+    Player& bob = LogOn("bob");
+    const CSteamID lobby = CreateRoom(alice, 4);
+    alice.steam->SetLobbyData(0, "round", "1");
+    Pump(20);
+    ASSERT_TRUE(Join(bob, lobby));
+    ASSERT_TRUE(PumpUntil([&] { return bob.steam->GetLobbyData(0, "round") == "1"; }));
+
+    bob.steam->SetLobbyData(0, "round", "99");
+    Pump(60);
+    EXPECT_EQ(alice.steam->GetLobbyData(0, "round"), "1");
+    EXPECT_EQ(bob.steam->GetLobbyData(0, "round"), "1");
+
+    const int updates = bob.events->dataUpdates;
+    alice.steam->SetLobbyData(0, "round", "2");
+    EXPECT_EQ(alice.steam->GetLobbyData(0, "round"), "2");
+    EXPECT_TRUE(PumpUntil([&] { return bob.steam->GetLobbyData(0, "round") == "2"; }));
+    EXPECT_GT(bob.events->dataUpdates, updates);
+}
+
+TEST_F(OnlineLobbyTest, AFullRoomTurnsTheNextMemberAway) {
+    Player& alice = LogOn("alice");
+    Player& bob = LogOn("bob");
+    Player& carol = LogOn("carol");
+    const CSteamID lobby = CreateRoom(alice, 2);
+    ASSERT_TRUE(Join(bob, lobby));
+    EXPECT_FALSE(Join(carol, lobby));
+    EXPECT_EQ(carol.events->entered.back(), lobby);
+    EXPECT_FALSE(carol.steam->IsInLobby());
+    Pump(20);
+    EXPECT_EQ(alice.steam->GetLobbyMemberCount(0), 2);
+}
+
+TEST_F(OnlineLobbyTest, WhenTheOwnerLeavesTheLongestPresentMemberOwnsTheRoom) {
+    Player& alice = LogOn("alice");
+    Player& bob = LogOn("bob");
+    Player& carol = LogOn("carol");
+    const CSteamID lobby = CreateRoom(alice, 4);
+    ASSERT_TRUE(Join(bob, lobby));
+    ASSERT_TRUE(Join(carol, lobby));
+    EXPECT_TRUE(PumpUntil([&] { return carol.steam->GetLobbyMemberCount(0) == 3; }));
+    alice.steam->LeaveLobby();
+    EXPECT_FALSE(alice.steam->IsInLobby());
+    EXPECT_TRUE(PumpUntil([&] {
+        return bob.steam->GetLobbyOwner(0) == bob.id && carol.steam->GetLobbyOwner(0) == bob.id &&
+               carol.steam->GetLobbyMemberCount(0) == 2;
+    }));
+    bob.steam->SetLobbyData(0, "host", "bob");
+    EXPECT_TRUE(PumpUntil([&] { return carol.steam->GetLobbyData(0, "host") == "bob"; }));
+}
+
+}  // namespace
