@@ -15,6 +15,8 @@
 #include "IGameControl.h"
 #include "IQzSoundManager.h"
 #include "net/GameNetworkCtrl.h"
+#include "net/GameP2PNetworkTasks.h"
+#include "mox/Steam.h"
 #include "standin/Network.h"
 #include "standin/StandInParts.h"
 #include "standin/StandInTasks.h"
@@ -182,8 +184,8 @@ bool CSampleApp::StartNetwork() {
     server->CreateSearchResultNodes();
     server->CreateFriendNodes();
     QZW::CQzTask* root = m_pGameManager->GetTaskManager()->GetRoot();
-    root->AppendChild(new StandIn::CP2PNetworkSender());
-    root->AppendChild(new StandIn::CP2PNetworkReceiver());
+    root->AppendChild(new ::CGameP2PNetworkSender(*mox::Steam::GetInstance(), *buffers));
+    root->AppendChild(new ::CGameP2PNetworkReceiver(*mox::Steam::GetInstance(), *buffers));
     ::SGameNetKeyBuffer::GetInstance();
     g_pNetGameManager = m_pGameManager;
     if (server->GetInviteSeq() == 1) {

@@ -12,15 +12,5 @@ public:
     CDbgTaskInfoTask(QZW::IQzGameManager* gameManager, IGameControl* gameControl);
 };
 
-class CP2PNetworkSender : public QZW::CQzTask {
-public:
-    CP2PNetworkSender();
-};
-
-class CP2PNetworkReceiver : public QZW::CQzTask {
-public:
-    CP2PNetworkReceiver();
-};
-
 }  // namespace StandIn
 }  // namespace Sample
