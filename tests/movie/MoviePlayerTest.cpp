@@ -25,7 +25,6 @@
 #include "mox/DirectShow.h"
 #include "scene/QzDrawTask.h"
 #include "scene/QzScreen.h"
-#include "IGameControl.h"
 
 using QZW::Win::CQzMovieManager;
 using rendertest::Near;
