@@ -3,6 +3,7 @@
 // stop and restart on a clock of the test's own; failures; the file names; the script functions.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -24,7 +25,6 @@
 #include "mox/DirectShow.h"
 #include "scene/QzDrawTask.h"
 #include "scene/QzScreen.h"
-#include "IGameControl.h"
 
 using QZW::Win::CQzMovieManager;
 using rendertest::Near;
@@ -96,9 +96,11 @@ protected:
         return pixel;
     }
 
-    // Frames until the condition holds for the pixel at (x, y); false when it never did.
-    bool FramesUntil(int x, int y, const std::function<bool(const Rgba&)>& condition, int limit = 3000) {
-        for (int i = 0; i < limit; ++i) {
+    // Frames until the condition holds for the pixel at (x, y); false when it still does not after a
+    // generous bound (which only keeps a broken player from hanging the test).
+    bool FramesUntil(int x, int y, const std::function<bool(const Rgba&)>& condition) {
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (std::chrono::steady_clock::now() < giveUp) {
             if (condition(Frame(x, y))) return true;
         }
         return false;
@@ -117,7 +119,7 @@ protected:
 };
 
 TEST_F(MoviePlayer, ShowsTheFramesInOrderInItsRectangleTheRightWayUp) {
-    CQzMovieManager& m = Movies(&QZW::CQzMoviePlayer::SteadyNow);
+    CQzMovieManager& m = Movies();
     // The picture's top half is red, its bottom half blue, stretched over 200 x 100 at (300, 400).
     ASSERT_GE(m.Play("updown.wmv", false, false, 300, 400, 200, 100, kLayer), 0);
     ASSERT_TRUE(FramesUntil(320, 420, IsRed));
@@ -128,23 +130,20 @@ TEST_F(MoviePlayer, ShowsTheFramesInOrderInItsRectangleTheRightWayUp) {
             << outside.first << "," << outside.second;
     }
 
-    // The counting movie, frame n grey 12 n: the numbers shown rise until it stops by itself.
+    // The counting movie, frame n grey 12 n: the numbers shown rise to the last frame.
     ASSERT_GE(m.Play("count.wmv", false, false, 0, 0, 640, 360, kLayer), 0);
     std::vector<int> shown;
-    Rgba last = kBlack;
-    for (int i = 0; i < 5000 && m.IsPlaying(); ++i) {
-        last = Frame(320, 180);
-        if (!m.IsPlaying()) break;
-        const int n = FrameNumber(last);
+    EXPECT_TRUE(FramesUntil(320, 180, [&](const Rgba& p) {
+        const int n = FrameNumber(p);
         if (shown.empty() || shown.back() != n) shown.push_back(n);
-    }
-    EXPECT_FALSE(m.IsPlaying());
-    // The update that found the end drew nothing.
-    EXPECT_TRUE(Near(last, kBlack, 0));
-    ASSERT_FALSE(shown.empty());
+        return n == 19;
+    }));
     for (std::size_t i = 1; i < shown.size(); ++i) EXPECT_LT(shown[i - 1], shown[i]) << "at " << i;
-    EXPECT_GE(shown.back(), 15);
-    EXPECT_GT(shown.size(), 2u);
+    // Its duration past, it stops by itself: the update that finds the end draws nothing.
+    EXPECT_TRUE(m.IsPlaying());
+    g_now += 2 * kSecond + 1;
+    EXPECT_TRUE(Near(Frame(320, 180), kBlack, 0));
+    EXPECT_FALSE(m.IsPlaying());
 }
 
 TEST_F(MoviePlayer, StopHidesTheMovieAndRestartShowsItAgain) {
@@ -223,7 +222,8 @@ TEST_F(MoviePlayer, WithoutAKnownDurationTheMovieEndsAtTheEndOfItsStream) {
         ASSERT_GE(player.Open("USRDIR/movie/count.wmv", 0, 0, 64, 48, loop, false, kLayer), 0);
         // However late it is, the movie plays on while its frames come.
         std::vector<int> shown;
-        for (int i = 0; i < 5000 && !source.IsEndOfStream(); ++i) {
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (!source.IsEndOfStream() && std::chrono::steady_clock::now() < giveUp) {
             g_now += 100 * kSecond;
             game.Update();
             player.Update();
@@ -235,7 +235,12 @@ TEST_F(MoviePlayer, WithoutAKnownDurationTheMovieEndsAtTheEndOfItsStream) {
         }
         EXPECT_EQ(source.rewinds, 0);
         ASSERT_TRUE(source.IsEndOfStream());
-        EXPECT_GE(shown.back(), 15);
+        for (std::size_t i = 1; i < shown.size(); ++i) EXPECT_LT(shown[i - 1], shown[i]) << "at " << i;
+        // The stream ended on its last frame.
+        const std::uint8_t* frame = nullptr;
+        mox::BitmapInfoHeader header;
+        ASSERT_GE(source.GetFrame(&frame, &header), 0);
+        EXPECT_NEAR(frame[(24 * 64 + 32) * 3 + 1], 228, 6);
         game.Update();
         player.Update();
         EXPECT_EQ(player.IsPlaying(), loop);
