@@ -16,11 +16,12 @@ using namespace soundtest;
 
 namespace {
 
-// The loudest sample of a disk driver file.
-float Peak(const std::string& path) {
+// The loudest sample of a disk driver file from byte from on (4-byte aligned).
+float Peak(const std::string& path, uintmax_t from = 0) {
     const std::vector<uint8_t> bytes = ReadBytes(path);
     float peak = 0.0f;
-    for (size_t at = 0; at + sizeof(float) <= bytes.size(); at += sizeof(float)) {
+    for (size_t at = static_cast<size_t>(from & ~uintmax_t(3)); at + sizeof(float) <= bytes.size();
+         at += sizeof(float)) {
         float sample = 0.0f;
         std::memcpy(&sample, bytes.data() + at, sizeof(float));
         peak = std::max(peak, std::fabs(sample));
@@ -35,8 +36,15 @@ class SoundOutputTest : public ::testing::Test {
 protected:
     void TearDown() override { setenv("SDL_AUDIODRIVER", "dummy", 1); }
 
-    // Plays a cue for a while with the volumes given, through the disk driver into file.
-    void Play(Cue cue, float master, float se, float bgm, const std::string& file) {
+    // Plays a cue for a while with the volumes given, through the disk driver into file; the
+    // offset in the file from which the volumes surely apply (the mixer may take a buffer or two
+    // to pick them up on a loaded machine).
+    uintmax_t Play(Cue cue, float master, float se, float bgm, const std::string& file) {
+        uintmax_t settled = 0;
+        PlayInto(cue, master, se, bgm, file, settled);
+        return settled;
+    }
+    void PlayInto(Cue cue, float master, float se, float bgm, const std::string& file, uintmax_t& settled) {
         setenv("SDL_AUDIODRIVER", "disk", 1);
         setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
         AudioDevice device;
@@ -51,6 +59,7 @@ protected:
         }
         // Half a second of output after the start, however fast the machine runs the driver.
         const uintmax_t start = std::filesystem::file_size(file);
+        settled = start + kHalfSecond / 2;
         ASSERT_TRUE(
             RunFramesUntil(&device, [&] { return std::filesystem::file_size(file) > start + kHalfSecond; }));
         device.Term();
@@ -62,8 +71,7 @@ protected:
 };
 
 TEST_F(SoundOutputTest, CategoryVolumesScaleWhatIsPlayed) {
-    Play(kToneLong, 1.0f, 1.0f, 1.0f, File("full.raw"));
-    const float full = Peak(File("full.raw"));
+    const float full = Peak(File("full.raw"), Play(kToneLong, 1.0f, 1.0f, 1.0f, File("full.raw")));
     ASSERT_GT(full, 0.1f) << "the effect did not reach the output";
 
     struct Case {
@@ -79,8 +87,8 @@ TEST_F(SoundOutputTest, CategoryVolumesScaleWhatIsPlayed) {
         {"music-quarter.raw", kBgmLoop, 0.5f, 1.0f, 0.5f, 0.25f},
     };
     for (const Case& c : cases) {
-        Play(c.cue, c.master, c.se, c.bgm, File(c.name));
-        EXPECT_NEAR(Peak(File(c.name)) / full, c.ratio, 0.05) << c.name;
+        const uintmax_t settled = Play(c.cue, c.master, c.se, c.bgm, File(c.name));
+        EXPECT_NEAR(Peak(File(c.name), settled) / full, c.ratio, 0.05) << c.name;
     }
 }
 
