@@ -827,7 +827,8 @@ __attribute__((noinline)) void SQVM::CallObject(const SQObjectPtr& fn, SQInteger
   }
 }
 
-SQ_ALWAYS_INLINE const SQObjectPtr* SQVM::RootSlot(const SQObjectPtr& self, const SQObjectPtr& key) {
+// Out of the loop: inlined there, it left the loop's other ops slower.
+__attribute__((noinline)) const SQObjectPtr* SQVM::RootSlot(const SQObjectPtr& self, const SQObjectPtr& key) {
   if (type(self) == OT_TABLE) {
     if (_table(self)->_delegate) return nullptr;
   } else if (type(self) == OT_INSTANCE) {
