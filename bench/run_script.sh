@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
-# Builds the `sq` runner in release mode without sanitizers and runs every program pair of
-# bench/script/ (NAME.nut with sq, NAME.lua with lua5.4) alternately; checks that both print the
-# same output and ends with a table of median wall times, their ratio (and that of CPU times) and
-# the peak memory (max RSS) of each process, also counted above the start-up pair's (the fixed cost
-# of each process: shared libraries, interpreter set-up). Arguments: pair names to run (default:
-# all). QZ_BENCH_RUNS sets the runs per program (default 5); QZ_BENCH_BUILD_DIR the build folder
-# (default build/bench).
+# Builds the `sq_bench` runner (`sq` with the natives of the native-call pair) in release mode
+# without sanitizers and runs every program pair of bench/script/ (NAME.nut with it, NAME.lua with
+# lua5.4) alternately; checks that both print the same output and ends with a table of median wall
+# times, their ratio (and that of CPU times) and the peak memory (max RSS) of each process, also
+# counted above the start-up pair's (the fixed cost of each process: shared libraries, interpreter
+# set-up). Arguments: pair names to run (default: all). QZ_BENCH_RUNS sets the runs per program
+# (default 5); QZ_BENCH_BUILD_DIR the build folder (default build/bench), where the native-call
+# pair's Lua module (native_call.c) is built too.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . tools/packages.sh
@@ -13,10 +14,14 @@ qz_install_packages
 build=${QZ_BENCH_BUILD_DIR:-build/bench}
 runs=${QZ_BENCH_RUNS:-5}
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DQZ_SANITIZE=OFF -DQZ_BUILD_TESTS=OFF -DQZ_BUILD_BENCH=ON >/dev/null
-cmake --build "$build" -j "$(nproc)" --target sq >/dev/null
-sq=$(realpath "$build/squirrel/sq")
+cmake --build "$build" -j "$(nproc)" --target sq_bench >/dev/null
+sq=$(realpath "$build/squirrel/sq_bench")
 lua=/usr/bin/lua5.4
 scripts=bench/script
+# The C module of the native-call pair's Lua side, found through LUA_CPATH.
+mkdir -p "$build/lua"
+cc -O2 -shared -fPIC $(pkg-config --cflags lua5.4) "$scripts/native_call.c" -o "$build/lua/benchnative.so"
+export LUA_CPATH="$(realpath "$build/lua")/?.so"
 
 # The start-up pair runs first: its peak memory is the base the other rows are counted above.
 pairs=(startup)

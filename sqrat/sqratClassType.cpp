@@ -87,13 +87,9 @@ bool StepToBase(HSQUIRRELVM vm, void*& tag, void*& object) {
 
 }  // namespace
 
-void* NativeOf(HSQUIRRELVM vm, SQInteger idx, void* tag) {
-    if (sq_gettype(vm, idx) != OT_INSTANCE) return nullptr;
-    SQUserPointer up = nullptr;
-    if (SQ_FAILED(sq_getinstanceup(vm, idx, &up, tag)) || up == nullptr) return nullptr;
-    const auto* record = static_cast<const InstanceRecord*>(up);
-    void* object = record->object;
-    void* own = record->tag;
+void* BaseNativeOf(HSQUIRRELVM vm, const InstanceRecord& record, void* tag) {
+    void* object = record.object;
+    void* own = record.tag;
     while (own != tag) {
         if (!StepToBase(vm, own, object)) return nullptr;
     }

@@ -58,9 +58,27 @@ void PushEntryTable(HSQUIRRELVM vm, void* tag, bool create);          // pushes 
 bool PushEntryField(HSQUIRRELVM vm, void* tag, const SQChar* field);  // pushes it, or nothing
 std::string ClassNameOf(HSQUIRRELVM vm, void* tag);
 
+// The value at idx as it stands (uncounted: valid while the slot holds it).
+inline HSQOBJECT StackObject(HSQUIRRELVM vm, SQInteger idx) {
+    HSQOBJECT o;
+    sq_getstackobj(vm, idx, &o);
+    return o;
+}
+
+// The native of record as a pointer of tag's type, walking up the bound bases from the record's
+// own type; null when tag names none of them.
+void* BaseNativeOf(HSQUIRRELVM vm, const InstanceRecord& record, void* tag);
+
 // The native of the instance at idx as a pointer of tag's type (walking up from the instance's
 // own type), or null when the value is no instance of that class or of a class derived from it.
-void* NativeOf(HSQUIRRELVM vm, SQInteger idx, void* tag);
+inline void* NativeOf(HSQUIRRELVM vm, SQInteger idx, void* tag) {
+    SQUserPointer up = nullptr;
+    if (StackObject(vm, idx)._type != OT_INSTANCE || SQ_FAILED(sq_getinstanceup(vm, idx, &up, tag)) ||
+        up == nullptr)
+        return nullptr;
+    const auto* record = static_cast<const InstanceRecord*>(up);
+    return record->tag == tag ? record->object : BaseNativeOf(vm, *record, tag);
+}
 
 // The name of the member through which an instance keeps the instance it refers into alive.
 extern const SQChar kOwnerMember[];

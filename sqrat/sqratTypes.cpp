@@ -38,51 +38,30 @@ SQInteger Truncate(SQFloat f) {
 
 }  // namespace
 
-bool ToInteger(HSQUIRRELVM vm, SQInteger idx, SQInteger& out) {
-    switch (sq_gettype(vm, idx)) {
-        case OT_INTEGER: return SQ_SUCCEEDED(sq_getinteger(vm, idx, &out));
-        case OT_FLOAT: {
-            SQFloat f = 0;
-            if (SQ_FAILED(sq_getfloat(vm, idx, &f))) return false;
-            out = Truncate(f);
-            return true;
-        }
-        case OT_BOOL: {
-            SQBool b = SQFalse;
-            if (SQ_FAILED(sq_getbool(vm, idx, &b))) return false;
-            out = b ? 1 : 0;
-            return true;
-        }
+bool ToInteger(const HSQOBJECT& o, SQInteger& out) {
+    switch (o._type) {
+        case OT_INTEGER: out = o._unVal.nInteger; return true;
+        case OT_FLOAT: out = Truncate(o._unVal.fFloat); return true;
+        case OT_BOOL: out = o._unVal.nInteger != 0 ? 1 : 0; return true;
         default: return false;
     }
 }
 
-bool ToFloat(HSQUIRRELVM vm, SQInteger idx, SQFloat& out) {
-    switch (sq_gettype(vm, idx)) {
-        case OT_FLOAT: return SQ_SUCCEEDED(sq_getfloat(vm, idx, &out));
-        case OT_INTEGER:
-        case OT_BOOL: {
-            SQInteger i = 0;
-            if (!ToInteger(vm, idx, i)) return false;
-            out = static_cast<SQFloat>(i);
-            return true;
-        }
+bool ToFloat(const HSQOBJECT& o, SQFloat& out) {
+    switch (o._type) {
+        case OT_FLOAT: out = o._unVal.fFloat; return true;
+        case OT_INTEGER: out = static_cast<SQFloat>(o._unVal.nInteger); return true;
+        case OT_BOOL: out = o._unVal.nInteger != 0 ? 1 : 0; return true;
         default: return false;
     }
 }
 
-bool ToBool(HSQUIRRELVM vm, SQInteger idx) {
-    switch (sq_gettype(vm, idx)) {
+bool ToBool(const HSQOBJECT& o) {
+    switch (o._type) {
         case OT_NULL: return false;
         case OT_INTEGER:
-        case OT_BOOL: {
-            SQInteger i = 0;
-            return ToInteger(vm, idx, i) && i != 0;
-        }
-        case OT_FLOAT: {
-            SQFloat f = 0;
-            return SQ_SUCCEEDED(sq_getfloat(vm, idx, &f)) && f != 0;
-        }
+        case OT_BOOL: return o._unVal.nInteger != 0;
+        case OT_FLOAT: return o._unVal.fFloat != 0;
         default: return true;
     }
 }

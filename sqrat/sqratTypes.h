@@ -33,9 +33,9 @@ namespace detail {
 extern const SQChar kWrongParameterCount[];
 extern const SQChar kUnboundResult[];
 
-bool ToInteger(HSQUIRRELVM vm, SQInteger idx, SQInteger& out);
-bool ToFloat(HSQUIRRELVM vm, SQInteger idx, SQFloat& out);
-bool ToBool(HSQUIRRELVM vm, SQInteger idx);
+bool ToInteger(const HSQOBJECT& o, SQInteger& out);
+bool ToFloat(const HSQOBJECT& o, SQFloat& out);
+bool ToBool(const HSQOBJECT& o);
 // The string form of the value at idx. A value that is no string is converted onto the top of the
 // stack, which must stay there while the text is used.
 // The string form of the value at idx (pushed on the stack when it is not a string itself). When
@@ -65,8 +65,12 @@ template <class N>
 class IntegerArg {
 public:
     IntegerArg(HSQUIRRELVM vm, SQInteger idx, std::string& error) {
+        const HSQOBJECT o = StackObject(vm, idx);
         SQInteger raw = 0;
-        if (!ToInteger(vm, idx, raw)) error = WrongTypeText(vm, idx, "integer");
+        if (o._type == OT_INTEGER)
+            raw = o._unVal.nInteger;
+        else if (!ToInteger(o, raw))
+            error = WrongTypeText(vm, idx, "integer");
         value_ = static_cast<N>(raw);
     }
     N Get() const { return value_; }
@@ -79,8 +83,12 @@ template <class F>
 class FloatArg {
 public:
     FloatArg(HSQUIRRELVM vm, SQInteger idx, std::string& error) {
+        const HSQOBJECT o = StackObject(vm, idx);
         SQFloat raw = 0;
-        if (!ToFloat(vm, idx, raw)) error = WrongTypeText(vm, idx, "float");
+        if (o._type == OT_FLOAT)
+            raw = o._unVal.fFloat;
+        else if (!ToFloat(o, raw))
+            error = WrongTypeText(vm, idx, "float");
         value_ = static_cast<F>(raw);
     }
     F Get() const { return value_; }
@@ -91,7 +99,7 @@ private:
 
 class BoolArg {
 public:
-    BoolArg(HSQUIRRELVM vm, SQInteger idx, std::string&) : value_(ToBool(vm, idx)) {}
+    BoolArg(HSQUIRRELVM vm, SQInteger idx, std::string&) : value_(ToBool(StackObject(vm, idx))) {}
     bool Get() const { return value_; }
 
 private:

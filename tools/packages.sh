@@ -7,7 +7,7 @@ QZ_PACKAGES="build-essential cmake pkg-config git
   clang-14 libclang-rt-14-dev
   fonts-dejavu-core fonts-vlgothic
   libgloox-dev libenet-dev libopus-dev prosody ssl-cert openssl
-  xvfb xauth ffmpeg lua5.4 time"
+  xvfb xauth ffmpeg lua5.4 liblua5.4-dev time"
 
 # qz_install_packages: installs what is missing (as root), or prints the apt-get line and fails.
 qz_install_packages() {

@@ -1,6 +1,6 @@
 // sq FILE [ARGS...]: compiles and runs a Squirrel script with the base, math and auxiliary
-// libraries. print goes to stdout as given (no newline added), errors to stderr. Further
-// arguments reach the script as strings in vargv.
+// libraries (sq_bench: and the script benchmark's natives). print goes to stdout as given (no
+// newline added), errors to stderr. Further arguments reach the script as strings in vargv.
 #include <cstdarg>
 #include <cstdio>
 #include <string>
@@ -8,6 +8,10 @@
 #include "sqstdaux.h"
 #include "sqstdmath.h"
 #include "squirrel.h"
+
+#ifdef SQ_BENCH_NATIVES
+#include "BenchNatives.h"
+#endif
 
 namespace {
 
@@ -69,6 +73,9 @@ int main(int argc, char** argv) {
   sq_setprintfunc(v, PrintToStdout, PrintToStderr);
   sq_pushroottable(v);
   sqstd_register_mathlib(v);
+#ifdef SQ_BENCH_NATIVES
+  Bench::RegisterNatives(v);
+#endif
   sqstd_seterrorhandlers(v);
   const bool ok = RunScript(v, argv[1], text, argc - 2, argv + 2);
   sq_close(v);

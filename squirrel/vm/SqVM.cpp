@@ -827,6 +827,23 @@ __attribute__((noinline)) void SQVM::CallObject(const SQObjectPtr& fn, SQInteger
   }
 }
 
+// Out of the loop: inlined there, it left the loop's other ops slower.
+__attribute__((noinline)) const SQObjectPtr* SQVM::RootSlot(const SQObjectPtr& self, const SQObjectPtr& key) {
+  if (type(self) == OT_TABLE) {
+    if (_table(self)->_delegate) return nullptr;
+  } else if (type(self) == OT_INSTANCE) {
+    const SQClass* c = _instance(self)->_class;
+    if (!c || type(c->_metamethods[MT_GET]) != OT_NULL) return nullptr;
+  } else {
+    return nullptr;
+  }
+  if (type(_roottable) != OT_TABLE) return nullptr;
+  if (SQTable* dd = _sharedstate->DefaultDelegate(type(self))) {
+    if (dd->GetPtr(key)) return nullptr;
+  }
+  return _table(_roottable)->GetPtr(key);
+}
+
 bool SQVM::Run(SQObjectPtr& outres, SQInteger& traps, bool raiseerror) {
   SQObjectPtr* stk;
   const SQInstruction* ip;
@@ -925,6 +942,12 @@ dispatch:
         NEXT_FAST();
       }
     }
+    if (A2 == 0) {
+      if (const SQObjectPtr* g = RootSlot(self, key)) {
+        TARGET = SqRealVal(*g);
+        NEXT_FAST();
+      }
+    }
     PROTECT(GetOrThrow(HELD(self), HELD(key), res, A2 == 0), TARGET = std::move(res));
   }
   OPCODE_PURE(GET) {
@@ -1011,6 +1034,15 @@ dispatch:
           STK(A3) = self;  // the register already holds the function
           NEXT_FAST();
         }
+        SQObjectPtr& thisreg = STK(A3);
+        if (!((thisreg._type | TARGET._type) & SQOBJECT_REF_COUNTED) && A0 != A3) {
+          // neither register held a counted value: no release can run while they are written
+          SqAddRefRaw(found._type, found._unVal);
+          SqAddRefRaw(self._type, self._unVal);
+          static_cast<SQObject&>(thisreg) = self;
+          static_cast<SQObject&>(TARGET) = found;
+          NEXT_FAST();
+        }
         SQObjectPtr fn = found;
         STK(A3) = self;
         TARGET = std::move(fn);
@@ -1032,6 +1064,14 @@ dispatch:
           TARGET = *p;
           NEXT_FAST();
         }
+      }
+    }
+    if (A2 == 0) {
+      if (const SQObjectPtr* g = RootSlot(self, key)) {
+        SQObjectPtr fn = SqRealVal(*g);
+        STK(A3) = self;
+        TARGET = std::move(fn);
+        NEXT();
       }
     }
     SQObjectPtr s = self;  // this, also when the lookup changes its register

@@ -84,6 +84,10 @@ struct SQVM : public SQCollectable {
   // thread (its value in outres).
   bool CallValue(const SQObjectPtr& fn, SQInteger target, SQInteger nargs, SQInteger base, SQInteger traps,
                  SQObjectPtr& outres);
+  // The root table's slot for key when a lookup of key on `this` (self) that self itself does not
+  // hold ends there: self is a table without delegate or an instance whose class has no _get, and
+  // the default delegate of self's type has no key. Null when the full lookup has to decide.
+  const SQObjectPtr* RootSlot(const SQObjectPtr& self, const SQObjectPtr& key);
   // CallValue for a value that is not a native.
   void CallObject(const SQObjectPtr& fn, SQInteger target, SQInteger nargs, SQInteger base);
   bool Run(SQObjectPtr& outres, SQInteger& traps, bool raiseerror);
