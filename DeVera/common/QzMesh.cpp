@@ -1,6 +1,7 @@
 #include "QzMesh.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "QzMaterial.h"
 #include "graphics/IQzGraphics.h"
@@ -35,6 +36,33 @@ const std::uint16_t* IndexArray(const std::vector<std::uint16_t>& indices) {
 bool IndicesWithin(const std::vector<std::uint16_t>& indices, std::size_t vertexCount) {
     return std::all_of(indices.begin(), indices.end(),
                        [vertexCount](std::uint16_t i) { return i < vertexCount; });
+}
+
+constexpr int kAxisX = 0;
+constexpr int kAxisY = 1;
+constexpr int kAxisZ = 2;
+constexpr float kNoGround = -500.0f;
+
+float Along(const Vector3& v, int axis) { return axis == kAxisX ? v.x : axis == kAxisY ? v.y : v.z; }
+
+// The edge a -> b at the point (p, q) of the plane of x and axis s: not negative on the inner side.
+float EdgeValue(const Vector3& a, const Vector3& b, float p, float q, int s) {
+    return (Along(a, s) - Along(b, s)) * (b.x - p) - (a.x - b.x) * (Along(b, s) - q);
+}
+
+// Whether (p, q) lies inside the projected triangle with the walkable winding. The three edge
+// values sum to the doubled projected area, so a triangle without area never counts.
+bool ContainsPoint(const Vector3* v, float p, float q, int s) {
+    if (!(EdgeValue(v[0], v[1], v[2].x, Along(v[2], s), s) > 0.0f)) return false;
+    return EdgeValue(v[1], v[2], p, q, s) >= 0.0f && EdgeValue(v[0], v[1], p, q, s) >= 0.0f &&
+           EdgeValue(v[2], v[0], p, q, s) >= 0.0f;
+}
+
+// The value along axis up of the triangle's plane at (p, q); false when it is not finite.
+bool PlaneValue(const Vector3* v, float p, float q, int s, int up, float& value) {
+    const Vector3 n = Vector3(v[0]).Sub(v[1]).Cross(Vector3(v[1]).Sub(v[2])).Normalize();
+    value = Along(v[2], up) - (n.x * (p - v[2].x) + Along(n, s) * (q - Along(v[2], s))) / Along(n, up);
+    return std::isfinite(value);
 }
 
 }  // namespace
@@ -257,6 +285,61 @@ void CQzMesh::CalcBoundBox() {
     }
     m_boundCenter = Vector3((hi.x + lo.x) / 2.0f, (hi.y + lo.y) / 2.0f, (hi.z + lo.z) / 2.0f);
     m_boundSize = Vector3(hi.x - lo.x, hi.y - lo.y, hi.z - lo.z);
+}
+
+bool CQzMesh::InBox(int axis, float c) const {
+    const float centre = Along(m_boundCenter, axis);
+    const float half = Along(m_boundSize, axis) / 2.0f;
+    return !(c < centre - half) && !(c > centre + half);
+}
+
+bool CQzMesh::FindSurface(int second, int up, float p, float q, float& value) const {
+    const MeshGeometry& set = m_geometry[0];
+    const std::size_t n = set.positions.size();
+    for (std::size_t i = 0; i + 2 < set.indices.size(); i += 3) {
+        Vector3 v[3];
+        bool known = true;
+        for (std::size_t k = 0; k < 3; ++k) {
+            const std::uint16_t index = set.indices[i + k];
+            known = known && index < n;
+            if (known) v[k] = set.positions[index].Transform(m_matrix);
+        }
+        if (known && ContainsPoint(v, p, q, second) && PlaneValue(v, p, q, second, up, value)) return true;
+    }
+    return false;
+}
+
+bool CQzMesh::ContainsXZ(float x, float y, float z) const {
+    float height = 0.0f;
+    return InBox(kAxisX, x) && InBox(kAxisZ, z) && FindSurface(kAxisZ, kAxisY, x, z, height);
+}
+
+float CQzMesh::GetHeightAt(float x, float y, float z) const {
+    float height = 0.0f;
+    if (InBox(kAxisX, x) && InBox(kAxisZ, z) && FindSurface(kAxisZ, kAxisY, x, z, height)) return height;
+    return kNoGround;
+}
+
+QzHitMeshInfo CQzMesh::HitInfo(int second, int up, float x, float y, float z) const {
+    QzHitMeshInfo info;
+    const float p[3] = {x, y, z};
+    if (!InBox(kAxisX, x) || !InBox(second, p[second])) return info;
+    info.IsInBound = InBox(kAxisX, x) && InBox(kAxisY, y) && InBox(kAxisZ, z);
+    float value = 0.0f;
+    if (FindSurface(second, up, x, p[second], value)) {
+        info.IsHit = true;
+        info.GroundHight = value;
+        if (m_pMaterial != nullptr) info.MaterialName = m_pMaterial->GetName();
+    }
+    return info;
+}
+
+QzHitMeshInfo CQzMesh::GetHitInfo(float x, float y, float z) const {
+    return HitInfo(kAxisZ, kAxisY, x, y, z);
+}
+
+QzHitMeshInfo CQzMesh::GetHitInfoXY(float x, float y, float z) const {
+    return HitInfo(kAxisY, kAxisZ, x, y, z);
 }
 
 }  // namespace QZW

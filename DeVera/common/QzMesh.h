@@ -8,6 +8,7 @@
 
 #include "Color.h"
 #include "Matrix.h"
+#include "QzHitMeshInfo.h"
 #include "QzMatrixNode.h"
 #include "Vector2.h"
 #include "Vector3.h"
@@ -100,12 +101,29 @@ public:
     const Vector3& GetBoundCenter() const { return m_boundCenter; }
     const Vector3& GetBoundSize() const { return m_boundSize; }
 
+    // Point queries against set 0's triangles under the mesh matrix, after the bound box test.
+    // XZ queries look along y (y is not used), the XY query along z. A triangle counts where the
+    // point lies inside its projection with the walkable winding; triangles with no projected
+    // area, or whose plane gives no finite height there, never count. The first in list order wins.
+    bool ContainsXZ(float x, float y, float z) const;
+    // The height of the first triangle under (x, z), or -500 when there is none.
+    float GetHeightAt(float x, float y, float z) const;
+    QzHitMeshInfo GetHitInfo(float x, float y, float z) const;
+    // GroundHight is the depth z of the first triangle behind (x, y).
+    QzHitMeshInfo GetHitInfoXY(float x, float y, float z) const;
+
     MeshGeometry& GetGeometry(int set) { return m_geometry[set]; }
     std::vector<MeshBone>& GetBones() { return m_bones; }
     std::vector<MeshSkinSet>& GetSkinSets() { return m_skinSets; }
 
 private:
     void DrawSet(IQzGraphics* graphics, MeshGeometry& set, int type, bool skinned);
+    // Whether coordinate c of axis lies within the bound box (its faces inside).
+    bool InBox(int axis, float c) const;
+    // The first counting triangle over (p, q) in the plane of x and axis second; its plane's value
+    // along axis up at that point in value.
+    bool FindSurface(int second, int up, float p, float q, float& value) const;
+    QzHitMeshInfo HitInfo(int second, int up, float x, float y, float z) const;
 
     MeshGeometry m_geometry[2];
     CQzMaterial* m_pMaterial = nullptr;
