@@ -1,6 +1,8 @@
 #include "QzModelFile.h"
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -109,6 +111,15 @@ private:
             if (!std::isfinite(F32(m_p, at + 4 * i))) return false;
         }
         return true;
+    }
+
+    // Whether the bone matrices made from m (its inverse times a pose) stay finite.
+    static bool Invertible(const Matrix& m) {
+        if (m.Determinant() == 0.0f) return false;
+        Matrix inverse;
+        m.Inverse(inverse);
+        return std::all_of(std::begin(inverse.m), std::end(inverse.m),
+                           [](float e) { return std::isfinite(e); });
     }
 
     bool Count(std::size_t at, const char* what, int& value) {
@@ -283,9 +294,9 @@ private:
         }
         if (!Finite(block.weights, 4 * std::size_t(vc))) return Fail("a bone weight is not finite");
         for (int bone = 0; bone < block.boneCount; ++bone) {
-            if (!Finite(block.boneTable + kBoneSize * std::size_t(bone) + kBoneNameSize, 16)) {
-                return Fail("bone %d's bind matrix is not finite", bone);
-            }
+            const std::size_t bind = block.boneTable + kBoneSize * std::size_t(bone) + kBoneNameSize;
+            if (!Finite(bind, 16)) return Fail("bone %d's bind matrix is not finite", bone);
+            if (!Invertible(Mat(m_p, bind))) return Fail("bone %d's bind matrix has no inverse", bone);
         }
         return Entries(block.entries, block.animCount, block.boneCount, "skin-animation");
     }

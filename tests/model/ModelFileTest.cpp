@@ -246,6 +246,8 @@ TEST(ModelFile, DamagedFilesAreRefused) {
          "2147483648 frame matrices"},
         {"bind matrix not finite", [=](auto& b, const auto& l) { PutF32(b, l[3].boneTable + 16 + 60, inf); },
          "bone 0's bind matrix is not finite"},
+        {"bind matrix without inverse", [](auto& b, const auto& l) { PutF32(b, l[3].boneTable + 16, 0); },
+         "bone 0's bind matrix has no inverse"},
         {"bone weight not finite", [=](auto& b, const auto& l) { PutF32(b, l[3].weights + 4, nan); },
          "a bone weight is not finite"},
     };

@@ -1,0 +1,116 @@
+// A model read from a mesh-model file: one part per accepted record, each a mesh with its own
+// material under its part transform, with mesh and skin animations played by name and ground
+// queries answered from the part meshes. The file stays in memory, shared by the parts that read
+// their animation blocks from it, for as long as such a part lives.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "QzMatrixNode.h"
+#include "QzMaterial.h"
+#include "QzMesh.h"
+#include "QzModelFile.h"
+#include "SqHitMeshInfo.h"
+
+namespace QZW {
+
+class IQzFileManager;
+class IQzGraphics;
+class IQzModelMaterialSource;
+
+struct MeshModelPart {
+    std::unique_ptr<CQzMaterial> material;
+    std::unique_ptr<CQzMesh> mesh;
+    // The record as the file gave it, and the file while the record has animation blocks.
+    ModelPartRecord record;
+    std::shared_ptr<const CQzModelFile> file;
+    // Drawn with the model's matrix; the mesh is its only child.
+    CQzMatrixNode node;
+};
+
+class CSqMeshModel : public CQzMatrixNode {
+public:
+    CSqMeshModel() = default;
+    ~CSqMeshModel() override;
+    CSqMeshModel(const CSqMeshModel&) = delete;
+    CSqMeshModel& operator=(const CSqMeshModel&) = delete;
+
+    // Where part materials come from, and the renderer that builds vertex buffers (none without).
+    void SetMaterialSource(IQzModelMaterialSource* source) { m_materials = source; }
+    void SetGraphics(IQzGraphics* graphics) { m_graphics = graphics; }
+
+    // Reads the whole file and appends its parts; false with a trace when the file cannot be read
+    // or is damaged (then no part is added).
+    bool LoadBin(IQzFileManager& files, const std::string& path, bool makeBuffers, bool deleteRelease);
+    // The same on a file's bytes.
+    bool LoadBinBytes(ModelBytes bytes, std::size_t size, bool makeBuffers, bool deleteRelease);
+    // Appends one part per record whose material the source knows; returns the number of
+    // animation and skin blocks of those parts.
+    int ParseModelBin(const std::shared_ptr<const CQzModelFile>& file, bool makeBuffers, bool deleteRelease,
+                      const std::string& tagName, bool async);
+    // A mesh with the record's geometry (no normals), and its vertex buffer when makeBuffers is set.
+    std::unique_ptr<CQzMesh> CreatePartMesh(const CQzModelFile& file, const ModelPartRecord& record,
+                                            bool makeBuffers);
+    // The record's bones and one skin set per skin animation.
+    void SetupSkin(CQzMesh& mesh, const CQzModelFile& file, const ModelPartRecord& record);
+
+    // Advances the playing animations by one update (the mesh animation by speed x frameStep, the
+    // skin animation by speed).
+    void Update(float frameStep);
+    void PlayMeshAnim(const std::string& name);
+    void PlaySkinAnim(const std::string& name);
+    void SetAnimSpeed(float speed) { m_speed = speed; }
+    void SetLoop(bool loop) { m_loop = loop; }
+    bool IsEndAnim() const { return m_end; }
+    void SetAnimFrame(float frame);
+    float GetAnimFrame() const;
+
+    // The material of the first part with that material name, or null.
+    CQzMaterial* GetMaterial(const std::string& name) const;
+    // On the material of every part with that material name.
+    void SetMeshMaterial_TexOffset(const std::string& name, float u, float v);
+    void SetMeshMaterial_Tex1Offset(const std::string& name, float u, float v);
+    void SetMeshMaterial_SetYuragiParam(const std::string& name, float a, float b, float c);
+    void SetMeshMaterial_ProjectMapMatrix(const std::string& name, const Matrix& matrix);
+
+    // Recomputes every part mesh's bound box.
+    void CalcBoundBox();
+    // Deletes every part with its mesh and material (and so the file they held).
+    void ReleaseResource();
+
+    // Ground and hit queries in the model's own space (the part matrices apply, the model's
+    // transform does not); parts in model order.
+    float GetGroundHight(const Vector3& p) const;
+    SqHitMeshInfo GetGroundInfo(const Vector3& p) const;
+    SqHitMeshInfo GetGroundInfoXY(const Vector3& p) const;
+
+    const std::vector<std::unique_ptr<MeshModelPart>>& GetParts() const { return m_parts; }
+    // Parts made since the model was created or released that hold a file.
+    int GetKeptFileCount() const;
+
+private:
+    template <class F>
+    void ForMaterial(const std::string& name, F apply);
+    // One animation step for the parts that have the animation; whether it ended.
+    bool StepMeshAnim();
+    bool StepSkinAnim();
+    // After a step: restart or end the animation whose name and frame these are.
+    void FinishStep(bool ended, std::string& name, float& frame);
+
+    IQzModelMaterialSource* m_materials = nullptr;
+    IQzGraphics* m_graphics = nullptr;
+    std::vector<std::unique_ptr<MeshModelPart>> m_parts;
+    bool m_makeBuffers = true;
+    bool m_deleteRelease = true;
+    std::string m_meshAnimName;
+    std::string m_skinAnimName;
+    float m_speed = 1.0f;
+    float m_meshFrame = 0.0f;
+    float m_skinFrame = 0.0f;
+    bool m_end = true;
+    bool m_loop = false;
+};
+
+}  // namespace QZW
