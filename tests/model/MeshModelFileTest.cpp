@@ -2,10 +2,8 @@
 // with their traces, a good one gives its parts.
 #include <gtest/gtest.h>
 
-#include <climits>
-#include <set>
+#include <filesystem>
 #include <string>
-#include <unistd.h>
 
 #include "../support/ScratchDir.h"
 #include "CoreTestSupport.h"
@@ -32,14 +30,15 @@ protected:
     static void SetUpTestSuite() { MemManInit(); }
     static void TearDownTestSuite() { MemManShutdown(); }
 
+    // The file manager reads below USRDIR/ of the working folder.
     void SetUp() override {
-        ASSERT_NE(getcwd(m_previous, sizeof(m_previous)), nullptr);
-        ASSERT_EQ(chdir(m_scratch.Path().c_str()), 0);
+        m_previous = std::filesystem::current_path();
+        std::filesystem::current_path(m_scratch.Path());
         m_model.SetMaterialSource(&m_materials);
     }
     void TearDown() override {
         m_model.ReleaseResource();
-        ASSERT_EQ(chdir(m_previous), 0);
+        std::filesystem::current_path(m_previous);
     }
 
     void Write(const std::string& name, const std::vector<std::uint8_t>& bytes) {
@@ -50,7 +49,7 @@ protected:
     QZW::Win::CQzFileManager m_files;
     AllMaterials m_materials;
     QZW::CSqMeshModel m_model;
-    char m_previous[PATH_MAX] = {};
+    std::filesystem::path m_previous;
 };
 
 TEST_F(MeshModelFile, GoodFileGivesItsParts) {
