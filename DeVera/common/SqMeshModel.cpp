@@ -4,7 +4,6 @@
 #include <set>
 
 #include "IQzFileManager.h"
-#include "IQzModelMaterialSource.h"
 #include "QzMemoryManager.h"
 #include "graphics/IQzGraphics.h"
 #include "mox/DebugTrace.h"
@@ -44,6 +43,15 @@ SqHitMeshInfo Answer(const QzHitMeshInfo& ground, const QzHitMeshInfo& top) {
 
 CSqMeshModel::~CSqMeshModel() { ReleaseResource(); }
 
+// A block of the memory manager as model bytes (none for null).
+static ModelBytes MemManBytes(void* data) {
+    if (data == nullptr) return nullptr;
+    return ModelBytes(static_cast<const std::uint8_t*>(data), [](const std::uint8_t* block) {
+        void* p = const_cast<std::uint8_t*>(block);
+        MemManFree(p);
+    });
+}
+
 bool CSqMeshModel::LoadBin(IQzFileManager& files, const std::string& path, bool makeBuffers,
                            bool deleteRelease) {
     m_makeBuffers = makeBuffers;
@@ -54,27 +62,61 @@ bool CSqMeshModel::LoadBin(IQzFileManager& files, const std::string& path, bool 
         DebugTrace("CSqMeshModel.LoadFile Error0!! %s\n", path.c_str());
         return false;
     }
-    ModelBytes bytes(static_cast<const std::uint8_t*>(data), [](const std::uint8_t* block) {
-        void* p = const_cast<std::uint8_t*>(block);
-        MemManFree(p);
-    });
-    if (!LoadBinBytes(std::move(bytes), static_cast<std::size_t>(size), makeBuffers, deleteRelease)) {
+    if (!ParseBytes(MemManBytes(data), static_cast<std::size_t>(size), false)) {
         DebugTrace("CSqMeshModel.LoadBin %s refused\n", path.c_str());
         return false;
     }
     return true;
 }
 
+void CSqMeshModel::LoadBinAsync(IQzFileManager& files, const std::string& path, bool makeBuffers,
+                                bool deleteRelease) {
+    m_makeBuffers = makeBuffers;
+    m_deleteRelease = deleteRelease;
+    if (!deleteRelease) {
+        DebugTrace("LoadBinAsync(%s, %s, %s)\n", path.c_str(), makeBuffers ? "true" : "false", "false");
+    }
+    m_requestId = files.AddRequest(
+        path, 4, [](FileRequestResult*) {}, this);
+    m_loadState = 0;
+}
+
+bool CSqMeshModel::UpdateLoadBinAsync(IQzFileManager& files) {
+    switch (m_loadState) {
+        case 0:
+            if (files.IsCompleteRequest(m_requestId)) {
+                m_pendingBytes = MemManBytes(files.GetRequestData(m_requestId));
+                m_pendingSize = static_cast<std::size_t>(std::max(files.GetRequestSize(m_requestId), 0));
+                m_loadState = 1;
+            }
+            return false;
+        case 1:
+            ParseBytes(std::move(m_pendingBytes), m_pendingSize, true);
+            m_pendingBytes.reset();
+            m_loadState = 2;
+            return false;
+        case 2:
+            if (IsMaterialLoadDone()) m_loadState = 3;
+            return false;
+        case 3: return true;
+        default: return false;
+    }
+}
+
 bool CSqMeshModel::LoadBinBytes(ModelBytes bytes, std::size_t size, bool makeBuffers, bool deleteRelease) {
     m_makeBuffers = makeBuffers;
     m_deleteRelease = deleteRelease;
+    return ParseBytes(std::move(bytes), size, false);
+}
+
+bool CSqMeshModel::ParseBytes(ModelBytes bytes, std::size_t size, bool async) {
     auto file = std::make_shared<CQzModelFile>();
     if (!file->Open(std::move(bytes), size)) {
         DebugTrace("CSqMeshModel.LoadBin Error1!!\n");
         DebugTrace("%s\n", file->GetError().c_str());
         return false;
     }
-    ParseModelBin(file, makeBuffers, deleteRelease, std::string(), false);
+    ParseModelBin(file, m_makeBuffers, m_deleteRelease, name, async);
     return true;
 }
 
@@ -256,11 +298,26 @@ void CSqMeshModel::SetMeshMaterial_ProjectMapMatrix(const std::string& name, con
     ForMaterial(name, [&](CQzMaterial& m) { m.projectionMapMatrix = matrix; });
 }
 
+int CSqMeshModel::DrawListOf(const CQzMaterial& material) {
+    constexpr int kDrawLists = 4;
+    if (material.alphaBlend == 0) return 0;
+    return material.alphaPriority >= 0 && material.alphaPriority < kDrawLists ? material.alphaPriority : -1;
+}
+
+bool CSqMeshModel::IsMaterialLoadDone() {
+    for (const auto& part : m_parts) {
+        if (!m_materials->UpdateAsync(*part->material)) return false;
+    }
+    return true;
+}
+
 void CSqMeshModel::CalcBoundBox() {
+    UpdateMatrix();
     for (const auto& part : m_parts) part->mesh->CalcBoundBox();
 }
 
 void CSqMeshModel::ReleaseResource() {
+    DebugTrace("Release CSqMeshModel %s\n", name.c_str());
     // Each part's mesh goes before its material, and the file goes with the last part holding it.
     m_parts.clear();
 }

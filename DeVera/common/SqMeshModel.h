@@ -8,17 +8,19 @@
 #include <string>
 #include <vector>
 
+#include "IQzModelMaterialSource.h"
 #include "QzMatrixNode.h"
 #include "QzMaterial.h"
 #include "QzMesh.h"
 #include "QzModelFile.h"
 #include "SqHitMeshInfo.h"
+#include "SqMaterialTableSource.h"
+#include "SqNode.h"
 
 namespace QZW {
 
 class IQzFileManager;
 class IQzGraphics;
-class IQzModelMaterialSource;
 
 struct MeshModelPart {
     std::unique_ptr<CQzMaterial> material;
@@ -30,21 +32,27 @@ struct MeshModelPart {
     CQzMatrixNode node;
 };
 
-class CSqMeshModel : public CQzMatrixNode {
+class CSqMeshModel : public CSqNode {
 public:
     CSqMeshModel() = default;
     ~CSqMeshModel() override;
     CSqMeshModel(const CSqMeshModel&) = delete;
     CSqMeshModel& operator=(const CSqMeshModel&) = delete;
 
-    // Where part materials come from, and the renderer that builds vertex buffers (none without).
+    // Where part materials come from (the script material table unless set), and the renderer that
+    // builds vertex buffers (none without).
     void SetMaterialSource(IQzModelMaterialSource* source) { m_materials = source; }
     void SetGraphics(IQzGraphics* graphics) { m_graphics = graphics; }
 
     // Reads the whole file and appends its parts; false with a trace when the file cannot be read
     // or is damaged (then no part is added).
     bool LoadBin(IQzFileManager& files, const std::string& path, bool makeBuffers, bool deleteRelease);
-    // The same on a file's bytes.
+    // Queues the file's load; UpdateLoadBinAsync then reads it and waits for the parts' textures.
+    void LoadBinAsync(IQzFileManager& files, const std::string& path, bool makeBuffers, bool deleteRelease);
+    // One step of the queued load per call: true once the file is read and every part's textures
+    // are loaded, and at once on a model on which no load was queued.
+    bool UpdateLoadBinAsync(IQzFileManager& files);
+    // The same as LoadBin on a file's bytes.
     bool LoadBinBytes(ModelBytes bytes, std::size_t size, bool makeBuffers, bool deleteRelease);
     // Appends one part per record whose material the source knows; returns the number of
     // animation and skin blocks of those parts.
@@ -75,7 +83,13 @@ public:
     void SetMeshMaterial_SetYuragiParam(const std::string& name, float a, float b, float c);
     void SetMeshMaterial_ProjectMapMatrix(const std::string& name, const Matrix& matrix);
 
-    // Recomputes every part mesh's bound box.
+    // The draw list of a part with this material: its alpha priority 0..3 when it blends, list 0
+    // when it does not, -1 (not drawn) for a blending material of another priority.
+    static int DrawListOf(const CQzMaterial& material);
+
+    // Polls the part materials' texture loads in part order, stopping at the first still loading.
+    bool IsMaterialLoadDone();
+    // Rebuilds the node matrix, then every part mesh's bound box.
     void CalcBoundBox();
     // Deletes every part with its mesh and material (and so the file they held).
     void ReleaseResource();
@@ -91,6 +105,9 @@ public:
     int GetKeptFileCount() const;
 
 private:
+    // Opens the file and appends its parts; false with the traces of a damaged file.
+    bool ParseBytes(ModelBytes bytes, std::size_t size, bool async);
+
     template <class F>
     void ForMaterial(const std::string& name, F apply);
     // One animation step for the parts that have the animation; whether it ended.
@@ -99,9 +116,16 @@ private:
     // After a step: restart or end the animation whose name and frame these are.
     void FinishStep(bool ended, std::string& name, float& frame);
 
-    IQzModelMaterialSource* m_materials = nullptr;
+    CSqMaterialTableSource m_table;
+    IQzModelMaterialSource* m_materials = &m_table;
     IQzGraphics* m_graphics = nullptr;
     std::vector<std::unique_ptr<MeshModelPart>> m_parts;
+    // The queued load: its request, its state (0 waiting for the file, 1 read, 2 waiting for
+    // textures, 3 done) and the bytes read.
+    int m_requestId = -1;
+    int m_loadState = 3;
+    ModelBytes m_pendingBytes;
+    std::size_t m_pendingSize = 0;
     bool m_makeBuffers = true;
     bool m_deleteRelease = true;
     std::string m_meshAnimName;

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "GameDrawTask.h"
+#include "IQzFileManager.h"
 #include "IQzGameManager.h"
 #include "IQzInputManager.h"
 #include "IQzPadReader.h"
@@ -11,9 +12,11 @@
 #include "SqFont.h"
 #include "SqMaterial.h"
 #include "SqMesh.h"
+#include "SqMeshModel.h"
 #include "SqNode.h"
 #include "SqSprite.h"
 #include "bind/SQ_Bind.h"
+#include "mox/DebugTrace.h"
 #include "mox/StringUtil.h"
 
 namespace Sample {
@@ -21,6 +24,7 @@ namespace Sample {
 using QZW::CSqFont;
 using QZW::CSqMaterial;
 using QZW::CSqMesh;
+using QZW::CSqMeshModel;
 using QZW::CSqNode;
 using QZW::CSqSprite;
 
@@ -152,6 +156,127 @@ void RegisterMesh(HSQUIRRELVM vm) {
                                         unsigned(u), unsigned(v), color, anchor);
         });
     Sqrat::RootTable(vm).Bind("CSqMesh", mesh);
+}
+
+// Draw(layer) of a model: each part into the draw list its material picks, while that list has
+// room; the model held until the layer is cleared.
+SQInteger DrawModel(HSQUIRRELVM vm) {
+    CSqMeshModel* model = Sqrat::detail::InstanceOf<CSqMeshModel>(vm, 1);
+    SQInteger layer = 0;
+    if (model == nullptr || sq_gettop(vm) != 2 || SQ_FAILED(sq_getinteger(vm, 2, &layer)))
+        return sq_throwerror(vm, "Draw(layer): an integer layer expected");
+    if (layer < 0 || layer >= CGameDrawTask::kLayerCount)
+        return ThrowFormatted(vm, "Draw: layer %d out of range 0..17", int(layer));
+    model->UpdateMatrix();
+    CGameDrawTask* target = g_pGameDrawTask;
+    if (target == nullptr) return 0;
+    bool queued = false;
+    for (const auto& part : model->GetParts()) {
+        part->node.SetMatrix(model->GetMatrix());
+        const int list = CSqMeshModel::DrawListOf(*part->material);
+        if (list >= 0)
+            queued = target->GetLayer(int(layer))->GetLayerList(list).AppendChild(&part->node) || queued;
+    }
+    if (queued) target->HoldUntilCleared(int(layer), ScriptHold(Sqrat::Object::FromStack(vm, 1)));
+    return 0;
+}
+
+QZW::IQzFileManager* SqFileManager() {
+    QZW::IQzGameManager* manager = SqGameManager();
+    return manager != nullptr ? manager->GetFileManager() : nullptr;
+}
+
+void RegisterHitRecords(HSQUIRRELVM vm) {
+    Sqrat::Class<QZW::BoundBox> box(vm, "SqBoundBox");
+    box.Var("pos", &QZW::BoundBox::pos)
+        .Var("size", &QZW::BoundBox::size)
+        .Func("GetMin", &QZW::BoundBox::GetMin)
+        .Func("GetMax", &QZW::BoundBox::GetMax);
+    Sqrat::RootTable(vm).Bind("SqBoundBox", box);
+    Sqrat::Class<QZW::QzHitMeshInfo> mesh(vm, "QzHitMeshInfo");
+    mesh.Var("IsHit", &QZW::QzHitMeshInfo::IsHit)
+        .Var("GroundHight", &QZW::QzHitMeshInfo::GroundHight)
+        .Var("MaterialName", &QZW::QzHitMeshInfo::MaterialName);
+    Sqrat::RootTable(vm).Bind("QzHitMeshInfo", mesh);
+    using Info = QZW::SqHitMeshInfo;
+    Sqrat::Class<Info> info(vm, "SqHitMeshInfo");
+    info.Var("IsHit", &Info::IsHit)
+        .Var("IsInBound", &Info::IsInBound)
+        .Var("GroundHight", &Info::GroundHight)
+        .Var("MaterialName", &Info::MaterialName)
+        .Var("TopHight", &Info::TopHight)
+        .Var("TopMaterialName", &Info::TopMaterialName)
+        .Var("zaxis", &Info::zaxis)
+        .Var("MeshCenterPos", &Info::MeshCenterPos)
+        .Var("BoundBox", &Info::BoundBox);
+    Sqrat::RootTable(vm).Bind("SqHitMeshInfo", info);
+}
+
+void RegisterMeshModel(HSQUIRRELVM vm) {
+    Sqrat::DerivedClass<CSqMeshModel, CSqNode, Sqrat::CloneRefused> model(vm, "CSqMeshModel");
+    model
+        .Func("Load",
+              [](CSqMeshModel&, const std::string& name) {
+                  DebugTrace("CSqMeshModel.Load(%s)\n", name.c_str());
+                  return false;
+              })
+        .Func("LoadBin",
+              [](CSqMeshModel& self, const std::string& path, bool makeBuffers, bool deleteRelease) {
+                  QZW::IQzFileManager* files = SqFileManager();
+                  if (files == nullptr) return false;
+                  self.SetGraphics(SqGameManager()->GetGraphics());
+                  return self.LoadBin(*files, path, makeBuffers, deleteRelease);
+              })
+        .Func("LoadBinAsync",
+              [](CSqMeshModel& self, const std::string& path, bool makeBuffers, bool deleteRelease) {
+                  QZW::IQzFileManager* files = SqFileManager();
+                  if (files == nullptr) return;
+                  self.SetGraphics(SqGameManager()->GetGraphics());
+                  self.LoadBinAsync(*files, path, makeBuffers, deleteRelease);
+              })
+        .Func("UpdateLoadBinAsync", [](CSqMeshModel& self) {
+            QZW::IQzFileManager* files = SqFileManager();
+            return files != nullptr && self.UpdateLoadBinAsync(*files);
+        });
+    NodeTransforms(model);
+    model.Func("SetName", &CSqNode::SetName)
+        .Func("GetName", &CSqNode::GetName)
+        .Func("Update",
+              [](CSqMeshModel& self) {
+                  QZW::IQzGameManager* manager = SqGameManager();
+                  self.Update(manager != nullptr ? manager->GetFrameStep() : 1.0f);
+              })
+        .SquirrelFunc("Draw", &DrawModel)
+        .Func("Remove", &CSqNode::Remove)
+        .Func("Clear", &CSqNode::Clear)
+        .Func("SetAlpha", &CSqNode::SetAlpha)
+        .Func("SetColor", &CSqNode::SetColor)
+        .SquirrelFunc("PushBack", &AddChild<false>)
+        .Func("GetGroundHight", [](CSqMeshModel& self, QZW::Vector3 p) { return self.GetGroundHight(p); })
+        .Func("GetGroundInfo", [](CSqMeshModel& self, QZW::Vector3 p) { return self.GetGroundInfo(p); })
+        .Func("GetGroundInfo2", [](CSqMeshModel& self, float x, float y,
+                                   float z) { return self.GetGroundInfo(QZW::Vector3(x, y, z)); })
+        .Func("GetGroundInfoXY", [](CSqMeshModel& self, QZW::Vector3 p) { return self.GetGroundInfoXY(p); })
+        .Func("GetGroundInfoXY2", [](CSqMeshModel& self, float x, float y,
+                                     float z) { return self.GetGroundInfoXY(QZW::Vector3(x, y, z)); })
+        .Func("PlayMeshAnim", &CSqMeshModel::PlayMeshAnim)
+        .Func("PlaySkinAnim", &CSqMeshModel::PlaySkinAnim)
+        .Func("SetAnimSpeed", &CSqMeshModel::SetAnimSpeed)
+        .Func("IsEndAnim", &CSqMeshModel::IsEndAnim)
+        .Func("SetMeshMaterial_TexOffset", &CSqMeshModel::SetMeshMaterial_TexOffset)
+        .Func("SetMeshMaterial_Tex1Offset", &CSqMeshModel::SetMeshMaterial_Tex1Offset)
+        .Func("SetMeshMaterial_SetYuragiParam", &CSqMeshModel::SetMeshMaterial_SetYuragiParam)
+        .Func("SetMeshMaterial_ProjectMapMatrix",
+              [](CSqMeshModel& self, const std::string& name, QZW::Matrix m) {
+                  self.SetMeshMaterial_ProjectMapMatrix(name, m);
+              })
+        .Func("SetAnimFrame", &CSqMeshModel::SetAnimFrame)
+        .Func("GetAnimFrame", &CSqMeshModel::GetAnimFrame)
+        .Func("ReleaseResource", &CSqMeshModel::ReleaseResource)
+        .Func("SetLoop", &CSqMeshModel::SetLoop)
+        .Func("CalcBoundBox", &CSqMeshModel::CalcBoundBox);
+    Sqrat::RootTable(vm).Bind("CSqMeshModel", model);
+    RegisterHitRecords(vm);
 }
 
 void RegisterFont(HSQUIRRELVM vm) {
@@ -311,6 +436,7 @@ void RegisterSceneClasses(HSQUIRRELVM vm, Sqrat::RootTable& root) {
     RegisterSprite(vm);
     RegisterFont(vm);
     RegisterMesh(vm);
+    RegisterMeshModel(vm);
 }
 
 void ReleaseQueuedSceneObjects() {

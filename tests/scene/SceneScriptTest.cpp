@@ -20,7 +20,9 @@
 #include "SceneGameManager.h"
 #include "SqFont.h"
 #include "SqMaterial.h"
+#include "ModelShapes.h"
 #include "SqMesh.h"
+#include "SqMeshModel.h"
 #include "SqNode.h"
 #include "SqSprite.h"
 #include "bind/SQ_Bind.h"
@@ -30,6 +32,7 @@
 using QZW::CSqFont;
 using QZW::CSqMaterial;
 using QZW::CSqMesh;
+using QZW::CSqMeshModel;
 using QZW::CSqNode;
 using QZW::CSqSprite;
 using Sample::CGameDrawTask;
@@ -329,6 +332,76 @@ TEST(SqFontText, ButtonWordsBeforeAColon) {
     EXPECT_EQ(font.GetText(), "N : menu");
     font.SetText("SELECT : menu", false);
     EXPECT_EQ(font.GetText(), "SELECT : menu");
+}
+
+// A stage file: a floor (opaque), a lift raised by its mesh animation "up" (alpha priority 2), a
+// "h_norimono" platform (alpha priority 4) and a part whose material the table lacks.
+void WriteStage(scenetest::DataFolder& folder) {
+    const modelgen::Color white(255, 255, 255, 255);
+    modelgen::Part lift = modelgen::Floor("lift", 20, 0, 22, 2, 0, white);
+    modelgen::AddMoveAnim(lift, "up", 4, modelgen::Vector3(0, 3, 0));
+    folder.Write("model/stage.bin",
+                 modelgen::WriteModel({modelgen::Floor("floor", 0, 0, 10, 10, 0, white), lift,
+                                       modelgen::Floor("h_norimono", 4, 4, 6, 6, 5, white),
+                                       modelgen::Floor("unknown", 0, 0, 1, 1, 9, white)})
+                     .bytes);
+}
+
+const char kStageMaterials[] =
+    "local i = SqMaterialInfo(); i.shaderType = 5; i.alphablend = false; SQ_SetMaterialInfo(\"floor\", i);"
+    "local a = SqMaterialInfo(); a.alphaPriority = 2; SQ_SetMaterialInfo(\"lift\", a);"
+    "local n = SqMaterialInfo(); n.alphaPriority = 4; SQ_SetMaterialInfo(\"h_norimono\", n);";
+
+TEST_F(SceneScript, MeshModelLoadsAnswersGroundQueriesAndDraws) {
+    WriteStage(folder);
+    Run(kStageMaterials);
+    EXPECT_EQ(Report("::m <- CSqMeshModel(); return m.LoadBin(\"model/stage.bin\", true, true);"), "true\n");
+    CSqMeshModel* model = Native<CSqMeshModel>("m");
+    ASSERT_NE(model, nullptr);
+    ASSERT_EQ(model->GetParts().size(), 3u);
+    EXPECT_NE(model->GetParts()[0]->mesh->GetGeometry(0).vertexBuffer, nullptr);
+    EXPECT_EQ(Report("return m.GetGroundHight(Vector3().Set(5, 0, 5));"), "0\n");
+    EXPECT_EQ(Report("local g = m.GetGroundInfo2(5, 0, 5); return g.IsHit + \" \" + g.GroundHight + \" \" + "
+                     "g.MaterialName + \" \" + g.TopHight + \" \" + g.TopMaterialName + \" \" + "
+                     "g.BoundBox.GetMax().x + \" \" + g.MeshCenterPos.y;"),
+              "true 0 floor 5 h_norimono 6 0\n");
+    EXPECT_EQ(
+        Report("local g = m.GetGroundInfoXY(Vector3().Set(5, 0, 5)); return g.IsHit + \" \" + g.TopHight;"),
+        "false 100\n");
+    EXPECT_EQ(Report("m.PlayMeshAnim(\"up\"); for (local u = 0; u < 3; u++) m.Update();"
+                     "return m.GetGroundHight(Vector3().Set(21, 0, 1)) + \" \" + m.GetAnimFrame() + \" \" + "
+                     "m.IsEndAnim();"),
+              "2 3 false\n");
+    // Opaque floor into list 0, the lift into list 2, the platform (priority 4) nowhere.
+    Run("m.SetPos(1, 0, 0); m.Draw(4); ::m = null; collectgarbage();");
+    QZW::CQzScreen* layer = game.GetLayer(4);
+    ASSERT_EQ(layer->GetLayerList(0).GetChildCount(), 1u);
+    EXPECT_EQ(layer->GetLayerList(2).GetChildCount(), 1u);
+    EXPECT_EQ(layer->GetLayerList(1).GetChildCount() + layer->GetLayerList(3).GetChildCount(), 0u);
+    EXPECT_EQ(static_cast<QZW::CQzMatrixNode*>(layer->GetLayerList(0).GetChild(0))->GetMatrix().m[12], 1.0f);
+    EXPECT_EQ(game.GetHeldCount(4), 1u);
+    game.Update();
+    EXPECT_EQ(game.GetHeldCount(4), 0u);
+    EXPECT_EQ(Report("local c = clone CSqMeshModel(); return \"cloned\";") == "cloned\n", false);
+    EXPECT_EQ(Report("return CSqMeshModel().LoadBin(\"model/none.bin\", false, true);"), "false\n");
+    EXPECT_EQ(Report("return CSqMeshModel().Load(\"any\");"), "false\n");
+}
+
+TEST_F(SceneScript, MeshModelLoadsAsynchronously) {
+    WriteStage(folder);
+    Run(kStageMaterials);
+    EXPECT_EQ(Report("::m <- CSqMeshModel(); return m.UpdateLoadBinAsync();"), "true\n");
+    Run("m.LoadBinAsync(\"model/stage.bin\", false, true);");
+    std::string answers;
+    for (int frame = 0; frame < 20 && answers.find("true") == std::string::npos; ++frame) {
+        files.Update();
+        answers += Report("return m.UpdateLoadBinAsync();");
+    }
+    // Waiting for the file, then reading it, then waiting for the textures, then done.
+    const std::string steps = "false\nfalse\nfalse\ntrue\n";
+    ASSERT_GE(answers.size(), steps.size());
+    EXPECT_EQ(answers.substr(answers.size() - steps.size()), steps);
+    EXPECT_EQ(Native<CSqMeshModel>("m")->GetParts().size(), 3u);
 }
 
 }  // namespace
