@@ -242,11 +242,12 @@ TEST_F(SqBindTest, FunctionsEnterTheRootTableInTheTableOrder) {
     Sqrat::RootTable root(m_vm);
     for (const Entry& entry : kFunctions) root.SetValue(entry.name, 0);
     // The value classes, then the scene classes (the material class with its record and its global
-    // function), then the save-data classes.
+    // function, the mesh model with its result records), then the save-data classes.
     for (const char* name :
          {"Vector2", "Vector3", "Vector4", "Color", "CQzSpriteList", "Matrix", "ResultViewPosScScale",
           "CSqNode", "CSqMaterial", "SqMaterialInfo", "SQ_SetMaterialInfo", "CSqSprite", "CSqFont", "CSqMesh",
-          "SQ_SaveData", "SQ_BaseStatus", "SQ_Createteam", "SQ_CreateStage", "SQ_CreateCourse"})
+          "CSqMeshModel", "SqBoundBox", "QzHitMeshInfo", "SqHitMeshInfo", "SQ_SaveData", "SQ_BaseStatus",
+          "SQ_Createteam", "SQ_CreateStage", "SQ_CreateCourse"})
         root.SetValue(name, 0);
     DefineHelpers();
     EXPECT_EQ(bound, Run(names));
