@@ -8,6 +8,8 @@
 #include <X11/keysym.h>
 #include <gtest/gtest.h>
 
+#include <iostream>
+
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -317,8 +319,11 @@ TEST_F(EngineProcessTest, UnwritableLogFolderIsReportedOnceAndTheGameRuns) {
         if (c.logsIsAFile) {
             std::filesystem::remove(logs);
             std::ofstream(logs) << "not a folder";
-        } else {
+        } else if (testsupport::MountNamespacesAvailable()) {
             mounts.push_back({logs, logs, true});
+        } else {
+            std::cout << "not run here: a read-only logs folder needs a private mount namespace\n";
+            continue;
         }
         EngineProcess engine(folder.Path(), BaseEnvironment(folder), mounts);
         unsigned long window = 0;
@@ -337,6 +342,9 @@ TEST_F(EngineProcessTest, UnwritableLogFolderIsReportedOnceAndTheGameRuns) {
 // XDG_RUNTIME_DIR unset, naming a missing folder or a file: the lock lives in the private folder
 // /tmp/tobimaru-<uid>, so a second engine is refused. Each case gets a /tmp of its own.
 TEST_F(EngineProcessTest, RuntimeFolderFallsBackToThePrivateTmpFolder) {
+    // Each engine gets a /tmp of its own, so the verdict never depends on the machine's /tmp.
+    if (!testsupport::MountNamespacesAvailable())
+        GTEST_SKIP() << "a private /tmp needs a private mount namespace, which this machine refuses";
     struct Case {
         const char* name;
         const char* runtime;  // "" unsets the variable

@@ -221,4 +221,15 @@ ProcessResult RunProcess(const std::vector<std::string>& argv, const ProcessOpti
     return result;
 }
 
+bool MountNamespacesAvailable() {
+    static const bool available = [] {
+        const pid_t pid = fork();
+        if (pid < 0) return false;
+        if (pid == 0) _exit(EnterMounts({}, CurrentIdentity()) ? 0 : 1);
+        int status = 0;
+        return waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    }();
+    return available;
+}
+
 }  // namespace testsupport

@@ -69,4 +69,8 @@ struct ProcessResult {
 // Runs argv to its end (killed after ten minutes); its exit code and output.
 ProcessResult RunProcess(const std::vector<std::string>& argv, const ProcessOptions& options = {});
 
+// Whether a child can have a private mount namespace here (ProcessOptions::mounts). It cannot in a
+// chroot whose root is no mount point, nor where the kernel refuses the namespaces.
+bool MountNamespacesAvailable();
+
 }  // namespace testsupport
