@@ -2,7 +2,10 @@
 // network with seeded loss, loss bursts, delay with jitter (so reordering) and duplication, and
 // the exchange's rules one by one.
 #include "net/GameNetworkCtrl.h"
+#include "net/IGameNetworkServer.h"
 #include "net/NetMessage.h"
+
+#include "mox/Logger.h"
 
 #include <gtest/gtest.h>
 
@@ -205,6 +208,90 @@ INSTANTIATE_TEST_SUITE_P(
                     Impairment{"three_peers_long_match_thirty_percent_loss_bursts_of_40", 3, 3, 0.30, 499, 40,
                                3, 0.05, 36000}),
     [](const testing::TestParamInfo<Impairment>& p) { return p.param.name; });
+
+// A host whose lobby server removes the members that the heartbeat gives up.
+class RemovingServer : public Sample::IGameNetworkServer {
+public:
+    explicit RemovingServer(CGameNetworkCtrl& host) : m_host(host) {}
+    std::int32_t LeaveSession(std::int32_t slot) override { return m_host.RemoveSessionMember(slot); }
+    std::int32_t NetworkInit(Sample::SNetNetworkInitObj*) override { return kDone; }
+    std::int32_t CreateSession(Sample::SNetCreateSessionObj*) override { return kFailed; }
+    std::int32_t DeleteSession(Sample::SNetCreateSessionObj*) override { return kFailed; }
+    std::int32_t SearchSession(Sample::SNetSearchSessionObj*) override { return kFailed; }
+    std::int32_t ConnectSession(Sample::SNetConnectSessionObj*) override { return kFailed; }
+    std::int32_t ConnectInviteSession(Sample::SNetConnectSessionObj*) override { return kFailed; }
+    std::int32_t DisconnectSession(Sample::SNetConnectSessionObj*) override { return kFailed; }
+    std::int32_t CheckNetworkInit(Sample::SNetNetworkInitObj*) override { return kPendingInit; }
+    std::int32_t CheckCreateSession(Sample::SNetCreateSessionObj*) override { return kPending; }
+    std::int32_t CheckDeleteSession(Sample::SNetCreateSessionObj*) override { return kPending; }
+    std::int32_t CheckSearchSession(Sample::SNetSearchSessionObj*) override { return kPending; }
+    std::int32_t CheckConnectSession(Sample::SNetConnectSessionObj*) override { return kPending; }
+    std::int32_t CheckConnectInviteSession(Sample::SNetConnectSessionObj*) override { return kPending; }
+    std::int32_t CheckDisconnectSession(Sample::SNetConnectSessionObj*) override { return kPending; }
+    std::int32_t CheckKickOut(Sample::SNetConnectSessionObj*) override { return kPending; }
+    void AfterBattleSessionFinish() override {}
+    std::int32_t ClearServerData() override { return kDone; }
+    void ExecDependFunc() override {}
+
+private:
+    CGameNetworkCtrl& m_host;
+};
+
+// A battler that stops answering is given up by the host's heartbeat; the host's next member lists
+// tell the others, and the match goes on for the two that are left.
+TEST(LockstepLeave, SilentBattlerIsDroppedAndTheOthersPlayOn) {
+    mox::Logger logger("/dev/null");
+    std::vector<Peer> peers = MakePeers(3);
+    RemovingServer server(*peers[0].ctrl);
+    peers[0].ctrl->SetServer(&server);
+    VirtualNetwork network(Impairment{"clean", 3, 3, 0.0, 0, 0, 1, 0.0, 0});
+    for (Peer& peer : peers) peer.ctrl->InitKeyData(3);
+    constexpr int kLeaveAt = 600;
+    std::uint16_t timeAtLeave[2] = {};
+    for (int now = 0; now < 2000; ++now) {
+        network.Deliver(now, peers);
+        if (now >= kLeaveAt) peers[2].messages->Receive.Empty();  // its machine is gone
+        for (int i = 0; i < (now < kLeaveAt ? 3 : 2); ++i) {
+            Peer& peer = peers[std::size_t(i)];
+            peer.ctrl->ManagementNetwork();
+            peer.ctrl->UpdateNetworkWait();
+            peer.ctrl->UpdateNetKeyBuffer();
+            const bool waiting = peer.ctrl->NetworkWaiting != 0;
+            if (!waiting) {
+                std::vector<std::uint16_t>& keys = peer.played.emplace_back();
+                for (const auto& key : peer.keys.Key) keys.push_back(key.Now);
+                peer.ctrl->TimeStep();
+            }
+            SNetMessageBuffer& messages = *peer.messages;
+            messages.UpdateResendSlots();
+            messages.Send.Drain(
+                [&](const SGamePeerAddress& to, const std::uint8_t* message, std::size_t length) {
+                    if (to.UserID == peer.id || to.UserID == 0) {
+                        messages.Receive.Append(message, to);
+                    } else {
+                        network.Send(peer.id, to.UserID, message, length, now);
+                    }
+                });
+        }
+        if (now == kLeaveAt)
+            for (int i = 0; i < 2; ++i)
+                timeAtLeave[i] = peers[std::size_t(i)].database->Battle.KeyData.CurTime;
+    }
+    EXPECT_FALSE(peers[0].database->Session.Slot[2].IsPresent()) << "the host removed the silent member";
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE("peer " + std::to_string(i));
+        const SGameNetKeyData& data = peers[std::size_t(i)].database->Battle.KeyData;
+        EXPECT_EQ(peers[std::size_t(i)].database->Session.Battler[2], nullptr);
+        EXPECT_GT(static_cast<std::uint16_t>(data.CurTime - timeAtLeave[i]), 900) << "the match went on";
+    }
+    // The two that are left agree on their own sides' keys in every frame both played.
+    const std::size_t both = std::min(peers[0].played.size(), peers[1].played.size());
+    for (std::size_t n = 0; n < both; ++n) {
+        for (int side = 0; side < 2; ++side)
+            ASSERT_EQ(peers[0].played[n][std::size_t(side)], peers[1].played[n][std::size_t(side)])
+                << "frame " << n << " side " << side;
+    }
+}
 
 // Two peers wired directly, for the single rules.
 struct Pair {
