@@ -14,8 +14,12 @@ qz_install_packages "$QZ_BENCH_PACKAGES"
 build=${QZ_BENCH_BUILD_DIR:-build/bench}
 seconds=${QZ_BENCH_SECONDS:-3}
 programs=${QZ_BENCH_PROGRAMS:-engine love}
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DQZ_SANITIZE=OFF -DQZ_BUILD_TESTS=OFF -DQZ_BUILD_BENCH=ON >/dev/null
-cmake --build "$build" -j "$(nproc)" --target tobimaru scriptpack demo_data >/dev/null
+mkdir -p "$build"
+if ! { cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DQZ_SANITIZE=OFF -DQZ_BUILD_TESTS=OFF -DQZ_BUILD_BENCH=ON &&
+       cmake --build "$build" -j "$(nproc)" --target tobimaru scriptpack demo_data; } >"$build/render-bench-build.log" 2>&1; then
+  cat "$build/render-bench-build.log" >&2
+  exit 1
+fi
 engine=$(realpath "$build/game/tobimaru")
 pack=$(realpath "$build/tools/packer/scriptpack")
 data=$(realpath "$build/demo/USRDIR")
@@ -66,7 +70,10 @@ start_engine() {
   rm -rf "$folder"
   mkdir -p "$folder/USRDIR/scripts" "$folder/USRDIR/SAVEDATA" "$folder/logs" "$folder/runtime" "$work/src"
   chmod 700 "$folder/runtime"
-  ln -s "$data/shaders" "$data/images" "$folder/USRDIR/"
+  local entry
+  for entry in "$data"/*; do
+    [ "$(basename "$entry")" = scripts ] || ln -s "$entry" "$folder/USRDIR/"
+  done
   sed "s/@RECTS@/$1/" "$source_dir/rects.nut.in" >"$work/src/rects.nut"
   "$pack" "$work/src" "$folder/USRDIR/scripts/all.bnut.a" >/dev/null
   (cd "$folder" && exec env XDG_RUNTIME_DIR="$folder/runtime" "$engine" >"$2" 2>&1) &
