@@ -299,6 +299,12 @@ void CQzGraphicsGL2::ComposeScreen() {
     int w = 0;
     int h = 0;
     ClientSize(&w, &h);
+    // A resized window's buffers hold nothing known.
+    if (w != m_windowSize[0] || h != m_windowSize[1]) {
+        m_windowSize[0] = w;
+        m_windowSize[1] = h;
+        m_windowDepthCleared = false;
+    }
     const float sw = float(w) / kScreenW;
     const float sh = float(h) / kScreenH;
     const float s = sh > sw ? sw : sh;

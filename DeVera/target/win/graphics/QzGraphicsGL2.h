@@ -182,6 +182,7 @@ private:
     bool m_windowColorCleared = false;
     std::uint32_t m_windowClearColor = 0;
     bool m_windowDepthCleared = false;
+    int m_windowSize[2] = {0, 0};  // the drawable's size at the last composition
     IQzShaderProgramObj* m_pCurrentProgram = nullptr;
     IQzShaderProgramObj* m_pDefaultProgram = nullptr;
     CQzStack<Matrix> m_matrixStack;
