@@ -109,45 +109,48 @@ measure() {
 # holds FPS: whether a measured rate counts as holding 60 frames per second.
 holds() { awk -v fps="$1" 'BEGIN { exit !(fps >= 59.0) }'; }
 
-# largest PROGRAM: the largest rectangle count (to about 3 %) whose run holds 60 fps, and its row.
-largest() {
-  local low=0 high=0 n=1000 r
-  while :; do
-    r=$(measure "$1" "$n")
-    echo "  $1 N=$n: fps, CPU ms/frame, main ms/frame = $r" >&2
-    if holds "${r%% *}"; then low=$n; n=$((n * 2)); else high=$n; break; fi
-    [ "$n" -le 1024000 ] || break
-  done
-  while [ "$high" -gt 0 ] && [ $((high - low)) -gt $((high / 32 + 1)) ]; do
-    n=$(((low + high) / 2))
-    r=$(measure "$1" "$n")
-    echo "  $1 N=$n: fps, CPU ms/frame, main ms/frame = $r" >&2
-    if holds "${r%% *}"; then low=$n; else high=$n; fi
-  done
-  echo "$low"
-}
-
-if [ -n "${QZ_BENCH_COUNTS:-}" ]; then
-  printf '%-8s %8s %8s %18s %19s\n' program N fps "CPU ms/frame" "main ms/frame"
-  for p in $programs; do
-    for n in $QZ_BENCH_COUNTS; do
-      read -r fps cpu main <<<"$(measure "$p" "$n")"
-      printf '%-8s %8s %8s %18s %19s\n' "$p" "$n" "$fps" "$cpu" "$main"
+# The searches for the largest rectangle count (to about 3 %) whose run holds 60 fps, run in lock
+# step: one run of each program in turn, so that both see the same load on a shared machine.
+declare -A low high next idle at
+search() {
+  local p n r open
+  for p in $programs; do low[$p]=0; high[$p]=0; next[$p]=1000; done
+  open=1
+  while [ "$open" -eq 1 ]; do
+    open=0
+    for p in $programs; do
+      n=${next[$p]}
+      [ "$n" -gt 0 ] || continue
+      open=1
+      r=$(measure "$p" "$n")
+      echo "  $p N=$n: fps, CPU ms/frame, main ms/frame = $r" >&2
+      if holds "${r%% *}"; then low[$p]=$n; else high[$p]=$n; fi
+      if [ "${high[$p]}" -eq 0 ]; then
+        next[$p]=$((n * 2))
+        [ "$n" -le 1024000 ] || next[$p]=0
+      elif [ $((high[$p] - low[$p])) -le $((high[$p] / 32 + 1)) ]; then
+        next[$p]=0
+      else
+        next[$p]=$(((low[$p] + high[$p]) / 2))
+      fi
     done
   done
-  exit 0
-fi
+}
 
+for p in $programs; do
+  idle[$p]=$(measure "$p" 0)
+  echo "  $p N=0: fps, CPU ms/frame, main ms/frame = ${idle[$p]}" >&2
+done
+search
+for p in $programs; do
+  at[$p]=$(measure "$p" "${low[$p]}")
+  echo "  $p N=${low[$p]}: fps, CPU ms/frame, main ms/frame = ${at[$p]}" >&2
+done
 rows=()
 for p in $programs; do
-  idle=$(measure "$p" 0)
-  echo "  $p N=0: fps, CPU ms/frame, main ms/frame = $idle" >&2
-  n=$(largest "$p")
-  at=$(measure "$p" "$n")
-  echo "  $p N=$n: fps, CPU ms/frame, main ms/frame = $at" >&2
-  per=$(echo "$idle $at" | awk -v n="$n" '{ if (n > 0) printf "%.3f", ($6 - $3) * 1000 / n; else print "-" }')
-  cpu0=$(echo "$idle" | awk '{ printf "%.2f", $2 }')
-  rows+=("$(printf '%-8s %12s %18s %22s' "$p" "$n" "$cpu0" "$per")")
+  per=$(echo "${idle[$p]} ${at[$p]}" | awk -v n="${low[$p]}" '{ if (n > 0) printf "%.3f", ($6 - $3) * 1000 / n; else print "-" }')
+  cpu0=$(echo "${idle[$p]}" | awk '{ printf "%.2f", $2 }')
+  rows+=("$(printf '%-8s %12s %18s %22s' "$p" "${low[$p]}" "$cpu0" "$per")")
 done
 printf '\n%-8s %12s %18s %22s\n' program "N at 60 fps" "CPU ms/frame N=0" "main us/rectangle"
 printf '%s\n' "${rows[@]}"
