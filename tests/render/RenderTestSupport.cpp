@@ -12,6 +12,7 @@
 #include "EngineFolder.h"
 #include "QzMemoryManager.h"
 #include "mox/GLContext.h"
+#include "ImageWriter.h"
 #include "graphics/IQzTexture.h"
 #include "graphics/QzFrameBuffer.h"
 #include "mox/Logger.h"
