@@ -137,6 +137,17 @@ search() {
   done
 }
 
+if [ -n "${QZ_BENCH_COUNTS:-}" ]; then
+  printf '%-8s %8s %8s %18s %19s\n' program N fps "CPU ms/frame" "main ms/frame"
+  for n in $QZ_BENCH_COUNTS; do
+    for p in $programs; do
+      read -r fps cpu main <<<"$(measure "$p" "$n")"
+      printf '%-8s %8s %8s %18s %19s\n' "$p" "$n" "$fps" "$cpu" "$main"
+    done
+  done
+  exit 0
+fi
+
 for p in $programs; do
   idle[$p]=$(measure "$p" 0)
   echo "  $p N=0: fps, CPU ms/frame, main ms/frame = ${idle[$p]}" >&2
