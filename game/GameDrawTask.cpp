@@ -350,10 +350,14 @@ void CGameDrawTask::DrawComposite(QZW::IQzGraphics* r, void* user) {
 }
 
 void CGameDrawTask::Composite(QZW::IQzGraphics* r) {
-    r->Flush();
     QZW::IQzFrameBuffer* scene = r->GetFrameBuffer(QZW::kFrameBufferScene);
     QZW::IQzFrameBuffer* water = r->GetFrameBuffer(QZW::kFrameBufferWater);
     if (scene == nullptr || water == nullptr || !m_pCompositeSource) return;
+    // A distortion input still cleared to no red and no green moves no sample: the pass would
+    // write the picture over itself, so only its states are set.
+    QZW::Color cleared;
+    const bool distorts = !water->GetClearedColor(cleared) || cleared.r != 0 || cleared.g != 0;
+    if (distorts) r->Flush();
     r->DisableAlphaBlend();
     r->DisableDepthTest();
     r->DisableDepthMask();
@@ -361,11 +365,7 @@ void CGameDrawTask::Composite(QZW::IQzGraphics* r) {
     QZW::IQzTexture* t0 = scene->GetTexture();
     const float w = static_cast<float>(t0->GetWidth());
     const float h = static_cast<float>(t0->GetHeight());
-    m_pCompositeSource->Bind();
-    r->SetShader(QZW::kShaderBasicSprite);
-    r->SetTexture(t0, 0);
-    r->SetTexOffset(0.0f, 0.0f);
-    DrawScreenRect(r);
+    if (distorts) m_pCompositeSource->CopyColorFrom(scene);
     scene->Bind();
     r->SetShader(QZW::kShaderYuragi);
     r->SetTexture(m_pCompositeSource->GetTexture(), 0);
@@ -373,7 +373,7 @@ void CGameDrawTask::Composite(QZW::IQzGraphics* r) {
     r->SetYuragiParam(0.0f, 0.0f, 1.0f);
     r->SetTexOffset(0.0f, 0.0f);
     r->SetTexSize(w, h);
-    DrawScreenRect(r);
+    if (distorts) DrawScreenRect(r);
 }
 
 }  // namespace Sample

@@ -8,11 +8,14 @@ QZ_PACKAGES="build-essential cmake pkg-config git
   fonts-dejavu-core fonts-vlgothic
   libgloox-dev libenet-dev libopus-dev prosody ssl-cert openssl
   xvfb xauth ffmpeg lua5.4 liblua5.4-dev time"
+# Only the renderer benchmark (bench/run_render.sh) needs these.
+QZ_BENCH_PACKAGES="love"
 
-# qz_install_packages: installs what is missing (as root), or prints the apt-get line and fails.
+# qz_install_packages [LIST]: installs what is missing of LIST (default QZ_PACKAGES) as root, or
+# prints the apt-get line and fails.
 qz_install_packages() {
   local missing=()
-  for p in $QZ_PACKAGES; do
+  for p in ${1:-$QZ_PACKAGES}; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
   done
   [ ${#missing[@]} -eq 0 ] && return 0
@@ -25,10 +28,11 @@ qz_install_packages() {
   apt-get update -q && DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}"
 }
 
-# qz_start_xvfb: starts a private X server for this run and exports DISPLAY; stopped on exit.
+# qz_start_xvfb [WxHxD]: starts a private X server for this run (screen 1920x1080x24 unless given)
+# and exports DISPLAY; stopped on exit.
 qz_start_xvfb() {
   local fifo; fifo=$(mktemp -u); mkfifo "$fifo"
-  Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp -noreset 3>"$fifo" >/dev/null 2>&1 &
+  Xvfb -displayfd 3 -screen 0 "${1:-1920x1080x24}" -nolisten tcp -noreset 3>"$fifo" >/dev/null 2>&1 &
   QZ_XVFB_PID=$!
   local num; read -r num <"$fifo"; rm -f "$fifo"
   export DISPLAY=":$num"

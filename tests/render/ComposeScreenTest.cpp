@@ -16,12 +16,7 @@ class ComposeScreen : public rendertest::RendererSuite {
 protected:
     void SetUp() override {
         ASSERT_TRUE(G().IsStarted());
-        Host().Resize(1280, 720);
-        G().SetDisplayBaseScale(1, 1);
-        G().SetDisplayScale(1, 1);
-        G().SetDisplayOfs(0, 0);
-        for (int id = 0; id < 12; ++id) G().SetFrameBufferColor(id, 255, 255, 255, 255);
-        G().DisableYuragi();
+        ResetComposition();
     }
     // Frame buffer 0: top half red, bottom half blue (in the y-down virtual screen).
     static void DrawScene() {

@@ -5,11 +5,15 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <memory>
+#include <random>
 #include <sstream>
 
 #include "EngineFolder.h"
 #include "QzMemoryManager.h"
 #include "mox/GLContext.h"
+#include "ImageWriter.h"
+#include "graphics/IQzTexture.h"
 #include "graphics/QzFrameBuffer.h"
 #include "mox/Logger.h"
 
@@ -87,6 +91,58 @@ Rgba ReadFrameBufferPixel(QZW::Win::CQzGraphicsGL2& g, int id, int x, int y) {
     glBindFramebufferEXT(GL_FRAMEBUFFER_EXT,
                          static_cast<QZW::Win::CQzFrameBuffer*>(g.GetFrameBuffer(id))->GetId());
     return ReadPixel(x, y);
+}
+
+void RendererSuite::ResetComposition() {
+    s_host->Resize(1280, 720);
+    QZW::Win::CQzGraphicsGL2& g = G();
+    g.SetDisplayBaseScale(1, 1);
+    g.SetDisplayScale(1, 1);
+    g.SetDisplayOfs(0, 0);
+    for (int id = 0; id < QZW::kFrameBufferCount; ++id) g.SetFrameBufferColor(id, 255, 255, 255, 255);
+    g.DisableYuragi();
+}
+
+namespace {
+
+std::vector<unsigned char> ReadImage(int width, int height) {
+    std::vector<unsigned char> pixels(std::size_t(width) * std::size_t(height) * 4);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    return pixels;
+}
+
+}  // namespace
+
+std::vector<unsigned char> ReadFrameBufferImage(QZW::Win::CQzGraphicsGL2& g, int id, int width, int height) {
+    glBindFramebufferEXT(GL_FRAMEBUFFER_EXT,
+                         static_cast<QZW::Win::CQzFrameBuffer*>(g.GetFrameBuffer(id))->GetId());
+    return ReadImage(width, height);
+}
+
+std::vector<unsigned char> ReadWindowImage(int width, int height) {
+    glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
+    glReadBuffer(GL_BACK);
+    return ReadImage(width, height);
+}
+
+void DrawNoise(QZW::Win::CQzGraphicsGL2& g, int width, int height, unsigned seed) {
+    std::mt19937 random(seed);
+    imagegen::Bytes pixels(std::size_t(width) * std::size_t(height) * 4);
+    for (std::size_t i = 0; i < pixels.size(); ++i) pixels[i] = (i % 4 == 3) ? 255 : std::uint8_t(random());
+    const imagegen::Bytes file = imagegen::MakeTga(2, width, height, 32, 0x20, pixels);
+    std::unique_ptr<QZW::IQzTexture> noise(g.LoadTextureFromMemory("noise.tga", file.data(), file.size()));
+    noise->SetFilter(0, 0);
+    g.SetFrameBuffer(0);
+    g.SetViewport(0, 0, width, height, 0.1f, 1000.0f);
+    g.SetOrtho();
+    g.DisableDepthTest();
+    g.DisableAlphaBlend();
+    g.SetShader(1);
+    g.SetTexOffset(0, 0);
+    g.SetTexture(noise.get(), 0);
+    g.DrawRect(0, 0, float(width), float(height), 255, 255, 255, 255, 0);
+    glFinish();
 }
 
 Rgba ReadWindowPixel(int x, int y) {

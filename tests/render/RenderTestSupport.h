@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "../support/FakeGameManager.h"
 #include "graphics/QzGraphicsGL2.h"
@@ -55,6 +56,9 @@ protected:
     }
     static QZW::Win::CQzGraphicsGL2& G() { return s_host->Graphics(); }
     static RendererHost& Host() { return *s_host; }
+    // A 1280 x 720 window and the composition's defaults: base scale, scale and offset, white
+    // tints, no water pass.
+    static void ResetComposition();
 
 private:
     static RendererHost* s_host;
@@ -66,6 +70,13 @@ Rgba ReadPixel(int x, int y);
 Rgba ReadFrameBufferPixel(QZW::Win::CQzGraphicsGL2& g, int id, int x, int y);
 // The pixel of the window's back buffer at GL coordinates.
 Rgba ReadWindowPixel(int x, int y);
+// Every pixel of a width x height area from GL (0, 0) up, RGBA rows from the bottom: of frame buffer
+// id (left bound), or of the window's back buffer (alpha reads 255 there).
+std::vector<unsigned char> ReadFrameBufferImage(QZW::Win::CQzGraphicsGL2& g, int id, int width, int height);
+std::vector<unsigned char> ReadWindowImage(int width, int height);
+// A width x height picture of random opaque colours drawn over the whole of frame buffer 0 (left
+// bound), through a texture with nearest filtering.
+void DrawNoise(QZW::Win::CQzGraphicsGL2& g, int width, int height, unsigned seed);
 // Each channel within tolerance.
 testing::AssertionResult Near(const Rgba& actual, const Rgba& expected, int tolerance = 2);
 

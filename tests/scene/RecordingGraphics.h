@@ -67,6 +67,11 @@ public:
     void AttachRenderBuffer(QZW::IQzRenderBuffer*, int) override {}
     void AttachTexture(QZW::IQzTexture*, int) override {}
     bool CheckStatus() override { return true; }
+    // Never known to be cleared: every pass that depends on it runs.
+    bool GetClearedColor(QZW::Color&) const override { return false; }
+    void CopyColorFrom(QZW::IQzFrameBuffer* source) override {
+        m_log.push_back("CopyColorFrom(" + source->GetTexture()->GetName() + ")");
+    }
 
 private:
     std::vector<std::string>& m_log;

@@ -213,6 +213,27 @@ TEST_F(SceneGL, CompositeKeepsThePictureWhenNothingDistortsIt) {
     EndFrame();
 }
 
+// With a distortion input of black, cleared so or drawn so, the composite pass leaves every pixel
+// of the picture as it was.
+TEST_F(SceneGL, CompositeWithoutDistortionKeepsEveryPixel) {
+    Sample::CGameDrawTask game(&manager, nullptr);
+    for (const bool drawnBlack : {false, true}) {
+        SCOPED_TRACE(drawnBlack ? "distortion drawn black" : "distortion cleared");
+        RenderFrame(screen);
+        rendertest::DrawNoise(G(), 1280, 720, drawnBlack ? 7u : 8u);
+        if (drawnBlack) {
+            G().SetFrameBuffer(QZW::kFrameBufferWater);
+            G().SetShader(QZW::kShaderColPrim);
+            G().DrawRect(0, 0, 1280, 720, 0, 0, 0, 255, 0);
+            G().SetFrameBuffer(QZW::kFrameBufferScene);
+        }
+        const std::vector<unsigned char> before = rendertest::ReadFrameBufferImage(G(), 0, 1280, 720);
+        Sample::CGameDrawTask::DrawComposite(&G(), &game);
+        EXPECT_TRUE(before == rendertest::ReadFrameBufferImage(G(), 0, 1280, 720));
+        EndFrame();
+    }
+}
+
 // A triangle of one colour around its centroid, upright in its z plane.
 void AppendTriangle(Sample::CGameDrawTask& game, const Vector3& centre, float size, const Rgba& colour,
                     QZW::CQzMaterial* material = nullptr) {

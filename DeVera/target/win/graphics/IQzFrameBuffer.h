@@ -2,6 +2,8 @@
 // buffers.
 #pragma once
 
+#include "Color.h"
+
 namespace QZW {
 
 class IQzTexture;
@@ -28,6 +30,11 @@ public:
     virtual void AttachTexture(IQzTexture* texture, int kind) = 0;
     // True when complete; otherwise traces the status and returns false.
     virtual bool CheckStatus() = 0;
+    // True when nothing was drawn into the colour since its last clear through the renderer;
+    // color then gets that clear's colour.
+    virtual bool GetClearedColor(Color& color) const = 0;
+    // This buffer's colour := source's (scaled when the sizes differ); this buffer stays bound.
+    virtual void CopyColorFrom(IQzFrameBuffer* source) = 0;
 };
 
 }  // namespace QZW

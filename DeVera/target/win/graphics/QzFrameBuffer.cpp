@@ -13,6 +13,12 @@ const GLenum kAttachPoints[IQzFrameBuffer::kAttachKindCount] = {
 
 bool ValidKind(int kind) { return kind >= 0 && kind < IQzFrameBuffer::kAttachKindCount; }
 
+// The depth render buffer of the clear bookkeeping (null for none or one made elsewhere).
+CQzRenderBuffer* OwnDepth(IQzRenderBuffer* depth) { return dynamic_cast<CQzRenderBuffer*>(depth); }
+const CQzRenderBuffer* OwnDepth(const IQzRenderBuffer* depth) {
+    return dynamic_cast<const CQzRenderBuffer*>(depth);
+}
+
 }  // namespace
 
 CQzFrameBuffer::~CQzFrameBuffer() {
@@ -58,8 +64,59 @@ void CQzFrameBuffer::AttachRenderBuffer(IQzRenderBuffer* buffer, int kind) {
     if (field != nullptr && field != buffer && !m_borrowed[kind]) delete field;
     field = buffer;
     m_borrowed[kind] = false;
+    m_colorCleared = m_colorCleared && kind != kAttachColor;
+    if (kind == kAttachDepth) {
+        if (CQzRenderBuffer* depth = OwnDepth(buffer)) depth->SetHoldsClearValue(false);
+    }
     glFramebufferRenderbufferEXT(GL_FRAMEBUFFER_EXT, kAttachPoints[kind], GL_RENDERBUFFER_EXT,
                                  buffer->GetId());
+}
+
+bool CQzFrameBuffer::GetClearedColor(Color& color) const {
+    if (!m_colorCleared) return false;
+    color = Color::FromWord(m_clearColor);
+    return true;
+}
+
+void CQzFrameBuffer::CopyColorFrom(IQzFrameBuffer* source) {
+    auto* from = dynamic_cast<CQzFrameBuffer*>(source);
+    if (from == nullptr || from == this) return;
+    BlitColor(from->m_id, from->m_width, from->m_height, m_id, 0, 0, m_width, m_height);
+    Bind();
+    NoteDrawn(false);
+}
+
+void CQzFrameBuffer::BlitColor(GLuint from, int fromWidth, int fromHeight, GLuint to, int x, int y, int w,
+                               int h) {
+    glBindFramebufferEXT(GL_READ_FRAMEBUFFER_EXT, from);
+    glBindFramebufferEXT(GL_DRAW_FRAMEBUFFER_EXT, to);
+    glBlitFramebufferEXT(0, 0, fromWidth, fromHeight, x, y, x + w, y + h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, to);
+}
+
+bool CQzFrameBuffer::DepthHoldsClearValue() const {
+    if (m_depthTexture != nullptr) return false;
+    if (m_depth == nullptr) return true;
+    const CQzRenderBuffer* depth = OwnDepth(m_depth);
+    return depth != nullptr && depth->HoldsClearValue();
+}
+
+void CQzFrameBuffer::NoteCleared(bool color, std::uint32_t clearColor, bool depth) {
+    if (color) {
+        m_colorCleared = true;
+        m_clearColor = clearColor;
+    }
+    CQzRenderBuffer* buffer = OwnDepth(m_depth);
+    // A clear reaches only this buffer's area of a larger shared depth buffer.
+    if (depth && buffer != nullptr && m_width >= buffer->GetWidth() && m_height >= buffer->GetHeight()) {
+        buffer->SetHoldsClearValue(true);
+    }
+}
+
+void CQzFrameBuffer::NoteDrawn(bool depthWritten) {
+    m_colorCleared = false;
+    if (!depthWritten) return;
+    if (CQzRenderBuffer* buffer = OwnDepth(m_depth)) buffer->SetHoldsClearValue(false);
 }
 
 void CQzFrameBuffer::AttachBorrowedRenderBuffer(IQzRenderBuffer* buffer, int kind) {
@@ -78,6 +135,7 @@ void CQzFrameBuffer::AttachTexture(IQzTexture* texture, int kind) {
     IQzTexture*& field = kind == kAttachColor ? m_colorTexture : m_depthTexture;
     if (field != nullptr && field != texture) delete field;
     field = texture;
+    if (kind == kAttachColor) m_colorCleared = false;
     glFramebufferTexture2DEXT(GL_FRAMEBUFFER_EXT, kAttachPoints[kind], GL_TEXTURE_2D, texture->GetTextureId(),
                               0);
 }

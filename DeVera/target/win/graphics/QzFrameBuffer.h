@@ -4,6 +4,8 @@
 
 #include <GL/glew.h>
 
+#include <cstdint>
+
 #include "graphics/IQzFrameBuffer.h"
 
 namespace QZW::Win {
@@ -29,6 +31,18 @@ public:
     void AttachRenderBuffer(IQzRenderBuffer* buffer, int kind) override;
     void AttachTexture(IQzTexture* texture, int kind) override;
     bool CheckStatus() override;
+    bool GetClearedColor(Color& color) const override;
+    void CopyColorFrom(IQzFrameBuffer* source) override;
+
+    // The renderer's bookkeeping of what the buffer holds, so that it can leave out clears and
+    // passes that would change no pixel. Colours are packed r, g, b, a from the low byte up.
+    bool ColorHolds(std::uint32_t color) const { return m_colorCleared && m_clearColor == color; }
+    // True without depth; false for a depth texture (written outside this bookkeeping).
+    bool DepthHoldsClearValue() const;
+    // After a glClear of this buffer with the colour and/or the depth bit.
+    void NoteCleared(bool color, std::uint32_t clearColor, bool depth);
+    // After a draw into this buffer; depthWritten when depth test and depth writes were on.
+    void NoteDrawn(bool depthWritten);
 
     // As AttachRenderBuffer, but the buffer stays its owner's (a depth buffer shared between
     // frame buffers).
@@ -38,6 +52,10 @@ public:
     int GetHeight() const { return m_height; }
     GLuint GetId() const { return m_id; }
 
+    // The colour of the framebuffer from (size fromWidth x fromHeight) into the rectangle x, y, w, h
+    // (GL coordinates) of the framebuffer to (0: the window), scaled to the nearest pixel. Leaves
+    // to bound.
+    static void BlitColor(GLuint from, int fromWidth, int fromHeight, GLuint to, int x, int y, int w, int h);
     // The trace line for a framebuffer status other than complete.
     static const char* StatusMessage(GLenum status);
 
@@ -51,6 +69,8 @@ private:
     int m_width = 0;
     int m_height = 0;
     bool m_borrowed[kAttachKindCount] = {false, false, false};  // render buffers by kind
+    bool m_colorCleared = false;
+    std::uint32_t m_clearColor = 0;
 };
 
 }  // namespace QZW::Win

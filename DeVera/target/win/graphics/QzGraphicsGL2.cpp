@@ -258,6 +258,12 @@ void CQzGraphicsGL2::SetShader(int index) {
 void CQzGraphicsGL2::ClientSize(int* width, int* height) const { m_context.GetDrawableSize(width, height); }
 
 void CQzGraphicsGL2::ClearTarget(int id, int r, int g, int b, int a) {
+    // A buffer that still holds this clear is not even selected: the frame start selects frame
+    // buffer 0 after these clears anyway.
+    const CQzFrameBuffer* fb = m_frameBuffers[std::size_t(id)];
+    const std::uint32_t color =
+        Color(std::uint8_t(r), std::uint8_t(g), std::uint8_t(b), std::uint8_t(a)).ToWord();
+    if (fb->ColorHolds(color) && fb->DepthHoldsClearValue()) return;
     SetFrameBuffer(id);
     Clear(r, g, b, a);
 }
@@ -293,12 +299,22 @@ void CQzGraphicsGL2::ComposeScreen() {
     int w = 0;
     int h = 0;
     ClientSize(&w, &h);
+    // A resized window's buffers hold nothing known.
+    if (w != m_windowSize[0] || h != m_windowSize[1]) {
+        m_windowSize[0] = w;
+        m_windowSize[1] = h;
+        m_windowDepthCleared = false;
+    }
     const float sw = float(w) / kScreenW;
     const float sh = float(h) / kScreenH;
     const float s = sh > sw ? sw : sh;
-    glViewport(int((float(w) - kScreenW * s) * 0.5f), int((float(h) - kScreenH * s) * 0.5f),
-               int(kScreenW * s), int(kScreenH * s));
-    Clear(0, 0, 0, 0);
+    const GLint viewport[4] = {int((float(w) - kScreenW * s) * 0.5f), int((float(h) - kScreenH * s) * 0.5f),
+                               int(kScreenW * s), int(kScreenH * s)};
+    glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
+    // Untinted and unscaled, the picture is frame buffer 0 pixel for pixel: a copy, over the whole
+    // window when it has the virtual screen's size (nothing of the clear would stay).
+    const bool copy = viewport[2] == m_width && viewport[3] == m_height && IsPlainPicture();
+    if (!copy || w != m_width || h != m_height) Clear(0, 0, 0, 0);
 
     SetTexture(m_frameBuffers[kFrameBufferScene]->GetTexture(), 0);
     SetOrtho();
@@ -314,9 +330,16 @@ void CQzGraphicsGL2::ComposeScreen() {
     const float u = (kScreenW - bw) * 0.5f;
     const float v = (kScreenH - bh) * 0.5f;
     const Color tint = Color::FromWord(m_frameBufferColors[kFrameBufferScene]);
-    DrawRect(m_offset[0] * m_baseScale[0] + u, m_offset[1] * m_baseScale[1] + v,
-             m_scale[0] * kScreenW * m_baseScale[0], m_scale[1] * kScreenH * m_baseScale[1], tint.r, tint.g,
-             tint.b, tint.a, 0.0f);
+    if (copy) {
+        CQzFrameBuffer* scene = m_frameBuffers[kFrameBufferScene];
+        CQzFrameBuffer::BlitColor(scene->GetId(), scene->GetWidth(), scene->GetHeight(), 0, viewport[0],
+                                  viewport[1], viewport[2], viewport[3]);
+        m_windowColorCleared = false;
+    } else {
+        DrawRect(m_offset[0] * m_baseScale[0] + u, m_offset[1] * m_baseScale[1] + v,
+                 m_scale[0] * kScreenW * m_baseScale[0], m_scale[1] * kScreenH * m_baseScale[1], tint.r,
+                 tint.g, tint.b, tint.a, 0.0f);
+    }
 
     SetShader(kShaderColPrim);
     DrawBar(0.0f, 0.0f, u, kScreenH);
@@ -332,7 +355,15 @@ void CQzGraphicsGL2::ComposeScreen() {
     }
 }
 
+bool CQzGraphicsGL2::IsPlainPicture() const {
+    return m_frameBufferColors[kFrameBufferScene] == kOpaqueWhite && m_baseScale[0] == 1.0f &&
+           m_baseScale[1] == 1.0f && m_scale[0] == 1.0f && m_scale[1] == 1.0f && m_offset[0] == 0.0f &&
+           m_offset[1] == 0.0f;
+}
+
 void CQzGraphicsGL2::DrawBar(float x, float y, float w, float h) {
+    // A bar without width or height covers no pixel.
+    if (w == 0.0f || h == 0.0f) return;
     const float positions[12] = {x, y, 0, x + w, y, 0, x, y + h, 0, x + w, y + h, 0};
     const Color black[4] = {Color(0, 0, 0, 255), Color(0, 0, 0, 255), Color(0, 0, 0, 255),
                             Color(0, 0, 0, 255)};
@@ -340,9 +371,13 @@ void CQzGraphicsGL2::DrawBar(float x, float y, float w, float h) {
 }
 
 void CQzGraphicsGL2::DrawComposedRect(int frameBufferId, float x, float y, float w, float h) {
-    SetTexture(m_frameBuffers[std::size_t(frameBufferId)]->GetTexture(), 0);
+    CQzFrameBuffer* overlay = m_frameBuffers[std::size_t(frameBufferId)];
+    SetTexture(overlay->GetTexture(), 0);
     EnableAlphaBlend();
     DisableDepthTest();
+    // Still cleared to alpha 0, the overlay blends to the picture as it is.
+    Color cleared;
+    if (overlay->GetClearedColor(cleared) && cleared.a == 0) return;
     const Color tint = Color::FromWord(m_frameBufferColors[std::size_t(frameBufferId)]);
     DrawRect(x, y, w, h, tint.r, tint.g, tint.b, tint.a, 0.0f);
 }
@@ -368,20 +403,69 @@ void CQzGraphicsGL2::DrawWaterPass(float x, float y, float w, float h) {
     DrawRect(x, y, w, h, 255, 255, 255, 255, 0.0f);
 }
 
+CQzFrameBuffer* CQzGraphicsGL2::BoundTableFrameBuffer(bool* window) const {
+    GLint id = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING_EXT, &id);
+    *window = id == 0;
+    for (CQzFrameBuffer* fb : m_frameBuffers) {
+        if (fb != nullptr && GLint(fb->GetId()) == id) return fb;
+    }
+    return nullptr;
+}
+
+void CQzGraphicsGL2::NoteDrawn() {
+    bool window = false;
+    const bool depthWritten = m_depthTest && m_depthWrites;
+    if (CQzFrameBuffer* fb = BoundTableFrameBuffer(&window)) {
+        fb->NoteDrawn(depthWritten);
+    } else if (window) {
+        m_windowColorCleared = false;
+        m_windowDepthCleared = m_windowDepthCleared && !depthWritten;
+    }
+}
+
+// A target still holding this clear's colour, or depth that no draw wrote since its clear, is
+// not cleared again. Targets outside the table and the window are always cleared.
 void CQzGraphicsGL2::Clear(int r, int g, int b, int a) {
+    const std::uint32_t color =
+        Color(std::uint8_t(r), std::uint8_t(g), std::uint8_t(b), std::uint8_t(a)).ToWord();
+    bool window = false;
+    CQzFrameBuffer* fb = BoundTableFrameBuffer(&window);
+    bool colorHolds = false;
+    bool depthHolds = false;
+    if (fb != nullptr) {
+        colorHolds = fb->ColorHolds(color);
+        depthHolds = fb->DepthHoldsClearValue();
+    } else if (window) {
+        colorHolds = m_windowColorCleared && m_windowClearColor == color;
+        depthHolds = m_windowDepthCleared;
+    }
+    const GLbitfield bits = (colorHolds ? 0 : GL_COLOR_BUFFER_BIT) | (depthHolds ? 0 : GL_DEPTH_BUFFER_BIT);
+    if (bits == 0) return;
     glClearColor(float(r & 255) / 255.0f, float(g & 255) / 255.0f, float(b & 255) / 255.0f,
                  float(a & 255) / 255.0f);
     // Depth is cleared even when the last state turned depth writes off.
     if (!m_depthWrites) glDepthMask(GL_TRUE);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glClear(bits);
     if (!m_depthWrites) glDepthMask(GL_FALSE);
+    if (fb != nullptr) {
+        fb->NoteCleared(true, color, (bits & GL_DEPTH_BUFFER_BIT) != 0);
+    } else if (window) {
+        m_windowColorCleared = true;
+        m_windowClearColor = color;
+        m_windowDepthCleared = true;
+    }
 }
 
 void CQzGraphicsGL2::ClearToDefaultColor() {
     Clear(m_clearColor[0], m_clearColor[1], m_clearColor[2], m_clearColor[3]);
 }
 
-void CQzGraphicsGL2::Present() { m_context.Swap(); }
+void CQzGraphicsGL2::Present() {
+    m_context.Swap();
+    // The back buffer's colour is undefined after a swap.
+    m_windowColorCleared = false;
+}
 
 void CQzGraphicsGL2::Flush() { glFlush(); }
 
@@ -413,8 +497,14 @@ void CQzGraphicsGL2::SetViewport(int x, int y, int w, int h, float, float) {
     glViewport(x, m_height - top - h, w, h);
 }
 
-void CQzGraphicsGL2::EnableDepthTest() { glEnable(GL_DEPTH_TEST); }
-void CQzGraphicsGL2::DisableDepthTest() { glDisable(GL_DEPTH_TEST); }
+void CQzGraphicsGL2::EnableDepthTest() {
+    glEnable(GL_DEPTH_TEST);
+    m_depthTest = true;
+}
+void CQzGraphicsGL2::DisableDepthTest() {
+    glDisable(GL_DEPTH_TEST);
+    m_depthTest = false;
+}
 void CQzGraphicsGL2::EnableDepthMask() {
     glDepthMask(GL_TRUE);
     m_depthWrites = true;
@@ -560,6 +650,7 @@ void CQzGraphicsGL2::BindClientArrays(const float* positions, const Color* color
     PointOrDisable(kAttribBoneIndex, boneIndices);
     PointOrDisable(kAttribWeight, weights);
     SetSwitches(colors != nullptr, texcoords != nullptr);
+    NoteDrawn();
 }
 
 void CQzGraphicsGL2::BindBuffer(IQzVertexBuffer* vb) {
@@ -570,6 +661,7 @@ void CQzGraphicsGL2::BindBuffer(IQzVertexBuffer* vb) {
     DisableAttribute(kAttribBoneIndex);
     DisableAttribute(kAttribWeight);
     SetSwitches(vb->HasColor(), vb->HasTexcoord());
+    NoteDrawn();
 }
 
 void CQzGraphicsGL2::DrawArrays(int type, int count, const float* positions, const Color* colors,

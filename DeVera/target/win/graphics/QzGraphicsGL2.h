@@ -157,7 +157,13 @@ private:
     void BindBuffer(IQzVertexBuffer* vb);
     void DrawComposedRect(int frameBufferId, float x, float y, float w, float h);
     void DrawBar(float x, float y, float w, float h);
+    // Base scale, display scale and offset leave the picture as it is, and its tint is opaque white.
+    bool IsPlainPicture() const;
     void DrawWaterPass(float x, float y, float w, float h);
+    // The frame buffer of the table that is the GL's draw target (null for the window or another).
+    CQzFrameBuffer* BoundTableFrameBuffer(bool* window) const;
+    // The bookkeeping of the clears: a draw into the bound target.
+    void NoteDrawn();
 
     IQzGameManager* m_pOwner = nullptr;
     QzWindowHandle m_window = nullptr;
@@ -171,6 +177,12 @@ private:
     std::vector<std::uint32_t> m_frameBufferColors;
     std::uint8_t m_clearColor[4] = {0, 0, 0, 255};
     bool m_depthWrites = true;  // the GL depth write mask, which changes only through this class
+    bool m_depthTest = false;   // GL_DEPTH_TEST, likewise
+    // What the window's back buffer holds since its last clear (nothing known after a swap).
+    bool m_windowColorCleared = false;
+    std::uint32_t m_windowClearColor = 0;
+    bool m_windowDepthCleared = false;
+    int m_windowSize[2] = {0, 0};  // the drawable's size at the last composition
     IQzShaderProgramObj* m_pCurrentProgram = nullptr;
     IQzShaderProgramObj* m_pDefaultProgram = nullptr;
     CQzStack<Matrix> m_matrixStack;

@@ -29,10 +29,15 @@ public:
     void Unbind() override;
     unsigned int GetId() override { return m_id; }
 
+    // Whether every value still is the one its last whole clear wrote (nothing written since).
+    bool HoldsClearValue() const { return m_holdsClearValue; }
+    void SetHoldsClearValue(bool holds) { m_holdsClearValue = holds; }
+
 private:
     GLuint m_id = 0;
     int m_width = 0;
     int m_height = 0;
+    bool m_holdsClearValue = false;
 };
 
 }  // namespace QZW::Win
