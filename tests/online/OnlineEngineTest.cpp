@@ -2,6 +2,7 @@
 // with its message; the password is in no log file and no output of any run.
 #include "../engine/EngineProcess.h"
 #include "OnlineTestSupport.h"
+#include "AliceServerSuite.h"
 #include "ProsodyServer.h"
 
 #include <gtest/gtest.h>
@@ -12,27 +13,8 @@ namespace {
 
 constexpr char kPassword[] = "Engine-Pa55-alice";
 
-class OnlineEngineTest : public ::testing::Test {
+class OnlineEngineTest : public onlinetest::AliceServerSuite<kPassword> {
 protected:
-    static void SetUpTestSuite() {
-        s_server = new testsupport::ProsodyServer();
-        s_server->AddUser("alice", kPassword);
-    }
-    static void TearDownTestSuite() {
-        delete s_server;
-        s_server = nullptr;
-    }
-
-    onlinetest::AccountFields Alice() const {
-        onlinetest::AccountFields fields;
-        fields.port = s_server->Port();
-        fields.account = "alice@localhost";
-        fields.password = kPassword;
-        fields.udpPort = testsupport::FreePort(SOCK_DGRAM);
-        fields.caFile = s_server->CaFile();
-        return fields;
-    }
-
     // Runs the engine in folder with the account (in the folder's own configuration home).
     static int Run(const EngineFolder& folder, const onlinetest::AccountFields& fields, mode_t mode,
                    std::string& output, const std::string& shutdownAfter = "") {
@@ -60,11 +42,7 @@ protected:
         }
         return text;
     }
-
-    static testsupport::ProsodyServer* s_server;
 };
-
-testsupport::ProsodyServer* OnlineEngineTest::s_server = nullptr;
 
 TEST_F(OnlineEngineTest, WithAGoodAccountTheEngineLogsOnAndRuns) {
     EngineFolder folder;

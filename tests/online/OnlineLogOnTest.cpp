@@ -2,6 +2,7 @@
 // making, a refused password, a server that is not there and a certificate nobody vouches for. The
 // password reaches neither the run log nor the debug output.
 #include "OnlineTestSupport.h"
+#include "AliceServerSuite.h"
 #include "ProsodyServer.h"
 #include "mox/SteamFacade.h"
 #include "online/OnlineIds.h"
@@ -12,36 +13,15 @@ namespace {
 
 constexpr char kPassword[] = "Pa55-word-alice";
 
-class OnlineLogOnTest : public ::testing::Test {
+class OnlineLogOnTest : public onlinetest::AliceServerSuite<kPassword> {
 protected:
-    static void SetUpTestSuite() {
-        s_server = new testsupport::ProsodyServer();
-        s_server->AddUser("alice", kPassword);
-    }
-    static void TearDownTestSuite() {
-        delete s_server;
-        s_server = nullptr;
-    }
-
-    onlinetest::AccountFields Alice() const {
-        onlinetest::AccountFields fields;
-        fields.port = s_server->Port();
-        fields.account = "alice@localhost";
-        fields.password = kPassword;
-        fields.udpPort = testsupport::FreePort(SOCK_DGRAM);
-        fields.caFile = s_server->CaFile();
-        return fields;
-    }
     std::string Write(const onlinetest::AccountFields& fields) {
         return onlinetest::WriteAccount(m_scratch, "online.conf", onlinetest::AccountText(fields));
     }
 
-    static testsupport::ProsodyServer* s_server;
     onlinetest::RunLog m_log;
     testsupport::ScratchDir m_scratch;
 };
-
-testsupport::ProsodyServer* OnlineLogOnTest::s_server = nullptr;
 
 TEST_F(OnlineLogOnTest, TheAccountLogsOnAndIsConnectedUntilShutdown) {
     mox::SteamFacade facade(Write(Alice()));
