@@ -15,4 +15,9 @@ include(${QZ_ROOT}/cmake/Warnings.cmake)
 
 add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined
                     -fno-omit-frame-pointer -Wno-unknown-warning-option)
+# A project whose target links only stubs of some classes sets QZ_FUZZ_NO_VPTR before including this
+# file: their type information is missing, so UBSan's vptr check cannot run.
+if(QZ_FUZZ_NO_VPTR)
+  add_compile_options(-fno-sanitize=vptr)
+endif()
 add_link_options(-fsanitize=address,undefined)
