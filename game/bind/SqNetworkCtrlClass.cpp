@@ -18,8 +18,10 @@ bool Status(Handle& h) {
     return h.ctrl->HasStatus(Bits);
 }
 
+bool IsSide(int side) { return side >= 0 && side < SGameNetBattle::kSideCount; }
+
 bool CheckCharaDecision(Handle& h, int side) {
-    if (side < 0 || side >= SGameNetBattle::kSideCount) return false;
+    if (!IsSide(side)) return false;
     return (h.ctrl->Database().Battle.BattlerInfo[side].Flags & SGameBattlerInfo::kFixed) != 0;
 }
 
@@ -44,7 +46,7 @@ void RegisterNetworkCtrlClass(HSQUIRRELVM vm, Sqrat::RootTable& root) {
     Sqrat::Class<Handle> ctrl(vm, "SQ_NetworkCtrl");
     ctrl.Func("ManagementNetwork", [](Handle& h) { h.ctrl->ManagementNetwork(); })
         .Func("SendBattlerInfo",
-              [](Handle& h, int side) { return h.ctrl->SendBattlerInfo(std::uint8_t(side)); })
+              [](Handle& h, int side) { return IsSide(side) && h.ctrl->SendBattlerInfo(std::uint8_t(side)); })
         .Func("SendEasyMessage",
               [](Handle& h, int index) { return h.ctrl->SendEasyMessage(std::uint8_t(index)); })
         .Func("SendBattleOk", [](Handle& h, bool cancel) { return h.ctrl->SendBattleOk(cancel); })
@@ -52,7 +54,8 @@ void RegisterNetworkCtrlClass(HSQUIRRELVM vm, Sqrat::RootTable& root) {
         .Func("SendForceStart", [](Handle& h) { return h.ctrl->SendForceStart(); })
         .Func("SendDecisionCharctar",
               [](Handle& h, int side, int index) {
-                  return h.ctrl->SendDecisionCharctar(std::uint8_t(side), std::uint8_t(index));
+                  return IsSide(side) &&
+                         h.ctrl->SendDecisionCharctar(std::uint8_t(side), std::uint8_t(index));
               })
         .Func("CheckCharaDecision", &CheckCharaDecision)
         .Func("SendGotoCharaSelect", [](Handle& h) { return h.ctrl->SendGotoCharaSelect(); })

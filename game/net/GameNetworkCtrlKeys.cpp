@@ -20,9 +20,15 @@ void WriteU16(std::uint8_t* at, std::uint16_t value) {
     at[1] = static_cast<std::uint8_t>(value >> 8);
 }
 
-// The newest node of ring with frame, or null; the walk stops at the first older frame.
+// The newest node of ring with frame, or null. Frames descend from the head one node at least per
+// frame, so frame lies at most (head frame - frame) nodes deep: the walk ends there, and at the first
+// older frame.
 const SGameKeyNode* FindFrame(const SGameKeyRing& ring, std::uint16_t frame) {
-    for (const SGameKeyNode* node = ring.Head; node != nullptr; node = node->Next) {
+    const int depth = FrameDiff(ring.Head->Frame, frame);
+    if (depth < 0) return nullptr;
+    int visited = 0;
+    for (const SGameKeyNode* node = ring.Head; node != nullptr && visited <= depth;
+         node = node->Next, ++visited) {
         if (node->Frame == frame) return node;
         if (FrameDiff(node->Frame, frame) < 0) return nullptr;
     }

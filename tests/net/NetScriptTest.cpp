@@ -158,7 +158,9 @@ TEST_F(NetScript, NetworkCtrlReadsTheFramesStatusBits) {
                {"SQ_NetworkCtrl().CheckHostLost()", "false"},
                {"SQ_NetworkCtrl().IsExistSession()", "false"},
                {"SQ_NetworkCtrl().CheckCharaDecision(4)", "false"},
-               {"SQ_NetworkCtrl().IsVoiceChatSpeaking(-1)", "false"}});
+               {"SQ_NetworkCtrl().IsVoiceChatSpeaking(-1)", "false"},
+               {"SQ_NetworkCtrl().SendBattlerInfo(256)", "false"},
+               {"SQ_NetworkCtrl().SendDecisionCharctar(-255, 1)", "false"}});
     // Every instance acts on the one controller.
     m_vm.Run("local a = SQ_NetworkCtrl(); local b = SQ_NetworkCtrl(); a.SetLoadedStageSignal();");
     EXPECT_EQ(ctrl.LoadedStageSignal, 1);
