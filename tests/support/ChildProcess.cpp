@@ -23,13 +23,18 @@ constexpr auto kPoll = std::chrono::milliseconds(20);
 
 // The test's environment with the changes; LSAN_OPTIONS names the tests' suppressions unless set,
 // ASAN_OPTIONS starts with the tests' defaults (later options win, so the child's own settings hold).
+// The tests' leak options: the list of third-party leaks at path.
+std::string DefaultLeakOptions(const std::string& path) {
+    return "suppressions=" + path + ":print_suppressions=0";
+}
+
 std::vector<std::string> ChildEnvironment(const std::map<std::string, std::string>& changes) {
     std::map<std::string, std::string> merged;
     for (char** entry = environ; *entry != nullptr; ++entry) {
         const char* equals = std::strchr(*entry, '=');
         if (equals != nullptr) merged[std::string(*entry, std::size_t(equals - *entry))] = equals + 1;
     }
-    merged.emplace("LSAN_OPTIONS", "suppressions=" QZ_LSAN_SUPPRESSIONS_FILE ":print_suppressions=0");
+    merged.emplace("LSAN_OPTIONS", DefaultLeakOptions(QZ_LSAN_SUPPRESSIONS_FILE));
     for (const auto& [name, value] : changes) {
         if (value.empty()) {
             merged.erase(name);
@@ -116,6 +121,20 @@ ChildProcess::ChildProcess(const std::vector<std::string>& argv, const ProcessOp
     // Everything the child needs is made here: between fork and exec it only makes system calls.
     std::vector<std::string> args = argv;
     std::vector<std::string> env = ChildEnvironment(options.environment);
+    // A child with mounts may no longer reach paths below a folder they cover (a checkout below a
+    // covered /tmp): it runs its program, and reads the leak list, through descriptors opened here.
+    int programFd = -1;
+    int suppressionsFd = -1;
+    if (!options.mounts.empty()) {
+        programFd = open(args[0].c_str(), O_RDONLY | O_CLOEXEC);
+        suppressionsFd = open(QZ_LSAN_SUPPRESSIONS_FILE, O_RDONLY);  // left open across the exec
+        const std::string byPath = "LSAN_OPTIONS=" + DefaultLeakOptions(QZ_LSAN_SUPPRESSIONS_FILE);
+        for (std::string& entry : env) {
+            if (entry == byPath && suppressionsFd >= 0)
+                entry =
+                    "LSAN_OPTIONS=" + DefaultLeakOptions("/proc/self/fd/" + std::to_string(suppressionsFd));
+        }
+    }
     std::vector<char*> argp = Pointers(args);
     std::vector<char*> envp = Pointers(env);
     const IdentityMaps identity = CurrentIdentity();
@@ -130,6 +149,8 @@ ChildProcess::ChildProcess(const std::vector<std::string>& argv, const ProcessOp
     if (m_pid < 0) {
         close(input);
         close(m_outputFd);
+        if (programFd >= 0) close(programFd);
+        if (suppressionsFd >= 0) close(suppressionsFd);
         throw std::runtime_error("fork failed for " + argv[0]);
     }
     if (m_pid == 0) {
@@ -142,10 +163,16 @@ ChildProcess::ChildProcess(const std::vector<std::string>& argv, const ProcessOp
             Report("the mounts of the child cannot be made: ");
             _exit(126);
         }
-        execve(argp[0], argp.data(), envp.data());
+        if (programFd >= 0) {
+            fexecve(programFd, argp.data(), envp.data());
+        } else {
+            execve(argp[0], argp.data(), envp.data());
+        }
         _exit(127);
     }
     close(input);
+    if (programFd >= 0) close(programFd);
+    if (suppressionsFd >= 0) close(suppressionsFd);
 }
 
 ChildProcess::~ChildProcess() {
