@@ -1,5 +1,7 @@
 #include "QzMovieManager.h"
 
+#include "QzFileManager.h"
+
 #include <algorithm>
 
 #include "mox/DebugTrace.h"
@@ -68,16 +70,8 @@ std::string CQzMovieManager::MoviePath(const std::string& name, int language) {
 }
 
 bool CQzMovieManager::IsSafeName(const std::string& name) {
-    std::string path = name;
-    std::replace(path.begin(), path.end(), '\\', '/');
-    if (path.empty() || path[0] == '/') return false;
-    std::size_t start = 0;
-    while (start <= path.size()) {
-        const std::size_t end = std::min(path.find('/', start), path.size());
-        if (path.compare(start, end - start, "..") == 0) return false;
-        start = end + 1;
-    }
-    return true;
+    std::string path;
+    return CQzFileManager::MakePath(name, path);
 }
 
 int CQzMovieManager::Play(const char* name, bool loop, bool flag, int x, int y, int w, int h, int layer) {
