@@ -26,29 +26,8 @@ constexpr double kPi = 3.14159265358979323846;
 constexpr double kTone = 440.0;
 constexpr int kOutputRate = 48000;  // the disk driver's output: 32-bit float stereo
 
-std::string ToneFile(int rate, double seconds) {
-    std::string bytes;
-    for (int i = 0; i < static_cast<int>(rate * seconds); ++i) {
-        const auto sample = static_cast<int16_t>(8000.0 * std::sin(2.0 * kPi * kTone * i / rate));
-        bytes.push_back(static_cast<char>(sample & 0xFF));
-        bytes.push_back(static_cast<char>((sample >> 8) & 0xFF));
-    }
-    return bytes;
-}
-
-std::vector<double> Left(const std::string& path) {
-    const std::vector<uint8_t> bytes = ReadBytes(path);
-    std::vector<double> left;
-    for (size_t at = 0; at + 2 * sizeof(float) <= bytes.size(); at += 2 * sizeof(float)) {
-        float sample = 0.0f;
-        std::memcpy(&sample, bytes.data() + at, sizeof sample);
-        left.push_back(sample);
-    }
-    return left;
-}
-
 // The best normalised correlation of out[from, from + count) with the tone, over one period of lags.
-double ToneCorrelation(const std::vector<double>& out, size_t from, size_t count, double hertz) {
+double ToneCorrelation(const std::vector<float>& out, size_t from, size_t count, double hertz) {
     double best = -1.0;
     const int period = static_cast<int>(kOutputRate / hertz) + 1;
     for (int lag = 0; lag < period; ++lag) {
@@ -69,10 +48,8 @@ TEST(VoiceChatEndToEndTest, WhatAliceSaysBobsSpeakerPlaysAndBobSeesHerTalking) {
     BankFolder banks;
     WorkingFolder folder(banks.Root());
     mox::Logger log((banks.Root() / "run.log").c_str());
-    WriteBytes("microphone.raw", [] {
-        const std::string tone = ToneFile(mox::SteamVoiceChat::kCaptureRate, 4.0);
-        return std::vector<uint8_t>(tone.begin(), tone.end());
-    }());
+    WriteBytes("microphone.raw",
+               ToneBytes(kTone, mox::SteamVoiceChat::kCaptureRate, 4 * mox::SteamVoiceChat::kCaptureRate));
     const std::string speaker = (banks.Root() / "speaker.raw").string();
     setenv("SDL_AUDIODRIVER", "disk", 1);
     setenv("SDL_DISKAUDIOFILEIN", (banks.Root() / "microphone.raw").c_str(), 1);
@@ -136,7 +113,7 @@ TEST(VoiceChatEndToEndTest, WhatAliceSaysBobsSpeakerPlaysAndBobSeesHerTalking) {
     unsetenv("SDL_DISKAUDIOFILE");
     setenv("SDL_AUDIODRIVER", "dummy", 1);
 
-    const std::vector<double> out = Left(speaker);
+    const std::vector<float> out = DiskOutputLeft(speaker);
     size_t start = 0;
     while (start < out.size() && std::fabs(out[start]) < 0.01) ++start;
     ASSERT_LT(start + kOutputRate, out.size()) << "bob's speaker played no second of voice";

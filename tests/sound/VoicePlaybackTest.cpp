@@ -25,28 +25,8 @@ constexpr int kOutputRate = 48000;  // the disk driver's output: 32-bit float st
 constexpr int kSegmentSamples = mox::kVoicePcmRate / 4;
 constexpr float kSilence = 0.01f;
 
-// count samples of a tone at the voice rate, as little-endian 16-bit bytes.
 std::vector<uint8_t> VoiceTone(double hertz, int count) {
-    std::vector<uint8_t> bytes;
-    for (int i = 0; i < count; ++i) {
-        const auto sample =
-            static_cast<int16_t>(8000.0 * std::sin(2.0 * kPi * hertz * i / mox::kVoicePcmRate));
-        bytes.push_back(static_cast<uint8_t>(sample & 0xFF));
-        bytes.push_back(static_cast<uint8_t>((sample >> 8) & 0xFF));
-    }
-    return bytes;
-}
-
-// The left channel of the disk driver's file.
-std::vector<float> LeftChannel(const std::string& path) {
-    const std::vector<uint8_t> bytes = ReadBytes(path);
-    std::vector<float> left;
-    for (size_t at = 0; at + 2 * sizeof(float) <= bytes.size(); at += 2 * sizeof(float)) {
-        float sample = 0.0f;
-        std::memcpy(&sample, bytes.data() + at, sizeof sample);
-        left.push_back(sample);
-    }
-    return left;
+    return ToneBytes(hertz, mox::kVoicePcmRate, count);
 }
 
 // The power of one frequency in samples [from, from + count) (Goertzel).
@@ -116,7 +96,7 @@ TEST_F(VoicePlaybackTest, SubmittedPacketsPlayInOrderAtTheVoiceRateAcrossBothBuf
     }
     const size_t cuts[] = {5001, 17000, 3, stream.size() - 22004};
     RunFrames(&device, 100);
-    const size_t before = LeftChannel(Output()).size();
+    const size_t before = DiskOutputLeft(Output()).size();
     size_t at = 0;
     for (size_t cut : cuts) {
         ASSERT_TRUE(device.SubmitVoice(7, stream.data() + at, static_cast<int>(cut)));
@@ -135,7 +115,7 @@ TEST_F(VoicePlaybackTest, SubmittedPacketsPlayInOrderAtTheVoiceRateAcrossBothBuf
     EXPECT_EQ(channel->queuedBytes, 0u);
 
     ASSERT_TRUE(PlayUntil(device, before, 2.0));
-    std::vector<float> out = LeftChannel(Output());
+    std::vector<float> out = DiskOutputLeft(Output());
     const size_t start = FirstSound(out, before);
     ASSERT_LT(start, out.size()) << "no voice reached the output";
     const size_t segment = kOutputRate / 4;
@@ -155,7 +135,7 @@ TEST_F(VoicePlaybackTest, SubmittedPacketsPlayInOrderAtTheVoiceRateAcrossBothBuf
     device.Update();
     EXPECT_TRUE(channel->started);
     ASSERT_TRUE(PlayUntil(device, silentUntil, 0.6));
-    out = LeftChannel(Output());
+    out = DiskOutputLeft(Output());
     const size_t restart = FirstSound(out, silentUntil);
     ASSERT_LT(restart, out.size()) << "the channel did not start again";
     EXPECT_EQ(Dominant(out, restart + segment / 5, segment * 3 / 5, tones), 1u);
