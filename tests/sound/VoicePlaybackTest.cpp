@@ -12,6 +12,7 @@
 #include <FAudio.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -155,40 +156,67 @@ protected:
     }
 };
 
-TEST(VoiceChatTest, AVoiceThatCannotBeMadeDropsItsPacketAndTheNextOneTriesAgain) {
-    FAudio* audio = nullptr;
-    ASSERT_EQ(FAudioCreate(&audio, 0, FAUDIO_DEFAULT_PROCESSOR), 0u);
-    FAudioMasteringVoice* master = nullptr;
-    ASSERT_EQ(FAudio_CreateMasteringVoice(audio, &master, FAUDIO_DEFAULT_CHANNELS, FAUDIO_DEFAULT_SAMPLERATE,
-                                          0, 0, nullptr),
-              0u);
-    {
-        FailingVoiceChat voice;
-        ASSERT_TRUE(voice.Init(audio));
-        const std::vector<uint8_t> tone = VoiceTone(300, 1000);
-        voice.Submit(3, tone.data(), static_cast<int>(tone.size()));
-        EXPECT_EQ(voice.FindChannel(3), nullptr);
-        EXPECT_EQ(voice.GetChannel(3), nullptr);
-        voice.Update();
-        voice.Update();
-
-        voice.fail = false;
-        voice.Submit(3, tone.data(), static_cast<int>(tone.size()));
-        voice.Submit(4, nullptr, 10);
-        voice.Submit(4, tone.data(), 0);
-        EXPECT_EQ(voice.GetChannelCount(), 1u) << "empty packets make no channel";
-        voice.Update();
-        const mox::VoiceChannel* channel = voice.FindChannel(3);
-        ASSERT_NE(channel, nullptr);
-        EXPECT_TRUE(channel->started);
-        EXPECT_EQ(channel->queuedBytes, 0u);
-        // Term destroys the voices while the mastering voice still exists.
-        voice.Term();
-        EXPECT_EQ(voice.GetChannelCount(), 0u);
-        voice.Update();
+// FAudio with its mastering voice on SDL's dummy driver, for a voice chat of the test's own.
+class VoiceChatTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_EQ(FAudioCreate(&m_audio, 0, FAUDIO_DEFAULT_PROCESSOR), 0u);
+        ASSERT_EQ(FAudio_CreateMasteringVoice(m_audio, &m_master, FAUDIO_DEFAULT_CHANNELS,
+                                              FAUDIO_DEFAULT_SAMPLERATE, 0, 0, nullptr),
+                  0u);
     }
-    FAudioVoice_DestroyVoice(master);
-    FAudio_Release(audio);
+    void TearDown() override {
+        if (m_master != nullptr) FAudioVoice_DestroyVoice(m_master);
+        if (m_audio != nullptr) FAudio_Release(m_audio);
+    }
+
+    FAudio* m_audio = nullptr;
+    FAudioMasteringVoice* m_master = nullptr;
+};
+
+TEST_F(VoiceChatTest, AVoiceThatCannotBeMadeDropsItsPacketAndTheNextOneTriesAgain) {
+    FailingVoiceChat voice;
+    ASSERT_TRUE(voice.Init(m_audio));
+    const std::vector<uint8_t> tone = VoiceTone(300, 1000);
+    voice.Submit(3, tone.data(), static_cast<int>(tone.size()));
+    EXPECT_EQ(voice.FindChannel(3), nullptr);
+    EXPECT_EQ(voice.GetChannel(3), nullptr);
+    voice.Update();
+    voice.Update();
+
+    voice.fail = false;
+    voice.Submit(3, tone.data(), static_cast<int>(tone.size()));
+    voice.Submit(4, nullptr, 10);
+    voice.Submit(4, tone.data(), 0);
+    EXPECT_EQ(voice.GetChannelCount(), 1u) << "empty packets make no channel";
+    voice.Update();
+    const mox::VoiceChannel* channel = voice.FindChannel(3);
+    ASSERT_NE(channel, nullptr);
+    EXPECT_TRUE(channel->started);
+    EXPECT_EQ(channel->queuedBytes, 0u);
+    // Term destroys the voices while the mastering voice still exists.
+    voice.Term();
+    EXPECT_EQ(voice.GetChannelCount(), 0u);
+    voice.Update();
+}
+
+TEST_F(VoiceChatTest, AFloodingPeerKeepsOnlyItsNewestTwoSeconds) {
+    mox::VoiceChat voice;
+    ASSERT_TRUE(voice.Init(m_audio));
+    // Five seconds and a byte, in packets of 3001 bytes; each byte tells its place.
+    std::vector<uint8_t> stream(5 * mox::VoiceChannel::kBufferBytes + 1);
+    for (size_t i = 0; i < stream.size(); ++i) stream[i] = static_cast<uint8_t>(i % 251);
+    for (size_t at = 0; at < stream.size(); at += 3001) {
+        voice.Submit(5, stream.data() + at, static_cast<int>(std::min<size_t>(3001, stream.size() - at)));
+        EXPECT_LE(voice.FindChannel(5)->queuedBytes, mox::VoiceChat::kMaxBacklogBytes);
+    }
+    const mox::VoiceChannel& channel = *voice.FindChannel(5);
+    EXPECT_EQ(channel.queuedBytes, mox::VoiceChat::kMaxBacklogBytes - 1) << "whole samples dropped";
+    voice.Update();
+    // The first buffer played is the second before last, from a sample's first byte.
+    const size_t first = stream.size() - channel.queuedBytes - mox::VoiceChannel::kBufferBytes;
+    EXPECT_EQ(first % 2, 0u);
+    EXPECT_TRUE(std::equal(channel.front.begin(), channel.front.end(), stream.begin() + first));
 }
 
 TEST(HeadsetTest, ThePresenceFollowsTheProbeEvery25thUpdate) {

@@ -67,6 +67,25 @@ void VoiceChat::Submit(CSteamID peer, const void* data, int bytes) {
     const auto* first = static_cast<const std::uint8_t*>(data);
     channel->packets.push_back({std::vector<std::uint8_t>(first, first + bytes), 0});
     channel->queuedBytes += static_cast<std::size_t>(bytes);
+    if (channel->queuedBytes > kMaxBacklogBytes) {
+        // Whole samples, so that what stays is still read sample by sample.
+        const std::size_t excess = channel->queuedBytes - kMaxBacklogBytes;
+        Take(*channel, std::min(channel->queuedBytes, (excess + kBlockAlign - 1) / kBlockAlign * kBlockAlign),
+             nullptr);
+    }
+}
+
+void VoiceChat::Take(VoiceChannel& channel, std::size_t bytes, std::uint8_t* out) {
+    std::size_t taken = 0;
+    while (taken < bytes) {
+        VoiceChannel::Packet& packet = channel.packets.front();
+        const std::size_t take = std::min(bytes - taken, packet.bytes.size() - packet.consumed);
+        if (out != nullptr) std::memcpy(out + taken, packet.bytes.data() + packet.consumed, take);
+        taken += take;
+        packet.consumed += static_cast<std::uint32_t>(take);
+        if (packet.consumed == packet.bytes.size()) channel.packets.pop_front();
+    }
+    channel.queuedBytes -= taken;
 }
 
 std::uint32_t VoiceChat::QueuedBuffers(const VoiceChannel& channel) const {
@@ -98,18 +117,9 @@ bool VoiceChat::SubmitNext(VoiceChannel& channel) {
     const std::size_t fill =
         std::min(channel.queuedBytes, VoiceChannel::kBufferBytes) / kBlockAlign * kBlockAlign;
     if (fill == 0) return false;
-    std::size_t filled = 0;
-    while (filled < fill) {
-        VoiceChannel::Packet& packet = channel.packets.front();
-        const std::size_t take = std::min(fill - filled, packet.bytes.size() - packet.consumed);
-        std::memcpy(channel.back.data() + filled, packet.bytes.data() + packet.consumed, take);
-        filled += take;
-        packet.consumed += static_cast<std::uint32_t>(take);
-        if (packet.consumed == packet.bytes.size()) channel.packets.pop_front();
-    }
-    channel.queuedBytes -= filled;
+    Take(channel, fill, channel.back.data());
     FAudioBuffer buffer{};
-    buffer.AudioBytes = static_cast<std::uint32_t>(filled);
+    buffer.AudioBytes = static_cast<std::uint32_t>(fill);
     buffer.pAudioData = channel.back.data();
     if (FAudioSourceVoice_SubmitSourceBuffer(channel.voice, &buffer, nullptr) != 0) return false;
     std::swap(channel.front, channel.back);

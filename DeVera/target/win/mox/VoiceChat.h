@@ -42,6 +42,8 @@ struct VoiceChannel {
 class VoiceChat : public NonCopyable {
 public:
     static constexpr float kMaxFrequencyRatio = 2.0f;
+    // A peer's queue holds at most two seconds; older voice is dropped for newer.
+    static constexpr std::size_t kMaxBacklogBytes = 2 * VoiceChannel::kBufferBytes;
     static constexpr std::size_t kBlockAlign =
         static_cast<std::size_t>(kVoicePcmChannels) * kVoicePcmBytesPerSample;
 
@@ -54,7 +56,8 @@ public:
     virtual void Term();
     // Every frame: keeps each channel's voice fed, starts it when data came, stops it when dry.
     virtual void Update();
-    // Queues a copy of the bytes for the peer; dropped when no channel can be made for it.
+    // Queues a copy of the bytes for the peer, dropping the oldest queued voice beyond
+    // kMaxBacklogBytes; dropped when no channel can be made for it.
     virtual void Submit(CSteamID peer, const void* data, int bytes);
     // The peer's channel, made with its source voice on first use; null when the voice cannot be made.
     virtual VoiceChannel* GetChannel(CSteamID peer);
@@ -73,6 +76,8 @@ private:
     void UpdateChannel(VoiceChannel& channel);
     // Fills the back buffer from the queue and submits it; false when nothing playable was queued.
     bool SubmitNext(VoiceChannel& channel);
+    // Takes bytes from the front of the queue into out (discarded when out is null).
+    static void Take(VoiceChannel& channel, std::size_t bytes, std::uint8_t* out);
 
     FAudio* m_audio = nullptr;
     std::map<CSteamID, VoiceChannel> m_channels;
