@@ -2,7 +2,7 @@
 // results start or end, the host's and the member's heartbeats, and the one broadcast of a dirty
 // frame.
 #include "NetTestPeer.h"
-#include "net/GameVoiceChatManager.h"
+#include "FakeVoiceChat.h"
 #include "net/IGameNetworkServer.h"
 
 #include "mox/Logger.h"
@@ -189,26 +189,10 @@ TEST(NetManagement, MemberReportsEvery61FramesAndTheHostRebroadcasts) {
         << "the member's messages count as heartbeat";
 }
 
-// A voice-chat manager that answers a headset and counts its updates.
-class HeadsetVoiceChat : public CGameVoiceChatManager {
-public:
-    bool headset = false;
-    int updates = 0;
-    void Update() override { ++updates; }
-    bool IsHeadSetConnected() override { return headset; }
-    bool IsTalking(std::uint64_t) override { return false; }
-    bool SetHeadSetEnable(bool) override { return true; }
-    bool GetHeadSetEnable() override { return false; }
-    void SetTalking(std::uint64_t) override {}
-    void ClearTalking() override {}
-    void SetVoiceChatEnable(bool) override {}
-    void OnVoiceData(const std::uint8_t*, std::size_t, const SGamePeerAddress&) override {}
-};
-
 TEST(NetManagement, TheMembersHeadsetReachesItsSlotOnTheHost) {
     for (bool headset : {true, false}) {
         Pair pair;
-        HeadsetVoiceChat voice;
+        nettest::FakeVoiceChat voice;
         voice.headset = headset;
         pair.member.ctrl.SetVoiceChatManager(&voice);
         // The host's copy says otherwise before the member's first status (sent in frame 61, read in 62).
