@@ -35,8 +35,19 @@ void CGameWinVoiceChatManager::Update() {
     m_lastUpdate = now;
     const std::int32_t step = static_cast<std::int32_t>(std::min<std::uint32_t>(elapsed, INT32_MAX));
     for (auto& timer : m_talkTimers) timer.second = std::max(0, timer.second - step);
-    // Out of every lobby there is nobody to talk to: the microphone goes off.
-    if (!m_steam.IsInLobby() && (m_voiceChatOn || m_steam.IsVoiceRecording())) SetVoiceChatEnable(false);
+    SwitchOffOutsideLobbies();
+}
+
+void CGameWinVoiceChatManager::SwitchOffOutsideLobbies() {
+    // Out of every lobby there is nobody to talk to: the microphone goes off, once (the recorder
+    // answers that it records until it has confirmed the stop).
+    if (m_steam.IsInLobby()) return;
+    const bool recording = m_steam.IsVoiceRecording();
+    if (m_voiceChatOn || (recording && !m_stopAsked)) {
+        SetVoiceChatEnable(false);
+        m_stopAsked = true;
+    }
+    if (!recording) m_stopAsked = false;
 }
 
 bool CGameWinVoiceChatManager::IsHeadSetConnected() {
@@ -60,6 +71,7 @@ void CGameWinVoiceChatManager::SetTalking(std::uint64_t user) { m_talkTimers[use
 void CGameWinVoiceChatManager::SetVoiceChatEnable(bool on) {
     m_steam.SetVoiceRecording(on);
     m_voiceChatOn = on;
+    m_stopAsked = false;
     if (m_sound == nullptr) return;
     if (on) {
         m_sound->BeginVoiceChat();

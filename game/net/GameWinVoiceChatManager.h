@@ -56,6 +56,7 @@ private:
     // The present member of the session at user, not the own player; null otherwise.
     const CGameMemberSlot* OtherMember(std::uint64_t user);
     std::uint64_t OwnID();
+    void SwitchOffOutsideLobbies();
 
     mox::ISteam& m_steam;
     CGameNetworkDatabase& m_database;
@@ -64,6 +65,7 @@ private:
     mox::SteamEventDispatcher* m_dispatcher = nullptr;
     bool m_headSetEnable = false;
     bool m_voiceChatOn = false;
+    bool m_stopAsked = false;  // by SwitchOffOutsideLobbies, until the recorder has stopped
     std::map<std::uint64_t, std::int32_t> m_talkTimers;
     std::uint32_t m_lastUpdate = 0;
 };

@@ -188,6 +188,7 @@ TEST_F(VoiceChatManagerTest, TheMicrophoneGoesOffOnceThePlayerIsInNoLobby) {
     // The room deleted or the server data cleared: the lobby is left.
     alice.steam.inLobby = false;
     alice.Pass(16);
+    alice.Pass(16);  // before the recorder confirms the stop
     EXPECT_FALSE(alice.voice->IsVoiceChatEnable());
     EXPECT_EQ(alice.steam.recordingSwitches, (std::vector<bool>{true, false}));
     EXPECT_EQ(alice.sound.ended, 1);
@@ -195,6 +196,12 @@ TEST_F(VoiceChatManagerTest, TheMicrophoneGoesOffOnceThePlayerIsInNoLobby) {
     alice.Pass(16);
     EXPECT_FALSE(alice.steam.IsVoiceRecording());
     EXPECT_EQ(alice.steam.recordingSwitches.size(), 2u) << "switched off once";
+    // Recording switched on straight through the facade goes off as well, once.
+    alice.steam.SetVoiceRecording(true);
+    alice.Pass(16);
+    alice.Pass(16);
+    EXPECT_EQ(alice.steam.recordingSwitches, (std::vector<bool>{true, false, true, false}));
+    alice.steam.Update();
 
     // The next room switches it on again.
     alice.steam.inLobby = true;
