@@ -153,6 +153,8 @@ Part Walker(const std::string& material, float height, int frames, Color color) 
                Vector3(limb.width, length, limb.width), limbs);
         BindTo(skin, first, part.positions.size(), limb.bone);
     }
+    // Drawn in its vertex colours alone: no texture to sample.
+    part.texcoords.clear();
     skin.anims.push_back(AnimEntry{"idle", 1, std::vector<Matrix>(skin.bones.size())});
     // One stride: each leg swings forward and back, each arm against its leg.
     AnimEntry walk{"walk", frames, {}};

@@ -1,5 +1,6 @@
 // Generated parts for stages, characters and test fixtures. Walkable faces are wound so that the
-// ground queries find them from above; every face is coloured and has texture coordinates 0..1.
+// ground queries find them from above; every face is coloured, and all but the walker's have
+// texture coordinates 0..1.
 #pragma once
 
 #include <string>
@@ -22,7 +23,7 @@ Part Box(const std::string& material, const Vector3& centre, const Vector3& size
 // "bend" (frames frames, the tip turning about z at the joint from 0 to 90 degrees).
 Part SkinnedBar(const std::string& material, float length, float width, int frames, Color color);
 // A figure height high standing on y = 0 and facing +z: body and head in colour, legs and arms a
-// shade darker, skinned to the bones "body", "leg_l", "leg_r", "arm_l" and "arm_r" (identity bind
+// shade darker, without texture coordinates, skinned to the bones "body", "leg_l", "leg_r", "arm_l" and "arm_r" (identity bind
 // matrices), with the skin animations "idle" (one frame at rest) and "walk" (one stride over
 // frames frames, legs and arms swinging about the hips and shoulders; it loops without a seam).
 Part Walker(const std::string& material, float height, int frames, Color color);
