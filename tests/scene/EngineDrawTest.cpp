@@ -8,17 +8,19 @@
 #include <array>
 #include <chrono>
 #include <cstdio>
-#include <filesystem>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "EngineProcess.h"
 #include "SaveData.h"
 #include "ImageWriter.h"
+#include "ModelShapes.h"
 #include "XWindowDriver.h"
 
 namespace {
@@ -87,6 +89,40 @@ function SQUpdate(step) {
   SQ_DebugPrint(2147483647, 0, "AAAA", C(255, 255, 255));
   SQ_DmgPrint(2147483640, 0, "111", C(255, 255, 255));
   SQ_DrawBox(2147483647, 0, 1, 1, C(255, 255, 255), 0);
+  if (frames == 20) print("drawn\n");
+}
+)";
+
+// A panel model drawn three times on layer 6 over a red background: as loaded, with the material
+// that GetMaterial gives set to an alpha priority no draw list has (so it is not drawn), and set to
+// add onto what lies below; "drawn" once frames are shown.
+const char* const kModelMaterialScript = R"(
+local frames = 0;
+local info = SqMaterialInfo();
+info.shaderType = 5;
+SQ_SetMaterialInfo("panel", info);
+function V(x, y) { return Vector3().Set(x, y, 0.0); }
+function Panel(x) {
+  local m = CSqMeshModel();
+  m.LoadBin("model/panel.bin", true, true);
+  m.SetPos(x, 200.0, 0.0);
+  m.SetScale(100.0, 100.0, 1.0);
+  return m;
+}
+local plain = Panel(200.0);
+local hidden = Panel(500.0);
+hidden.GetMaterial("panel").SetAlphaPriority(4);
+local added = Panel(800.0);
+added.GetMaterial("panel").SetBlendMode(5);
+function SQUpdate(step) {
+  local m = Matrix();
+  local red = Color().Set(200, 0, 0, 255);
+  SQ_AppendPrim(m, V(0, 0), V(1280, 0), V(0, 720), red, red, red, 0, null);
+  SQ_AppendPrim(m, V(1280, 0), V(1280, 720), V(0, 720), red, red, red, 0, null);
+  plain.Draw(6);
+  hidden.Draw(6);
+  added.Draw(6);
+  frames += 1;
   if (frames == 20) print("drawn\n");
 }
 )";
@@ -245,6 +281,20 @@ TEST_F(EngineDraw, HostileCallsLeaveTheFontsAndTheGameRunning) {
     EXPECT_TRUE(Near(At(812, 103), kGrey));
     EXPECT_TRUE(Near(At(901, 301), {255, 0, 255}));
     EXPECT_TRUE(Near(At(918, 308), kGrey));
+}
+
+TEST_F(EngineDraw, ModelMaterialsChangedThroughGetMaterial) {
+    // A unit panel in the XY plane (the floor stood up), scaled to 100 x 100 pixels by the script.
+    modelgen::Part panel = modelgen::Floor("panel", 0, 0, 1, 1, 0, modelgen::Color(0, 200, 0, 255));
+    panel.rotation = modelgen::Vector3(-90, 0, 0);
+    const std::vector<std::uint8_t> bytes = modelgen::WriteModel({panel}).bytes;
+    m_folder->Write("USRDIR/model/panel.bin", std::string(bytes.begin(), bytes.end()));
+    ASSERT_NO_FATAL_FAILURE(Start(nullptr, kModelMaterialScript));
+    ASSERT_EQ(m_width, 1280);
+    EXPECT_TRUE(Near(At(250, 250), {0, 200, 0}));
+    EXPECT_TRUE(Near(At(310, 250), {200, 0, 0}));
+    EXPECT_TRUE(Near(At(550, 250), {200, 0, 0}));    // not drawn
+    EXPECT_TRUE(Near(At(850, 250), {200, 200, 0}));  // added onto the red
 }
 
 TEST_F(EngineDraw, LetterboxInAFourByThreeWindow) {
