@@ -321,7 +321,8 @@ void CSqMeshModel::CalcBoundBox() {
 
 void CSqMeshModel::ReleaseResource() {
     DebugTrace("Release CSqMeshModel %s\n", name.c_str());
-    // Each part's mesh goes before its material, and the file goes with the last part holding it.
+    // A part goes once no draw list or script share holds it; its mesh goes before its material,
+    // and the file goes with the last part holding it.
     m_parts.clear();
 }
 
