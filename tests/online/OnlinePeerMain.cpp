@@ -1,48 +1,96 @@
-// A player in a process of its own for the online tests: logs on with the account file, joins the
-// lobby by id as an invitation does, prints "joined" or "not joined", then answers every packet with
-// the same bytes until it is stopped.
+// A player in a process of its own for the online tests, in one of two roles until it is stopped:
+// - joining: logs on with the account file, joins the lobby by id as an invitation does, prints
+//   "joined" or "not joined", then answers every packet with the same bytes;
+// - hosting ("host" for the lobby id): creates a lobby and prints "lobby <id>"; once another member
+//   is in, sends it the numbers 0 to count - 1 as packets of send type 0 and prints "echo <n>" for
+//   every packet that comes back, and "timeout" when the facade reports the member's time-out.
 #include "mox/Logger.h"
 #include "mox/SteamFacade.h"
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
+namespace {
+
+void Say(const std::string& line) {
+    std::printf("%s\n", line.c_str());
+    std::fflush(stdout);
+}
+
+// The other member of the lobby, or nil.
+mox::CSteamID OtherMember(mox::SteamFacade& steam) {
+    const mox::CSteamID self = *steam.GetMySteamID();
+    for (int i = 0; i < steam.GetLobbyMemberCount(0); ++i) {
+        const mox::CSteamID member = steam.GetLobbyMemberByIndex(0, i);
+        if (member != self) return member;
+    }
+    return mox::kNilSteamID;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
-    if (argc != 4) {
-        std::fprintf(stderr, "usage: %s <account file> <lobby id> <log file>\n", argv[0]);
+    const bool hosting = argc == 5 && std::strcmp(argv[2], "host") == 0;
+    if (argc != 4 && !hosting) {
+        std::fprintf(stderr,
+                     "usage: %s <account file> <lobby id> <log file>\n"
+                     "       %s <account file> host <log file> <count>\n",
+                     argv[0], argv[0]);
         return 2;
     }
     mox::Logger logger(argv[3]);
     mox::SteamFacade steam(argv[1]);
     const std::string failed = steam.Init();
     if (!failed.empty()) {
-        std::printf("%s\n", failed.c_str());
+        Say(failed);
         return 1;
     }
     mox::Listener self;
+    mox::SteamEventDispatcher& events = *steam.GetEventDispatcher();
     std::vector<std::pair<mox::CSteamID, std::string>> received;
-    steam.GetEventDispatcher()->Attach(mox::kEventP2PPacket, &self, [&received](void* data) {
+    events.Attach(mox::kEventP2PPacket, &self, [&received](void* data) {
         const auto* record = static_cast<mox::P2PPacketRecord*>(data);
         received.emplace_back(record->sender,
                               std::string(reinterpret_cast<const char*>(record->data), record->length));
     });
     bool entered = false;
-    steam.GetEventDispatcher()->Attach(mox::kEventLobbyEntered, &self, [&entered](void*) { entered = true; });
-    steam.SetInvitedLobby(std::strtoull(argv[2], nullptr, 10));
-    steam.JoinLobby(0);
+    events.Attach(mox::kEventLobbyEntered, &self, [&entered](void*) { entered = true; });
+    events.Attach(mox::kEventLobbyCreated, &self, [](void* data) {
+        Say("lobby " + std::to_string(static_cast<mox::LobbyEntry*>(data)->id));
+    });
+    events.Attach(mox::kEventP2PConnectFail, &self, [](void* data) {
+        if (static_cast<mox::P2PSessionConnectFail*>(data)->error == mox::kP2PErrorTimeout) Say("timeout");
+    });
+    int toSend = 0;
+    if (hosting) {
+        toSend = std::atoi(argv[4]);
+        steam.CreateLobby(4);
+    } else {
+        steam.SetInvitedLobby(std::strtoull(argv[2], nullptr, 10));
+        steam.JoinLobby(0);
+    }
     for (;;) {
         steam.Update();
-        if (entered) {
-            entered = false;
-            std::printf("%s\n", steam.IsInLobby() ? "joined" : "not joined");
-            std::fflush(stdout);
+        if (entered && !hosting) Say(steam.IsInLobby() ? "joined" : "not joined");
+        entered = false;
+        const mox::CSteamID member = hosting && toSend > 0 ? OtherMember(steam) : mox::kNilSteamID;
+        for (int n = 0; member != mox::kNilSteamID && n < toSend; ++n) {
+            const std::string number = std::to_string(n);
+            steam.SendP2PPacket(member, number.data(), static_cast<std::uint32_t>(number.size()));
         }
+        if (member != mox::kNilSteamID) toSend = 0;
         for (const auto& [sender, bytes] : received) {
-            steam.SendP2PPacket(sender, bytes.data(), static_cast<std::uint32_t>(bytes.size()));
+            if (hosting) {
+                Say("echo " + bytes);
+            } else {
+                steam.SendP2PPacket(sender, bytes.data(), static_cast<std::uint32_t>(bytes.size()));
+            }
         }
         received.clear();
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
