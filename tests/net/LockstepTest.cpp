@@ -163,36 +163,51 @@ void RunFrame(Peer& peer, VirtualNetwork& network, int now) {
     });
 }
 
+// The keys played that are not the owners' keys of their frame (the first firstDelay frames play
+// key 0); the first three are reported.
+int WrongKeys(const Peer& peer, int sides, int firstDelay) {
+    int wrong = 0;
+    for (std::size_t n = 0; n < peer.played.size(); ++n) {
+        const std::vector<std::uint16_t>& keys = peer.played[n];
+        const auto frame = static_cast<std::uint16_t>(n);  // frames count from 0 and wrap
+        for (int side = 0; side < sides; ++side) {
+            const std::uint16_t expected = n < std::size_t(firstDelay) ? 0 : InjectedKey(side, frame);
+            if (keys[std::size_t(side)] != expected && ++wrong <= 3) {
+                ADD_FAILURE() << "frame " << frame << " side " << side << " played "
+                              << keys[std::size_t(side)] << " instead of " << expected;
+            }
+        }
+    }
+    return wrong;
+}
+
+// Runs a match of frames over network from InitKeyData(firstDelay) on every peer.
+void PlayMatch(std::vector<Peer>& peers, VirtualNetwork& network, int firstDelay, int frames) {
+    for (Peer& peer : peers) {
+        peer.played.clear();
+        peer.delays.clear();
+        peer.ctrl->InitKeyData(firstDelay);
+    }
+    for (int now = 0; now < frames; ++now) {
+        network.Deliver(now, peers);
+        for (Peer& peer : peers) RunFrame(peer, network, now);
+    }
+}
+
 class Lockstep : public testing::TestWithParam<Impairment> {};
 
 TEST_P(Lockstep, EveryPeerPlaysEveryOwnersKeysInEveryFrame) {
     const Impairment& c = GetParam();
     std::vector<Peer> peers = MakePeers(c.peers);
     VirtualNetwork network(c);
-    for (Peer& peer : peers) peer.ctrl->InitKeyData(c.firstDelay);
-    for (int now = 0; now < c.frames; ++now) {
-        network.Deliver(now, peers);
-        for (Peer& peer : peers) RunFrame(peer, network, now);
-    }
+    PlayMatch(peers, network, c.firstDelay, c.frames);
     for (const Peer& peer : peers) {
         SCOPED_TRACE("peer " + std::to_string(peer.side));
         EXPECT_GT(peer.played.size(), std::size_t(c.frames / 4)) << "the match hardly moved";
         EXPECT_LT(peer.longestWait, 200) << "a stall longer than the bound";
         for (std::size_t i = 1; i < peer.delays.size(); ++i) ASSERT_GE(peer.delays[i], peer.delays[i - 1]);
         EXPECT_LE(peer.delays.back(), CGameNetworkCtrl::kMaxDelay);
-        int wrong = 0;
-        for (std::size_t n = 0; n < peer.played.size(); ++n) {
-            const std::vector<std::uint16_t>& keys = peer.played[n];
-            const auto frame = static_cast<std::uint16_t>(n);  // frames count from 0 and wrap
-            for (int side = 0; side < c.peers; ++side) {
-                const std::uint16_t expected = n < std::size_t(c.firstDelay) ? 0 : InjectedKey(side, frame);
-                if (keys[std::size_t(side)] != expected && ++wrong <= 3) {
-                    ADD_FAILURE() << "frame " << frame << " side " << side << " played "
-                                  << keys[std::size_t(side)] << " instead of " << expected;
-                }
-            }
-        }
-        EXPECT_EQ(wrong, 0);
+        EXPECT_EQ(WrongKeys(peer, c.peers, c.firstDelay), 0);
     }
 }
 
@@ -208,6 +223,32 @@ INSTANTIATE_TEST_SUITE_P(
                     Impairment{"three_peers_long_match_thirty_percent_loss_bursts_of_40", 3, 3, 0.30, 499, 40,
                                3, 0.05, 36000}),
     [](const testing::TestParamInfo<Impairment>& p) { return p.param.name; });
+
+// A slow network grows the delay on every battler alike during the match; the next match starts
+// from half of it (InitKeyData(-1)), and a clean network does not grow it again.
+TEST(LockstepDelay, GrowsUnderLagAndComesBackDownAtTheNextMatch) {
+    std::vector<Peer> peers = MakePeers(2);
+    VirtualNetwork slow(Impairment{"slow", 2, 1, 0.10, 0, 0, 10, 0.0, 3000});
+    PlayMatch(peers, slow, 1, 3000);
+    const std::uint8_t grown = peers[0].database->Battle.KeyData.Delay;
+    EXPECT_GT(grown, 4);
+    for (const Peer& peer : peers) {
+        SCOPED_TRACE("peer " + std::to_string(peer.side));
+        EXPECT_EQ(peer.database->Battle.KeyData.Delay, grown);
+        EXPECT_EQ(WrongKeys(peer, 2, 1), 0);
+    }
+
+    VirtualNetwork clean(Impairment{"clean", 2, -1, 0.0, 0, 0, 0, 0.0, 1500});
+    PlayMatch(peers, clean, -1, 1500);
+    const int halved = grown / 2 + 1;
+    for (const Peer& peer : peers) {
+        SCOPED_TRACE("peer " + std::to_string(peer.side));
+        EXPECT_EQ(peer.delays.front(), halved);
+        EXPECT_EQ(peer.delays.back(), halved);
+        EXPECT_GT(peer.played.size(), 1400u);
+        EXPECT_EQ(WrongKeys(peer, 2, halved), 0);
+    }
+}
 
 // A host whose lobby server removes the members that the heartbeat gives up.
 class RemovingServer : public Sample::IGameNetworkServer {
