@@ -5,11 +5,14 @@
 #include "net/IGameNetworkServer.h"
 #include "net/NetMessage.h"
 
+#include "VirtualNetwork.h"
+
 #include "mox/Logger.h"
 
 #include <gtest/gtest.h>
 
 #include <ostream>
+#include <functional>
 #include <memory>
 #include <random>
 #include <string>
@@ -37,68 +40,15 @@ struct Peer {
     std::vector<std::uint8_t> delays;
 };
 
-struct Impairment {
-    std::string name;
-    int peers;
-    int firstDelay;
-    double loss;
-    int burstEvery;  // every this many packets a burst of lost packets starts (0: none)
-    int burstLength;
-    int maxLatency;  // frames; each packet takes 0..maxLatency
-    double duplicate;
-    int frames;
-};
+using nettest::Impairment;
+using nettest::VirtualNetwork;
 
-void PrintTo(const Impairment& impairment, std::ostream* out) { *out << impairment.name; }
-
-class VirtualNetwork {
-public:
-    explicit VirtualNetwork(const Impairment& impairment) : m_impairment(impairment), m_random(12345) {}
-
-    void Send(std::uint64_t from, std::uint64_t to, const std::uint8_t* message, std::size_t length,
-              int now) {
-        ++m_sent;
-        if (m_impairment.burstEvery > 0 && m_sent % m_impairment.burstEvery == 0)
-            m_burst = m_impairment.burstLength;
-        if (m_burst > 0) {
-            --m_burst;
-            return;
-        }
-        std::uniform_real_distribution<double> chance(0.0, 1.0);
-        if (chance(m_random) < m_impairment.loss) return;
-        const int copies = chance(m_random) < m_impairment.duplicate ? 2 : 1;
-        std::uniform_int_distribution<int> latency(0, m_impairment.maxLatency);
-        for (int i = 0; i < copies; ++i) {
-            m_flying.push_back(
-                {now + latency(m_random), from, to, std::vector<std::uint8_t>(message, message + length)});
-        }
-    }
-
-    void Deliver(int now, std::vector<Peer>& peers) {
-        for (auto it = m_flying.begin(); it != m_flying.end();) {
-            if (it->arrival > now) {
-                ++it;
-                continue;
-            }
-            peers[std::size_t(it->to - kFirstId)].messages->AppendReceived(it->from, it->bytes.data(),
-                                                                           it->bytes.size());
-            it = m_flying.erase(it);
-        }
-    }
-
-private:
-    struct Packet {
-        int arrival;
-        std::uint64_t from;
-        std::uint64_t to;
-        std::vector<std::uint8_t> bytes;
+// The message buffers of peers, by id.
+std::function<SNetMessageBuffer&(std::uint64_t)> BuffersOf(std::vector<Peer>& peers) {
+    return [&peers](std::uint64_t id) -> SNetMessageBuffer& {
+        return *peers[std::size_t(id - kFirstId)].messages;
     };
-    Impairment m_impairment;
-    std::mt19937 m_random;
-    std::vector<Packet> m_flying;
-    long m_sent = 0;
-    int m_burst = 0;
-};
+}
 
 // Every peer a battler of its own side, in a present slot with its id as the peer address.
 std::vector<Peer> MakePeers(int count) {
@@ -152,15 +102,7 @@ void RunFrame(Peer& peer, VirtualNetwork& network, int now) {
         peer.longestWait = std::max(peer.longestWait, ++peer.wait);
     }
     peer.delays.push_back(peer.database->Battle.KeyData.Delay);
-    SNetMessageBuffer& messages = *peer.messages;
-    messages.UpdateResendSlots();
-    messages.Send.Drain([&](const SGamePeerAddress& to, const std::uint8_t* message, std::size_t length) {
-        if (to.UserID == peer.id || to.UserID == 0) {
-            messages.Receive.Append(message, to);
-        } else {
-            network.Send(peer.id, to.UserID, message, length, now);
-        }
-    });
+    network.Flush(peer.id, *peer.messages, now);
 }
 
 // The keys played that are not the owners' keys of their frame (the first firstDelay frames play
@@ -189,7 +131,7 @@ void PlayMatch(std::vector<Peer>& peers, VirtualNetwork& network, int firstDelay
         peer.ctrl->InitKeyData(firstDelay);
     }
     for (int now = 0; now < frames; ++now) {
-        network.Deliver(now, peers);
+        network.Deliver(now, BuffersOf(peers));
         for (Peer& peer : peers) RunFrame(peer, network, now);
     }
 }
@@ -290,7 +232,7 @@ TEST(LockstepLeave, SilentBattlerIsDroppedAndTheOthersPlayOn) {
     constexpr int kLeaveAt = 600;
     std::uint16_t timeAtLeave[2] = {};
     for (int now = 0; now < 2000; ++now) {
-        network.Deliver(now, peers);
+        network.Deliver(now, BuffersOf(peers));
         if (now >= kLeaveAt) peers[2].messages->Receive.Empty();  // its machine is gone
         for (int i = 0; i < (now < kLeaveAt ? 3 : 2); ++i) {
             Peer& peer = peers[std::size_t(i)];
@@ -303,16 +245,7 @@ TEST(LockstepLeave, SilentBattlerIsDroppedAndTheOthersPlayOn) {
                 for (const auto& key : peer.keys.Key) keys.push_back(key.Now);
                 peer.ctrl->TimeStep();
             }
-            SNetMessageBuffer& messages = *peer.messages;
-            messages.UpdateResendSlots();
-            messages.Send.Drain(
-                [&](const SGamePeerAddress& to, const std::uint8_t* message, std::size_t length) {
-                    if (to.UserID == peer.id || to.UserID == 0) {
-                        messages.Receive.Append(message, to);
-                    } else {
-                        network.Send(peer.id, to.UserID, message, length, now);
-                    }
-                });
+            network.Flush(peer.id, *peer.messages, now);
         }
         if (now == kLeaveAt)
             for (int i = 0; i < 2; ++i)

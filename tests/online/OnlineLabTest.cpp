@@ -53,6 +53,12 @@ protected:
         return std::make_unique<ChildProcess>(argv, m_lab->In(node));
     }
 
+    // The players' logs, for a failure's message.
+    std::string Logs() const {
+        return "\nalice's log:\n" + onlinetest::ReadAll((m_scratch.Path() / "alice.log").string()) +
+               "\nbob's log:\n" + onlinetest::ReadAll((m_scratch.Path() / "bob.log").string());
+    }
+
     testsupport::ScratchDir m_scratch;
     std::unique_ptr<NetLab> m_lab;
     std::unique_ptr<testsupport::ProsodyServer> m_server;
@@ -79,14 +85,14 @@ TEST_F(OnlineLabTest, PacketsWaitForTheConnectionArriveInOrderAndAKilledPeerTime
     EXPECT_EQ(bob->Output(), "joined\n");
 
     // Sent at once, before the link is up: they wait for it. 10% are lost each way.
-    ASSERT_TRUE(alice->WaitForOutput("echo ", kLimit)) << alice->Output();
+    ASSERT_TRUE(alice->WaitForOutput("echo ", kLimit)) << alice->Output() << Logs();
     for (std::size_t seen = 0; seen != alice->Output().size();) {
         seen = alice->Output().size();
         std::this_thread::sleep_for(std::chrono::seconds(2));
     }
     const std::size_t before = alice->Output().size();
     bob->Kill(SIGKILL);
-    ASSERT_TRUE(alice->WaitForOutput("timeout\n", kLimit, before)) << alice->Output();
+    ASSERT_TRUE(alice->WaitForOutput("timeout\n", kLimit, before)) << alice->Output() << Logs();
     const std::vector<int> echoes = Echoes(alice->Output());
     ASSERT_FALSE(echoes.empty());
     for (std::size_t i = 0; i < echoes.size(); ++i) {

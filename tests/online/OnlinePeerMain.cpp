@@ -2,7 +2,8 @@
 // - joining: logs on with the account file, joins the lobby by id as an invitation does, prints
 //   "joined" or "not joined", then answers every packet with the same bytes;
 // - hosting ("host" for the lobby id): creates a lobby and prints "lobby <id>"; once another member
-//   is in, sends it the numbers 0 to count - 1 as packets of send type 0 and prints "echo <n>" for
+//   is in, sends it the numbers 0 to count - 1 as packets of send type 0, prints "sent to <id>" and
+//   "echo <n>" for
 //   every packet that comes back, and "timeout" when the facade reports the member's time-out.
 #include "mox/Logger.h"
 #include "mox/SteamFacade.h"
@@ -84,7 +85,10 @@ int main(int argc, char** argv) {
             const std::string number = std::to_string(n);
             steam.SendP2PPacket(member, number.data(), static_cast<std::uint32_t>(number.size()));
         }
-        if (member != mox::kNilSteamID) toSend = 0;
+        if (member != mox::kNilSteamID) {
+            Say("sent to " + std::to_string(member));
+            toSend = 0;
+        }
         for (const auto& [sender, bytes] : received) {
             if (hosting) {
                 Say("echo " + bytes);
