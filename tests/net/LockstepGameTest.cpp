@@ -30,12 +30,9 @@ constexpr std::uint16_t kLeft = 0x0001, kRight = 0x0002, kUp = 0x0004, kDown = 0
 
 using Keys = std::array<std::uint16_t, 4>;
 
-// The script's hash of a frame's keys, as the other engines of a match compute it.
 int Hash(int frame, const Keys& keys) {
-    constexpr long long kModulus = 16777213;
-    long long hash = frame % kModulus;
-    for (std::uint16_t key : keys) hash = (hash * 127 + key) % kModulus;
-    return static_cast<int>(hash);
+    const std::uint16_t words[4] = {keys[0], keys[1], keys[2], keys[3]};
+    return nettest::LockstepHash(frame, words);
 }
 
 constexpr int kFirstDelay = 3;
@@ -52,23 +49,6 @@ constexpr char kEngineConverter[] =
 Keys Played(int frame) {
     if (frame < kFirstDelay) return Keys{};
     return Keys{EnginePad(frame), PeerPad(frame), 0, 0};
-}
-
-// Two battlers, side 0 the host: the session as the lobby leaves it, seen from own.
-void FormSession(CGameNetworkDatabase& db, std::uint64_t own) {
-    db.MySelf.OwnID = own;
-    for (int s = 0; s < 2; ++s) {
-        CGameMemberSlot& slot = db.Session.Slot[s];
-        slot.State = CGameMemberSlot::kStatePresent;
-        slot.MemberID = s == 0 ? kEngineId : kPeerId;
-        slot.PeerAddress.UserID = slot.MemberID;
-        slot.Flags =
-            static_cast<std::uint16_t>(CGameMemberSlot::kFlagBattler | (CGameMemberSlot::kFlagSide0 << s) |
-                                       (s == 0 ? CGameMemberSlot::kFlagHost : CGameMemberSlot::kFlagJoined));
-        db.Session.Battler[s] = &slot;
-        if (slot.MemberID == own) db.Session.MySelf = &slot;
-    }
-    db.Session.Host = &db.Session.Slot[0];
 }
 
 std::string ReadFile(const std::string& path) {
@@ -89,8 +69,8 @@ protected:
         const std::string script = ReadFile(QZ_LOCKSTEP_GAME);
         ASSERT_FALSE(script.empty()) << QZ_LOCKSTEP_GAME;
         ASSERT_EQ(m_vm.Run(script), "");
-        FormSession(*CGameNetworkDatabase::GetInstance(), kEngineId);
-        FormSession(*m_peer.database, kPeerId);
+        nettest::FormBattlerSession(*CGameNetworkDatabase::GetInstance(), {kEngineId, kPeerId}, kEngineId);
+        nettest::FormBattlerSession(*m_peer.database, {kEngineId, kPeerId}, kPeerId);
         m_peer.keys.IsOnline = 1;
         m_peer.ctrl.SetKeyHooks(
             {[this] { return PeerPad(m_peer.Battle().KeyData.InBuffer[1]); }, nullptr, nullptr});

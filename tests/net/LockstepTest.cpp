@@ -5,6 +5,7 @@
 #include "net/IGameNetworkServer.h"
 #include "net/NetMessage.h"
 
+#include "NetTestPeer.h"
 #include "VirtualNetwork.h"
 
 #include "mox/Logger.h"
@@ -61,20 +62,9 @@ std::vector<Peer> MakePeers(int count) {
         peer.ctrl = std::make_unique<CGameNetworkCtrl>(*peer.database, *peer.messages, peer.keys);
         peer.messages->AllocBuffers(0x80000);
         peer.messages->AllocResendSlots();
-        CGameNetworkDatabase& db = *peer.database;
-        db.MySelf.OwnID = peer.id;
-        for (int s = 0; s < count; ++s) {
-            CGameMemberSlot& slot = db.Session.Slot[s];
-            slot.State = CGameMemberSlot::kStatePresent;
-            slot.MemberID = kFirstId + std::uint64_t(s);
-            slot.PeerAddress.UserID = slot.MemberID;
-            slot.Flags = static_cast<std::uint16_t>(
-                CGameMemberSlot::kFlagBattler | (CGameMemberSlot::kFlagSide0 << s) |
-                (s == 0 ? CGameMemberSlot::kFlagHost : CGameMemberSlot::kFlagJoined));
-            db.Session.Battler[s] = &slot;
-        }
-        db.Session.MySelf = &db.Session.Slot[i];
-        db.Session.Host = &db.Session.Slot[0];
+        std::vector<std::uint64_t> ids;
+        for (int s = 0; s < count; ++s) ids.push_back(kFirstId + std::uint64_t(s));
+        nettest::FormBattlerSession(*peer.database, ids, peer.id);
         Peer* self = &peer;
         peer.ctrl->SetKeyHooks({[self] {
                                     const auto& data = self->database->Battle.KeyData;

@@ -25,19 +25,30 @@ constexpr int kServerNode = 0;
 constexpr int kPackets = 100;
 constexpr int kUdpPort = 4600;
 constexpr auto kLimit = std::chrono::seconds(90);
+constexpr int kMatchFrames = 1800;
+constexpr auto kMatchLimit = std::chrono::seconds(600);
 
 class OnlineLabTest : public ::testing::Test {
 protected:
     void SetUp() override {
         if (!NetLab::Unavailable().empty()) GTEST_SKIP() << "no network lab: " << NetLab::Unavailable();
-        m_lab = std::make_unique<NetLab>(testsupport::NetLabOptions{3, 100, 30, 10});
-        m_server = std::make_unique<testsupport::ProsodyServer>(
-            testsupport::ServerPlace{m_lab->Address(kServerNode), m_lab->Namespace(kServerNode)});
-        for (const char* name : {"alice", "bob"}) m_server->AddUser(name, std::string(name) + "-pw-1");
     }
 
-    // The player's process in node, with its arguments after the account file.
-    std::unique_ptr<ChildProcess> Start(const std::string& name, int node, std::vector<std::string> args) {
+    // A lab with the server's node and one node for each of the players, who have accounts.
+    void Open(const std::vector<std::string>& players) {
+        m_server.reset();
+        m_lab.reset();
+        m_lab = std::make_unique<NetLab>(testsupport::NetLabOptions{int(players.size()) + 1, 100, 30, 10});
+        m_server = std::make_unique<testsupport::ProsodyServer>(
+            testsupport::ServerPlace{m_lab->Address(kServerNode), m_lab->Namespace(kServerNode)});
+        for (const std::string& name : players) m_server->AddUser(name, name + "-pw-1");
+        m_players = players;
+    }
+
+    // The player's program in node, with its arguments after the account file and the log file
+    // after the first of them.
+    std::unique_ptr<ChildProcess> Start(const std::string& program, const std::string& name, int node,
+                                        std::vector<std::string> args) {
         onlinetest::AccountFields fields;
         fields.server = m_server->Address();
         fields.port = m_server->Port();
@@ -47,7 +58,7 @@ protected:
         fields.caFile = m_server->CaFile();
         const std::string account =
             onlinetest::WriteAccount(m_scratch, name + "/online.conf", onlinetest::AccountText(fields));
-        std::vector<std::string> argv = {QZ_ONLINE_PEER, account};
+        std::vector<std::string> argv = {program, account};
         argv.insert(argv.end(), args.begin(), args.end());
         argv.insert(argv.begin() + 3, (m_scratch.Path() / (name + ".log")).string());
         return std::make_unique<ChildProcess>(argv, m_lab->In(node));
@@ -55,14 +66,35 @@ protected:
 
     // The players' logs, for a failure's message.
     std::string Logs() const {
-        return "\nalice's log:\n" + onlinetest::ReadAll((m_scratch.Path() / "alice.log").string()) +
-               "\nbob's log:\n" + onlinetest::ReadAll((m_scratch.Path() / "bob.log").string());
+        std::string logs;
+        for (const std::string& name : m_players) {
+            logs += "\n" + name + "'s log:\n" +
+                    onlinetest::ReadAll((m_scratch.Path() / (name + ".log")).string());
+        }
+        return logs;
     }
 
     testsupport::ScratchDir m_scratch;
     std::unique_ptr<NetLab> m_lab;
     std::unique_ptr<testsupport::ProsodyServer> m_server;
+    std::vector<std::string> m_players;
 };
+
+// The lobby id a host printed, empty when it printed none.
+std::string LobbyOf(const std::string& output) {
+    const std::size_t at = output.find("lobby ");
+    return at == std::string::npos ? std::string() : output.substr(at + 6, output.find('\n', at) - at - 6);
+}
+
+// The "lockstep <frame> <hash>" lines of output, in order.
+std::vector<std::string> KeyHashes(const std::string& output) {
+    std::vector<std::string> hashes;
+    std::istringstream lines(output);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind("lockstep ", 0) == 0) hashes.push_back(line);
+    }
+    return hashes;
+}
 
 // The numbers of the "echo <n>" lines of output, in order.
 std::vector<int> Echoes(const std::string& output) {
@@ -75,12 +107,11 @@ std::vector<int> Echoes(const std::string& output) {
 }
 
 TEST_F(OnlineLabTest, PacketsWaitForTheConnectionArriveInOrderAndAKilledPeerTimesOut) {
-    std::unique_ptr<ChildProcess> alice = Start("alice", 1, {"host", std::to_string(kPackets)});
+    Open({"alice", "bob"});
+    std::unique_ptr<ChildProcess> alice =
+        Start(QZ_ONLINE_PEER, "alice", 1, {"host", std::to_string(kPackets)});
     ASSERT_TRUE(alice->WaitForOutput("lobby ", kLimit)) << alice->Output();
-    const std::string output = alice->Output();
-    const std::size_t at = output.find("lobby ") + 6;
-    const std::string lobby = output.substr(at, output.find('\n', at) - at);
-    std::unique_ptr<ChildProcess> bob = Start("bob", 2, {lobby});
+    std::unique_ptr<ChildProcess> bob = Start(QZ_ONLINE_PEER, "bob", 2, {LobbyOf(alice->Output())});
     ASSERT_TRUE(bob->WaitForOutput("joined\n", kLimit)) << bob->Output();
     EXPECT_EQ(bob->Output(), "joined\n");
 
@@ -101,6 +132,35 @@ TEST_F(OnlineLabTest, PacketsWaitForTheConnectionArriveInOrderAndAKilledPeerTime
         if (i > 0) {
             EXPECT_LT(echoes[i - 1], echoes[i]) << "at " << i;
         }
+    }
+}
+
+// A lockstep match between 2 and between 4 processes, each battler pressing its own pattern: every
+// process plays every frame on the same keys.
+TEST_F(OnlineLabTest, LockstepMatchesPlayTheSameKeysInEveryProcess) {
+    for (int players : {2, 4}) {
+        SCOPED_TRACE(std::to_string(players) + " players");
+        std::vector<std::string> names;
+        for (int i = 0; i < players; ++i) names.push_back("player" + std::to_string(i));
+        Open(names);
+        const std::vector<std::string> counts = {std::to_string(players), std::to_string(kMatchFrames)};
+        std::vector<std::unique_ptr<ChildProcess>> processes;
+        processes.push_back(Start(QZ_LOCKSTEP_PEER, names[0], 1, {"host", counts[0], counts[1]}));
+        ASSERT_TRUE(processes[0]->WaitForOutput("lobby ", kLimit)) << processes[0]->Output();
+        const std::string lobby = LobbyOf(processes[0]->Output());
+        for (int i = 1; i < players; ++i)
+            processes.push_back(
+                Start(QZ_LOCKSTEP_PEER, names[std::size_t(i)], i + 1, {lobby, counts[0], counts[1]}));
+        for (auto& process : processes) {
+            ASSERT_TRUE(process->WaitForOutput("done", kMatchLimit))
+                << process->Output().substr(0, 2000) << Logs();
+        }
+        const std::vector<std::string> first = KeyHashes(processes[0]->Output());
+        ASSERT_EQ(first.size(), std::size_t(kMatchFrames));
+        for (std::size_t i = 1; i < processes.size(); ++i) {
+            EXPECT_EQ(KeyHashes(processes[i]->Output()), first) << "process " << i;
+        }
+        processes.clear();
     }
 }
 

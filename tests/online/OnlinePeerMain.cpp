@@ -7,6 +7,7 @@
 //   every packet that comes back, and "timeout" when the facade reports the member's time-out.
 #include "mox/Logger.h"
 #include "mox/SteamFacade.h"
+#include "PeerProgram.h"
 
 #include <chrono>
 #include <cstdio>
@@ -18,11 +19,6 @@
 #include <vector>
 
 namespace {
-
-void Say(const std::string& line) {
-    std::printf("%s\n", line.c_str());
-    std::fflush(stdout);
-}
 
 // The other member of the lobby, or nil.
 mox::CSteamID OtherMember(mox::SteamFacade& steam) {
@@ -47,11 +43,7 @@ int main(int argc, char** argv) {
     }
     mox::Logger logger(argv[3]);
     mox::SteamFacade steam(argv[1]);
-    const std::string failed = steam.Init();
-    if (!failed.empty()) {
-        Say(failed);
-        return 1;
-    }
+    if (!peerprogram::LogOn(steam)) return 1;
     mox::Listener self;
     mox::SteamEventDispatcher& events = *steam.GetEventDispatcher();
     std::vector<std::pair<mox::CSteamID, std::string>> received;
@@ -62,23 +54,15 @@ int main(int argc, char** argv) {
     });
     bool entered = false;
     events.Attach(mox::kEventLobbyEntered, &self, [&entered](void*) { entered = true; });
-    events.Attach(mox::kEventLobbyCreated, &self, [](void* data) {
-        Say("lobby " + std::to_string(static_cast<mox::LobbyEntry*>(data)->id));
-    });
     events.Attach(mox::kEventP2PConnectFail, &self, [](void* data) {
-        if (static_cast<mox::P2PSessionConnectFail*>(data)->error == mox::kP2PErrorTimeout) Say("timeout");
+        if (static_cast<mox::P2PSessionConnectFail*>(data)->error == mox::kP2PErrorTimeout)
+            peerprogram::Say("timeout");
     });
-    int toSend = 0;
-    if (hosting) {
-        toSend = std::atoi(argv[4]);
-        steam.CreateLobby(4);
-    } else {
-        steam.SetInvitedLobby(std::strtoull(argv[2], nullptr, 10));
-        steam.JoinLobby(0);
-    }
+    int toSend = hosting ? std::atoi(argv[4]) : 0;
+    peerprogram::EnterLobby(steam, self, hosting, argv[2]);
     for (;;) {
         steam.Update();
-        if (entered && !hosting) Say(steam.IsInLobby() ? "joined" : "not joined");
+        if (entered && !hosting) peerprogram::Say(steam.IsInLobby() ? "joined" : "not joined");
         entered = false;
         const mox::CSteamID member = hosting && toSend > 0 ? OtherMember(steam) : mox::kNilSteamID;
         for (int n = 0; member != mox::kNilSteamID && n < toSend; ++n) {
@@ -86,12 +70,12 @@ int main(int argc, char** argv) {
             steam.SendP2PPacket(member, number.data(), static_cast<std::uint32_t>(number.size()));
         }
         if (member != mox::kNilSteamID) {
-            Say("sent to " + std::to_string(member));
+            peerprogram::Say("sent to " + std::to_string(member));
             toSend = 0;
         }
         for (const auto& [sender, bytes] : received) {
             if (hosting) {
-                Say("echo " + bytes);
+                peerprogram::Say("echo " + bytes);
             } else {
                 steam.SendP2PPacket(sender, bytes.data(), static_cast<std::uint32_t>(bytes.size()));
             }
