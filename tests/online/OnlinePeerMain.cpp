@@ -3,8 +3,9 @@
 //   "joined" or "not joined", then answers every packet with the same bytes;
 // - hosting ("host" for the lobby id): creates a lobby and prints "lobby <id>"; once another member
 //   is in, sends it the numbers 0 to count - 1 as packets of send type 0, prints "sent to <id>" and
-//   "echo <n>" for
-//   every packet that comes back, and "timeout" when the facade reports the member's time-out.
+//   "echo <n>" for every packet that comes back, and "timeout" when the facade reports the member's
+//   time-out; a connection that timed out before anything came back is tried again with the same
+//   packets, as a game sends again.
 #include "mox/Logger.h"
 #include "mox/SteamFacade.h"
 #include "PeerProgram.h"
@@ -54,11 +55,14 @@ int main(int argc, char** argv) {
     });
     bool entered = false;
     events.Attach(mox::kEventLobbyEntered, &self, [&entered](void*) { entered = true; });
-    events.Attach(mox::kEventP2PConnectFail, &self, [](void* data) {
-        if (static_cast<mox::P2PSessionConnectFail*>(data)->error == mox::kP2PErrorTimeout)
-            peerprogram::Say("timeout");
+    const int count = hosting ? std::atoi(argv[4]) : 0;
+    int toSend = count;
+    bool echoed = false;
+    events.Attach(mox::kEventP2PConnectFail, &self, [&](void* data) {
+        if (static_cast<mox::P2PSessionConnectFail*>(data)->error != mox::kP2PErrorTimeout) return;
+        peerprogram::Say("timeout");
+        if (!echoed) toSend = count;
     });
-    int toSend = hosting ? std::atoi(argv[4]) : 0;
     peerprogram::EnterLobby(steam, self, hosting, argv[2]);
     for (;;) {
         steam.Update();
@@ -75,6 +79,7 @@ int main(int argc, char** argv) {
         }
         for (const auto& [sender, bytes] : received) {
             if (hosting) {
+                echoed = true;
                 peerprogram::Say("echo " + bytes);
             } else {
                 steam.SendP2PPacket(sender, bytes.data(), static_cast<std::uint32_t>(bytes.size()));
