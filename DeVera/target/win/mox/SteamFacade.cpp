@@ -352,6 +352,8 @@ bool SteamFacade::IsAchievementUnlocked(int index) {
     return !name.empty() && m_achievements->IsAchieved(name);
 }
 
+bool SteamFacade::AchievementsKnown() { return m_initialised && m_achievements->IsKnown(); }
+
 int SteamFacade::GetAchievementCount() { return m_initialised ? m_achievements->GetNumAchievements() : 0; }
 
 void SteamFacade::SetVoiceRecording(bool on) {

@@ -93,6 +93,9 @@ public:
     // True while logged on to the server.
     bool IsConnected() const;
     bool IsInitialised() const { return m_initialised; }
+    // True once the account's unlocked achievements are known, so that an unlock and the answers of
+    // IsAchievementUnlocked mean what they say.
+    virtual bool AchievementsKnown();
     // The lobby id handed to SetInvitedLobby; the nil id when there was none.
     CSteamID GetInvitedLobby() { return m_lobbies ? m_lobbies->GetCurrentLobby() : kNilSteamID; }
 
