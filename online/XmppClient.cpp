@@ -178,9 +178,11 @@ struct XmppClient::Impl : public gloox::ConnectionListener,
         members.clear();
         owner.clear();
         roomData.clear();
+        guests.clear();
     }
     void OpenRoom(const std::string& address) {
         ResetRoom();
+        foundOwners.clear();
         roomAddress = address;
         room = std::make_unique<gloox::MUCRoom>(&client, gloox::JID(address + "/" + bare), this, this);
         room->join();
@@ -296,9 +298,35 @@ struct XmppClient::Impl : public gloox::ConnectionListener,
     }
 
     void handleMessage(const gloox::Message& message, gloox::MessageSession*) override {
-        if (message.subject() == kIntroductionSubject && introductions && !message.from().bare().empty()) {
-            introductions(message.from().bare(), message.body());
+        const std::string from = message.from().bare();
+        if (message.subject() != kIntroductionSubject || !introductions || from.empty()) {
+            return;
         }
+        // A searcher introduces itself for the room this end owns; it may meet us while we do.
+        if (!MayMeet(from) && entered && owner == bare && message.thread() == roomAddress) {
+            guests.insert(from);
+        }
+        if (MayMeet(from)) {
+            introductions(from, message.body());
+        }
+    }
+
+    // Peers meet only in a room: its members, the owners of the rooms the last search found, and
+    // those who introduced themselves for the room this end owns.
+    bool IsMember(const std::string& who) const {
+        return std::any_of(members.begin(), members.end(), [&who](const Member& m) { return m.bare == who; });
+    }
+    bool MayMeet(const std::string& who) const {
+        return who != bare && (IsMember(who) || foundOwners.count(who) != 0 ||
+                               (guests.count(who) != 0 && entered && owner == bare));
+    }
+    // The room in which this end meets who ("" for none).
+    std::string MeetingRoom(const std::string& who) const {
+        if (IsMember(who) || (entered && guests.count(who) != 0)) {
+            return roomAddress;
+        }
+        auto found = foundOwners.find(who);
+        return found != foundOwners.end() ? found->second : std::string();
     }
 
     // Achievements.
@@ -359,6 +387,9 @@ struct XmppClient::Impl : public gloox::ConnectionListener,
         ++searchGeneration;
         for (const RoomInfo& info : results) {
             found[info.address] = info.data;
+            if (!info.owner.empty()) {
+                foundOwners[info.owner] = info.address;
+            }
         }
         const std::vector<RoomInfo> list = results;
         results.clear();
@@ -408,6 +439,9 @@ struct XmppClient::Impl : public gloox::ConnectionListener,
     std::set<std::string> achievements;
     std::set<std::string> asked;
     std::set<std::string> requests;
+    std::set<std::string> guests;
+    // Owners of the rooms the last search found, with their room.
+    std::map<std::string, std::string> foundOwners;
     XmppEvents* events = nullptr;
     std::function<void(const std::string&, const std::string&)> introductions;
     const std::string service;
@@ -513,6 +547,7 @@ void XmppClient::SearchRooms(int maxRooms, int timeoutMs) {
     impl.pending = 0;
     impl.results.clear();
     impl.found.clear();
+    impl.foundOwners.clear();
     impl.searchDeadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     impl.client.disco()->getDiscoItems(gloox::JID(impl.service), "", &impl, impl.searchGeneration * 2);
 }
@@ -614,12 +649,16 @@ std::string XmppClient::LocalAddress() const {
     return connection != nullptr ? connection->localInterface() : std::string();
 }
 
+bool XmppClient::MayMeet(const std::string& peer) const { return m_impl->MayMeet(peer); }
+
 void XmppClient::SendIntroduction(const std::string& to, const std::string& text) {
-    if (!IsConnected()) {
+    const std::string room = m_impl->MeetingRoom(to);
+    if (!IsConnected() || room.empty()) {
         return;
     }
+    // The thread names the room the two meet in.
     gloox::Message message(gloox::Message::Normal, gloox::JID(to + "/" + kGameResource), text,
-                           kIntroductionSubject);
+                           kIntroductionSubject, room);
     m_impl->client.send(message);
 }
 

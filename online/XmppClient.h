@@ -94,8 +94,13 @@ public:
 
     // The address of this end of the server connection (where peers on the way can reach us).
     std::string LocalAddress() const;
-    // Peer introductions: a text to the account's game session, and the texts others sent, each
-    // with the sender's bare address as the server vouches for it.
+    // Whether this end and the account meet in a room: the account is a member of the room joined,
+    // the owner of a room the last search found, or a searcher that introduced itself for the room
+    // this end owns.
+    bool MayMeet(const std::string& peer) const;
+    // Peer introductions: a text to the account's game session (only to an account met in a room),
+    // and the texts others sent, each with the sender's bare address as the server vouches for it
+    // (only from accounts met in a room).
     void SendIntroduction(const std::string& to, const std::string& text);
     void SetIntroductionHandler(
         std::function<void(const std::string& from, const std::string& text)> handler);

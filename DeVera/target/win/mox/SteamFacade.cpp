@@ -57,10 +57,10 @@ std::string SteamFacade::LogOn() {
         case online::XmppClient::LogOn::Ok: break;
     }
     m_ownId = m_ids->User(m_client->BareAddress());
+    online::XmppClient* client = m_client.get();
     m_transport = std::make_unique<online::PeerTransport>(
-        [client = m_client.get()](const std::string& to, const std::string& text) {
-            client->SendIntroduction(to, text);
-        });
+        [client](const std::string& to, const std::string& text) { client->SendIntroduction(to, text); },
+        [client](const std::string& peer) { return client->MayMeet(peer); });
     if (!m_transport->Open(m_client->LocalAddress(), account.Get().udpPort)) {
         return Fail("Account file " + path + ": " + m_transport->Failure(), kSteamInitFailedText);
     }
