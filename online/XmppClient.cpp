@@ -1,11 +1,15 @@
 #include "online/XmppClient.h"
 
+#include "online/TcpProbe.h"
+
 #include <gloox/client.h>
 #include <gloox/connectionlistener.h>
 #include <gloox/dataform.h>
 #include <gloox/disco.h>
 #include <gloox/discohandler.h>
 #include <gloox/connectionbase.h>
+#include <gloox/connectiontcpbase.h>
+#include <gloox/connectiontcpclient.h>
 #include <gloox/message.h>
 #include <gloox/messagehandler.h>
 #include <gloox/mucinvitationhandler.h>
@@ -32,6 +36,13 @@ namespace online {
 namespace {
 
 constexpr char kSystemCaFile[] = "/etc/ssl/certs/ca-certificates.crt";
+
+using Clock = std::chrono::steady_clock;
+// After a lost connection: the first try to log on again, the longest wait between tries, and how
+// long one log-on may take once the server's port answers.
+constexpr std::chrono::milliseconds kFirstRetry(500);
+constexpr std::chrono::milliseconds kLongestRetry(8000);
+constexpr std::chrono::milliseconds kRelogOnTimeout(15000);
 
 const char* ConnectionErrorText(gloox::ConnectionError error) {
     switch (error) {
@@ -142,15 +153,12 @@ struct XmppClient::Impl : public gloox::ConnectionListener,
     explicit Impl(const Account& account)
         : service("conference." + gloox::JID(account.address).server()),
           bare(gloox::JID(account.address).bare()),
+          port(account.port),
+          caFile(account.caFile.empty() ? kSystemCaFile : account.caFile),
           client(gloox::JID(account.address + "/" + kGameResource), account.password, account.port) {
         client.setServer(account.server);
         client.setTls(gloox::TLSRequired);
-        // The certificate must name the account's domain and chain to the trusted CAs. gloox's own
-        // TLS object would check the connected host and never load the CA list on GnuTLS.
-        auto* tls = new gloox::TLSDefault(&client, gloox::JID(account.address).server());
-        tls->init();
-        tls->setCACerts({account.caFile.empty() ? kSystemCaFile : account.caFile});
-        client.setEncryptionImpl(tls);
+        InstallTls();
         client.registerConnectionListener(this);
         client.registerMessageHandler(this);
         client.rosterManager()->registerRosterListener(this, false);
@@ -164,6 +172,16 @@ struct XmppClient::Impl : public gloox::ConnectionListener,
         client.rosterManager()->removeRosterListener();
         client.removeMessageHandler(this);
         client.removeConnectionListener(this);
+    }
+
+    // The certificate must name the account's domain and chain to the trusted CAs. gloox's own TLS
+    // object would check the connected host and never load the CA list on GnuTLS; a fresh one serves
+    // each log-on (a used one has let its CA list go).
+    void InstallTls() {
+        auto* tls = new gloox::TLSDefault(&client, gloox::JID(bare).server());
+        tls->init();
+        tls->setCACerts({caFile});
+        client.setEncryptionImpl(tls);
     }
 
     // Rooms.
@@ -330,16 +348,31 @@ struct XmppClient::Impl : public gloox::ConnectionListener,
     }
 
     // Achievements.
+    // The stored set joins what this end unlocked meanwhile (while the connection was lost); when
+    // that holds more, the whole set is stored again.
     void handlePrivateXML(const gloox::Tag* xml) override {
         achievementsKnown = true;
-        if (xml == nullptr) {
-            return;
-        }
-        for (const gloox::Tag* child : xml->findChildren("unlocked")) {
-            if (!child->findAttribute("name").empty()) {
-                achievements.insert(child->findAttribute("name"));
+        std::set<std::string> stored;
+        if (xml != nullptr) {
+            for (const gloox::Tag* child : xml->findChildren("unlocked")) {
+                if (!child->findAttribute("name").empty()) {
+                    stored.insert(child->findAttribute("name"));
+                }
             }
         }
+        const std::size_t unlockedHere = achievements.size();
+        achievements.insert(stored.begin(), stored.end());
+        if (unlockedHere > 0 && achievements.size() > stored.size()) {
+            StoreAchievements();
+        }
+    }
+    void StoreAchievements() {
+        gloox::Tag* tag = new gloox::Tag(kAchievementsTag);
+        tag->setXmlns(kAchievementsNamespace);
+        for (const std::string& unlocked : achievements) {
+            new gloox::Tag(tag, "unlocked", "name", unlocked);
+        }
+        privateXml->storeXML(tag, this);
     }
     void handlePrivateXMLResult(const std::string&, gloox::PrivateXMLHandler::PrivateXMLResult) override {}
 
@@ -461,8 +494,18 @@ struct XmppClient::Impl : public gloox::ConnectionListener,
     std::chrono::steady_clock::time_point searchDeadline;
     std::vector<RoomInfo> results;
 
-    void onConnect() override { state = State::Online; }
+    // The connection and its restoration.
+    void onConnect() override {
+        restored = restored || everOnline;
+        everOnline = true;
+        state = State::Online;
+    }
     void onDisconnect(gloox::ConnectionError error) override {
+        dropped = dropped || state == State::Online;
+        // Another log-on of this account took the session over: logging on again would take it back.
+        if (error == gloox::ConnStreamError && client.streamError() == gloox::StreamErrorConflict) {
+            closing = true;
+        }
         if (state != State::Offline) {
             refused = error == gloox::ConnAuthenticationFailed;
             if (failure.empty()) {
@@ -479,11 +522,97 @@ struct XmppClient::Impl : public gloox::ConnectionListener,
         return true;
     }
 
+    // A room asked for while the connection is down cannot come: its request fails.
+    void FailRoomRequest() {
+        if (!room || entered) {
+            return;
+        }
+        const std::string address = roomAddress;
+        const bool wasCreating = creating;
+        ResetRoom();
+        if (events != nullptr && wasCreating) {
+            events->OnRoomCreated(false, address);
+        } else if (events != nullptr) {
+            events->OnRoomEntered(address, false);
+        }
+    }
+    // The connection was lost: the room is gone with it.
+    void OnDropped() {
+        dropped = false;
+        FailRoomRequest();
+        ResetRoom();
+        retry = kFirstRetry;
+        ScheduleRetry();
+    }
+    void ScheduleRetry() {
+        probe.Stop();
+        attempting = false;
+        nextTry = Clock::now() + retry;
+        retry = std::min(retry * 2, kLongestRetry);
+    }
+    // One step of logging on again: wait, see whether the server's port answers (never blocking),
+    // then log on as at the start.
+    void Reconnect() {
+        if (attempting) {
+            if (state == State::Connecting && Clock::now() >= relogOnDeadline) {
+                state = State::Offline;
+                client.disconnect();
+            }
+            if (state == State::Offline) {
+                ScheduleRetry();
+            }
+            return;
+        }
+        switch (probe.Check()) {
+            case TcpProbe::State::Pending: return;
+            case TcpProbe::State::Failed: ScheduleRetry(); return;
+            case TcpProbe::State::Open:
+                attempting = true;
+                state = State::Connecting;
+                relogOnDeadline = Clock::now() + kRelogOnTimeout;
+                // To the address the first log-on reached, with no name look-up.
+                client.setConnectionImpl(
+                    new gloox::ConnectionTCPClient(&client, client.logInstance(), serverAddress, port));
+                InstallTls();
+                if (!client.connect(false)) {
+                    state = State::Offline;
+                }
+                return;
+            case TcpProbe::State::Idle:
+                if (Clock::now() >= nextTry && probe.Start(serverAddress, port) == TcpProbe::State::Failed) {
+                    ScheduleRetry();
+                }
+                return;
+        }
+    }
+    void OnRestored() {
+        restored = false;
+        attempting = false;
+        failure.clear();
+        if (achievementsRequested) {
+            privateXml->requestXML(kAchievementsTag, kAchievementsNamespace, this);
+        }
+    }
+
     const std::string bare;
+    const int port;
+    const std::string caFile;
     gloox::Client client;
     State state = State::Idle;
     bool refused = false;
     std::string failure;
+    bool everOnline = false;
+    bool dropped = false;
+    bool restored = false;
+    bool closing = false;
+    bool attempting = false;
+    bool achievementsRequested = false;
+    // The server's numeric address, learned at the first log-on (no name look-up later).
+    std::string serverAddress;
+    TcpProbe probe;
+    std::chrono::milliseconds retry = kFirstRetry;
+    Clock::time_point nextTry;
+    Clock::time_point relogOnDeadline;
 };
 
 XmppClient::XmppClient(const Account& account) : m_impl(std::make_unique<Impl>(account)) {}
@@ -515,6 +644,8 @@ XmppClient::LogOn XmppClient::Connect(int timeoutMs) {
         }
     }
     if (impl.state == Impl::State::Online) {
+        const auto* tcp = dynamic_cast<const gloox::ConnectionTCPBase*>(impl.client.connectionImpl());
+        impl.serverAddress = TcpProbe::PeerAddress(tcp != nullptr ? tcp->socket() : -1);
         return LogOn::Ok;
     }
     return impl.refused ? LogOn::Refused : LogOn::Unreachable;
@@ -522,8 +653,24 @@ XmppClient::LogOn XmppClient::Connect(int timeoutMs) {
 
 void XmppClient::Poll() {
     Impl& impl = *m_impl;
-    if (impl.state == Impl::State::Online) {
-        impl.client.recv(0);
+    if (impl.state == Impl::State::Online || impl.state == Impl::State::Connecting) {
+        const Impl::State before = impl.state;
+        const gloox::ConnectionError error = impl.client.recv(0);
+        if (error != gloox::ConnNoError && impl.state == before) {
+            impl.onDisconnect(error);
+        }
+    }
+    if (impl.dropped) {
+        impl.OnDropped();
+    }
+    if (impl.restored) {
+        impl.OnRestored();
+    }
+    if (impl.state != Impl::State::Online) {
+        impl.FailRoomRequest();
+        if (impl.everOnline && !impl.closing && !impl.serverAddress.empty()) {
+            impl.Reconnect();
+        }
     }
     if (impl.searching && std::chrono::steady_clock::now() >= impl.searchDeadline) {
         impl.FinishSearch();
@@ -592,6 +739,7 @@ RoomData XmppClient::Data(const std::string& room) const {
 const std::string& XmppClient::ConferenceService() const { return m_impl->service; }
 
 void XmppClient::RequestAchievements() {
+    m_impl->achievementsRequested = true;
     if (IsConnected()) {
         m_impl->privateXml->requestXML(kAchievementsTag, kAchievementsNamespace, m_impl.get());
     }
@@ -605,16 +753,14 @@ bool XmppClient::HasAchievement(const std::string& name) const {
 
 void XmppClient::StoreAchievement(const std::string& name) {
     Impl& impl = *m_impl;
-    if (!IsConnected() || !impl.achievementsKnown || name.empty()) {
+    if (!impl.achievementsKnown || name.empty()) {
         return;
     }
     impl.achievements.insert(name);
-    gloox::Tag* stored = new gloox::Tag(kAchievementsTag);
-    stored->setXmlns(kAchievementsNamespace);
-    for (const std::string& unlocked : impl.achievements) {
-        new gloox::Tag(stored, "unlocked", "name", unlocked);
+    // Without a connection the set is stored once the connection is back.
+    if (IsConnected()) {
+        impl.StoreAchievements();
     }
-    impl.privateXml->storeXML(stored, &impl);
 }
 
 void XmppClient::AddContact(const std::string& contact) {
@@ -667,6 +813,8 @@ void XmppClient::SetIntroductionHandler(std::function<void(const std::string&, c
 }
 
 void XmppClient::Disconnect() {
+    m_impl->closing = true;
+    m_impl->probe.Stop();
     m_impl->ResetRoom();
     if (m_impl->state == Impl::State::Online || m_impl->state == Impl::State::Connecting) {
         m_impl->state = Impl::State::Offline;

@@ -27,6 +27,8 @@ class EventLog : public mox::Listener {
 public:
     explicit EventLog(mox::ISteam& steam) {
         mox::SteamEventDispatcher* dispatcher = steam.GetEventDispatcher();
+        dispatcher->Attach(mox::kEventServersConnected, this, [this](void*) { ++connected; });
+        dispatcher->Attach(mox::kEventServersDisconnected, this, [this](void*) { ++disconnected; });
         dispatcher->Attach(mox::kEventLobbyCreated, this,
                            [this](void* data) { created.push_back(*static_cast<mox::LobbyEntry*>(data)); });
         dispatcher->Attach(mox::kEventLobbyList, this, [this](void* data) {
@@ -45,6 +47,8 @@ public:
             failures.push_back(*static_cast<mox::P2PSessionConnectFail*>(data));
         });
     }
+    int connected = 0;
+    int disconnected = 0;
     std::vector<mox::LobbyEntry> created;
     std::vector<std::vector<std::uint16_t>> lists;
     std::vector<CSteamID> entered;
@@ -117,9 +121,10 @@ public:
     }
 
     CSteamID CreateRoom(Player& owner, int maxMembers) {
+        const std::size_t before = owner.events->created.size();
         owner.steam->CreateLobby(maxMembers);
-        EXPECT_TRUE(PumpUntil([&] { return !owner.events->created.empty(); }));
-        return owner.events->created.empty() ? mox::kNilSteamID : owner.events->created.back().id;
+        EXPECT_TRUE(PumpUntil([&] { return owner.events->created.size() > before; }));
+        return owner.events->created.size() > before ? owner.events->created.back().id : mox::kNilSteamID;
     }
 
     // The index of lobby in a fresh search of the player's; -1 when it is not listed.

@@ -119,9 +119,16 @@ void SteamFacade::Update() {
     if (m_client) {
         m_client->Poll();
         m_lobbies->RememberMembers();
-        if (m_wasConnected && !m_client->IsConnected()) {
-            m_wasConnected = false;
-            NotifyEvent(kEventServersDisconnected, nullptr);
+        // A lost connection is logged on again by the client; each change is raised here.
+        const bool connected = m_client->IsConnected();
+        if (connected != m_wasConnected) {
+            m_wasConnected = connected;
+            if (!connected) {
+                m_lobbies->OnConnectionLost();
+            }
+            Logger::GetInstance()->OutputLog("mox::Steam::Update", "%s",
+                                             connected ? "connection restored" : "connection lost");
+            NotifyEvent(connected ? kEventServersConnected : kEventServersDisconnected, nullptr);
         }
     }
     if (m_shutdownAfter > 0 && m_updates == m_shutdownAfter) {
