@@ -63,6 +63,10 @@ constexpr char kGameResource[] = "game";
 constexpr char kIntroductionSubject[] = "peer-introduction";
 constexpr char kAchievementsTag[] = "achievements";
 constexpr char kAchievementsNamespace[] = "urn:tobimaru:achievements";
+constexpr char kPlayedWithTag[] = "played-with";
+constexpr char kPlayedWithNamespace[] = "urn:tobimaru:played-with";
+// The most recent players kept.
+constexpr std::size_t kPlayedWithLimit = 100;
 constexpr char kRoomConfigForm[] = "http://jabber.org/protocol/muc#roomconfig";
 constexpr char kDescriptionField[] = "muc#roominfo_description";
 constexpr char kOccupantsField[] = "muc#roominfo_occupants";
@@ -135,6 +139,92 @@ std::string RandomName() {
     return name;
 }
 
+// A list of names kept in the account's private storage, oldest first, at most limit (0: no
+// limit): asked for at log-on, then known. A name added moves to the end; added while the stored
+// list is not known or the connection is down, it is stored once the list has arrived again.
+class PrivateList : public gloox::PrivateXMLHandler {
+public:
+    PrivateList(const char* tag, const char* xmlns, const char* item, std::size_t limit)
+        : m_tag(tag), m_xmlns(xmlns), m_item(item), m_limit(limit) {}
+    void Attach(gloox::PrivateXML* storage) { m_storage = storage; }
+
+    void Request() {
+        m_requested = true;
+        m_storage->requestXML(m_tag, m_xmlns, this);
+    }
+    // After the connection came back: what was asked for before is asked for again.
+    void RequestAgain() {
+        if (m_requested) {
+            Request();
+        }
+    }
+    bool Known() const { return m_known; }
+    bool Has(const std::string& name) const {
+        return std::find(m_names.begin(), m_names.end(), name) != m_names.end();
+    }
+    const std::vector<std::string>& Names() const { return m_names; }
+
+    void Add(const std::string& name, bool connected) {
+        Place(m_names, name);
+        Place(m_unstored, name);
+        if (connected && m_known) {
+            Store();
+        }
+    }
+
+    void handlePrivateXML(const gloox::Tag* xml) override {
+        std::vector<std::string> names;
+        if (xml != nullptr) {
+            for (const gloox::Tag* child : xml->findChildren(m_item)) {
+                if (!child->findAttribute("name").empty()) {
+                    Place(names, child->findAttribute("name"));
+                }
+            }
+        }
+        for (const std::string& name : m_unstored) {
+            Place(names, name);
+        }
+        m_names = std::move(names);
+        Trim();
+        m_known = true;
+        if (!m_unstored.empty()) {
+            Store();
+        }
+    }
+    void handlePrivateXMLResult(const std::string&, gloox::PrivateXMLHandler::PrivateXMLResult) override {}
+
+private:
+    static void Place(std::vector<std::string>& names, const std::string& name) {
+        names.erase(std::remove(names.begin(), names.end(), name), names.end());
+        names.push_back(name);
+    }
+    void Trim() {
+        if (m_limit > 0 && m_names.size() > m_limit) {
+            m_names.erase(m_names.begin(), m_names.end() - static_cast<std::ptrdiff_t>(m_limit));
+        }
+    }
+    void Store() {
+        Trim();
+        auto* tag = new gloox::Tag(m_tag);
+        tag->setXmlns(m_xmlns);
+        for (const std::string& name : m_names) {
+            new gloox::Tag(tag, m_item, "name", name);
+        }
+        m_storage->storeXML(tag, this);
+        m_unstored.clear();
+    }
+
+    const char* m_tag;
+    const char* m_xmlns;
+    const char* m_item;
+    std::size_t m_limit;
+    gloox::PrivateXML* m_storage = nullptr;
+    bool m_requested = false;
+    bool m_known = false;
+    std::vector<std::string> m_names;
+    std::vector<std::string> m_unstored;
+};
+
 }  // namespace
 
 struct XmppClient::Impl : public gloox::ConnectionListener,
@@ -142,8 +232,7 @@ struct XmppClient::Impl : public gloox::ConnectionListener,
                           public gloox::MUCRoomConfigHandler,
                           public gloox::DiscoHandler,
                           public gloox::MessageHandler,
-                          public gloox::RosterListener,
-                          public gloox::PrivateXMLHandler {
+                          public gloox::RosterListener {
     enum class State { Idle, Connecting, Online, Offline };
     struct Member {
         std::string nick;
@@ -164,6 +253,8 @@ struct XmppClient::Impl : public gloox::ConnectionListener,
         client.rosterManager()->registerRosterListener(this, false);
         invitations = std::make_unique<Invitations>(*this);
         privateXml = std::make_unique<gloox::PrivateXML>(&client);
+        achievements.Attach(privateXml.get());
+        playedWith.Attach(privateXml.get());
         client.registerMUCInvitationHandler(invitations.get());
     }
     ~Impl() override {
@@ -347,35 +438,6 @@ struct XmppClient::Impl : public gloox::ConnectionListener,
         return found != foundOwners.end() ? found->second : std::string();
     }
 
-    // Achievements.
-    // The stored set joins what this end unlocked meanwhile (while the connection was lost); when
-    // that holds more, the whole set is stored again.
-    void handlePrivateXML(const gloox::Tag* xml) override {
-        achievementsKnown = true;
-        std::set<std::string> stored;
-        if (xml != nullptr) {
-            for (const gloox::Tag* child : xml->findChildren("unlocked")) {
-                if (!child->findAttribute("name").empty()) {
-                    stored.insert(child->findAttribute("name"));
-                }
-            }
-        }
-        const std::size_t unlockedHere = achievements.size();
-        achievements.insert(stored.begin(), stored.end());
-        if (unlockedHere > 0 && achievements.size() > stored.size()) {
-            StoreAchievements();
-        }
-    }
-    void StoreAchievements() {
-        gloox::Tag* tag = new gloox::Tag(kAchievementsTag);
-        tag->setXmlns(kAchievementsNamespace);
-        for (const std::string& unlocked : achievements) {
-            new gloox::Tag(tag, "unlocked", "name", unlocked);
-        }
-        privateXml->storeXML(tag, this);
-    }
-    void handlePrivateXMLResult(const std::string&, gloox::PrivateXMLHandler::PrivateXMLResult) override {}
-
     // Contacts and invitations.
     struct Invitations : public gloox::MUCInvitationHandler {
         explicit Invitations(Impl& owner) : gloox::MUCInvitationHandler(&owner.client), impl(owner) {}
@@ -468,8 +530,8 @@ struct XmppClient::Impl : public gloox::ConnectionListener,
 
     std::unique_ptr<Invitations> invitations;
     std::unique_ptr<gloox::PrivateXML> privateXml;
-    bool achievementsKnown = false;
-    std::set<std::string> achievements;
+    PrivateList achievements{kAchievementsTag, kAchievementsNamespace, "unlocked", 0};
+    PrivateList playedWith{kPlayedWithTag, kPlayedWithNamespace, "player", kPlayedWithLimit};
     std::set<std::string> asked;
     std::set<std::string> requests;
     std::set<std::string> guests;
@@ -589,9 +651,8 @@ struct XmppClient::Impl : public gloox::ConnectionListener,
         restored = false;
         attempting = false;
         failure.clear();
-        if (achievementsRequested) {
-            privateXml->requestXML(kAchievementsTag, kAchievementsNamespace, this);
-        }
+        achievements.RequestAgain();
+        playedWith.RequestAgain();
     }
 
     const std::string bare;
@@ -606,7 +667,6 @@ struct XmppClient::Impl : public gloox::ConnectionListener,
     bool restored = false;
     bool closing = false;
     bool attempting = false;
-    bool achievementsRequested = false;
     // The server's numeric address, learned at the first log-on (no name look-up later).
     std::string serverAddress;
     TcpProbe probe;
@@ -739,27 +799,34 @@ RoomData XmppClient::Data(const std::string& room) const {
 const std::string& XmppClient::ConferenceService() const { return m_impl->service; }
 
 void XmppClient::RequestAchievements() {
-    m_impl->achievementsRequested = true;
     if (IsConnected()) {
-        m_impl->privateXml->requestXML(kAchievementsTag, kAchievementsNamespace, m_impl.get());
+        m_impl->achievements.Request();
     }
 }
 
-bool XmppClient::AchievementsKnown() const { return m_impl->achievementsKnown; }
+bool XmppClient::AchievementsKnown() const { return m_impl->achievements.Known(); }
 
-bool XmppClient::HasAchievement(const std::string& name) const {
-    return m_impl->achievements.count(name) != 0;
-}
+bool XmppClient::HasAchievement(const std::string& name) const { return m_impl->achievements.Has(name); }
 
 void XmppClient::StoreAchievement(const std::string& name) {
-    Impl& impl = *m_impl;
-    if (!impl.achievementsKnown || name.empty()) {
+    if (AchievementsKnown() && !name.empty()) {
+        m_impl->achievements.Add(name, IsConnected());
+    }
+}
+
+void XmppClient::RecordPlayedWith(const std::string& player) {
+    const std::string bare = gloox::JID(player).bare();
+    if (bare.empty() || bare == m_impl->bare) {
         return;
     }
-    impl.achievements.insert(name);
-    // Without a connection the set is stored once the connection is back.
+    m_impl->playedWith.Add(bare, IsConnected());
+}
+
+std::vector<std::string> XmppClient::PlayedWith() const { return m_impl->playedWith.Names(); }
+
+void XmppClient::RequestPlayedWith() {
     if (IsConnected()) {
-        impl.StoreAchievements();
+        m_impl->playedWith.Request();
     }
 }
 

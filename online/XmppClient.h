@@ -92,6 +92,13 @@ public:
     // Adds the name and stores the whole set.
     void StoreAchievement(const std::string& name);
 
+    // The players this account played with, in the account's private storage, most recent last
+    // (at most 100): asked for by RequestPlayedWith, known once it has arrived. A player recorded
+    // before then, or while the connection is down, is stored once the list is back.
+    void RequestPlayedWith();
+    void RecordPlayedWith(const std::string& player);
+    std::vector<std::string> PlayedWith() const;
+
     // The address of this end of the server connection (where peers on the way can reach us).
     std::string LocalAddress() const;
     // Whether this end and the account meet in a room: the account is a member of the room joined,

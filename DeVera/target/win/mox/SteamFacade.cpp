@@ -57,6 +57,7 @@ std::string SteamFacade::LogOn() {
         case online::XmppClient::LogOn::Ok: break;
     }
     m_ownId = m_ids->User(m_client->BareAddress());
+    m_client->RequestPlayedWith();
     online::XmppClient* client = m_client.get();
     m_transport = std::make_unique<online::PeerTransport>(
         [client](const std::string& to, const std::string& text) { client->SendIntroduction(to, text); },
@@ -333,6 +334,22 @@ void SteamFacade::ShowInviteOverlay() {
     if (m_client) {
         m_client->InviteContacts();
     }
+}
+
+void SteamFacade::SetPlayedWith(CSteamID peer) {
+    if (m_client && m_ids && online::OnlineIds::IsUser(peer) && !m_ids->Address(peer).empty()) {
+        m_client->RecordPlayedWith(m_ids->Address(peer));
+    }
+}
+
+std::vector<CSteamID> SteamFacade::GetPlayedWith() {
+    std::vector<CSteamID> players;
+    if (m_client) {
+        for (const std::string& player : m_client->PlayedWith()) {
+            players.push_back(m_ids->User(player));
+        }
+    }
+    return players;
 }
 
 void SteamFacade::ShowAddFriendOverlay(CSteamID peer) {
