@@ -151,6 +151,19 @@ public:
         return player.steam->IsInLobby() && player.steam->GetLobbyId(0) == lobby;
     }
 
+    // A room of owner's with the others joined, once the owner sees them all; the nil id on failure.
+    CSteamID Gather(Player& owner, const std::vector<Player*>& others, int maxMembers = 4) {
+        const CSteamID lobby = CreateRoom(owner, maxMembers);
+        for (Player* other : others) {
+            if (!Join(*other, lobby)) {
+                return mox::kNilSteamID;
+            }
+        }
+        const int count = static_cast<int>(others.size()) + 1;
+        return PumpUntil([&] { return owner.steam->GetLobbyMemberCount(0) == count; }) ? lobby
+                                                                                       : mox::kNilSteamID;
+    }
+
     static testsupport::ProsodyServer* s_server;
     onlinetest::RunLog m_log;
     testsupport::ScratchDir m_scratch;
