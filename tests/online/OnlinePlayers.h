@@ -108,6 +108,9 @@ public:
             for (Player& player : m_players) {
                 player.steam->Update();
             }
+            if (eachFrame) {
+                eachFrame();
+            }
             if (done()) {
                 return true;
             }
@@ -164,6 +167,8 @@ public:
                                                                                        : mox::kNilSteamID;
     }
 
+    // Runs in every frame of PumpUntil as well, when set.
+    std::function<void()> eachFrame;
     static testsupport::ProsodyServer* s_server;
     onlinetest::RunLog m_log;
     testsupport::ScratchDir m_scratch;

@@ -1,9 +1,13 @@
 // Players in processes of their own (the online_peer helper, driven through its command file) with
 // alice in the test's process, all on one private prosody: a room is found with its data, member
 // count and owner and joined; only the owner's data writes hold and every member sees them; the
-// owner's leaving hands the room on; an invitation from a mutual contact arrives and is joined; a
-// lobby known by id alone is joined; packets go both ways and a killed player is a time-out.
+// owner's leaving hands the room on; an invitation from a mutual contact arrives and is joined, one
+// from a stranger does not; a lobby known by id alone is joined; packets go both ways and a killed
+// player is a time-out.
 #include "OnlinePlayers.h"
+#include "PlainXmppClient.h"
+
+#include <gloox/rostermanager.h>
 
 #include <signal.h>
 #include <sys/wait.h>
@@ -109,7 +113,7 @@ TEST_F(OnlineProcessTest, ARoomIsFoundJoinedAndRunByItsOwnerAcrossProcesses) {
     EXPECT_EQ(carol.Ask("wait-data host bob"), "data host=bob");
 }
 
-TEST_F(OnlineProcessTest, AMutualContactsInvitationArrivesInAnotherProcessAndIsJoined) {
+TEST_F(OnlineProcessTest, AStrangersInvitationIsDroppedAndAMutualContactsArrivesInAnotherProcessAndIsJoined) {
     Player& alice = LogOn("alice");
     PeerProcess bob(*this, "bob");
     // They meet in alice's room (so each knows the other's address) and ask for each other.
@@ -120,6 +124,19 @@ TEST_F(OnlineProcessTest, AMutualContactsInvitationArrivesInAnotherProcessAndIsJ
     EXPECT_EQ(bob.Ask("friend " + Id(alice.id)), "asked");
     EXPECT_EQ(bob.Ask("leave"), "left");
     ASSERT_TRUE(PumpUntil([&] { return alice.steam->GetLobbyMemberCount(0) == 1; }));
+
+    // An account that is no mutual contact (a plain client that asked for bob's subscription)
+    // invites him into a room of its own: nothing reaches his game.
+    onlinetest::PlainXmppClient carol(s_server->Port(), "carol@localhost/other", "carol-pw-1");
+    carol.JoinRoom("strangers-room@conference.localhost/carol");
+    eachFrame = [&carol] { carol.Poll(); };
+    ASSERT_TRUE(PumpUntil([&] { return carol.joined; }));
+    carol.Client().rosterManager()->subscribe(gloox::JID("bob@localhost"));
+    carol.Room().invite(gloox::JID("bob@localhost"), "come");
+    carol.Room().invite(gloox::JID("bob@localhost/game"), "come");
+    EXPECT_EQ(bob.Ask("wait-invitation"), "no invitation");
+    EXPECT_TRUE(carol.online);
+    eachFrame = nullptr;
     // The subscriptions become mutual in a moment; until then an invitation does not get through.
     std::string answer;
     for (int attempt = 0; attempt < 5 && answer.rfind("invitation", 0) != 0; ++attempt) {
