@@ -109,9 +109,9 @@ std::vector<int> Echoes(const std::string& output) {
 TEST_F(OnlineLabTest, PacketsWaitForTheConnectionArriveInOrderAndAKilledPeerTimesOut) {
     Open({"alice", "bob"});
     std::unique_ptr<ChildProcess> alice =
-        Start(QZ_ONLINE_PEER, "alice", 1, {"host", std::to_string(kPackets)});
+        Start(QZ_LAB_PEER, "alice", 1, {"host", std::to_string(kPackets)});
     ASSERT_TRUE(alice->WaitForOutput("lobby ", kLimit)) << alice->Output();
-    std::unique_ptr<ChildProcess> bob = Start(QZ_ONLINE_PEER, "bob", 2, {LobbyOf(alice->Output())});
+    std::unique_ptr<ChildProcess> bob = Start(QZ_LAB_PEER, "bob", 2, {LobbyOf(alice->Output())});
     ASSERT_TRUE(bob->WaitForOutput("joined\n", kLimit)) << bob->Output();
     EXPECT_EQ(bob->Output(), "joined\n");
 

@@ -187,16 +187,7 @@ public:
             }
             chown(dir.c_str(), m_uid, m_gid);
         }
-        RunAs({"prosody", "--config", ConfigPath(), "-F"}, m_uid, m_gid, false, &m_pid,
-              (dir / "prosody.out").string(), m_place.netNamespace);
-        const auto accepts = [this] { return Accepts(m_place.address, m_port, m_place.netNamespace); };
-        for (int i = 0; i < 600 && !accepts(); ++i) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-        if (!accepts()) {
-            Stop();
-            throw std::runtime_error("prosody did not start; see " + (dir / "prosody.log").string());
-        }
+        Start();
     }
     ~ProsodyServer() { Stop(); }
     ProsodyServer(const ProsodyServer&) = delete;
@@ -207,6 +198,20 @@ public:
         if (RunAs({"prosodyctl", "--config", ConfigPath(), "register", user, kDomain, password}, m_uid,
                   m_gid) != 0) {
             throw std::runtime_error("prosodyctl could not register " + user);
+        }
+    }
+
+    // Runs the server (again, after Stop: accounts and stored data are kept, rooms are not).
+    void Start() {
+        RunAs({"prosody", "--config", ConfigPath(), "-F"}, m_uid, m_gid, false, &m_pid,
+              (m_dir.Path() / "prosody.out").string(), m_place.netNamespace);
+        const auto accepts = [this] { return Accepts(m_place.address, m_port, m_place.netNamespace); };
+        for (int i = 0; i < 600 && !accepts(); ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        if (!accepts()) {
+            Stop();
+            throw std::runtime_error("prosody did not start; see " + LogFile());
         }
     }
 
