@@ -69,14 +69,11 @@ inline HSQOBJECT StackObject(HSQUIRRELVM vm, SQInteger idx) {
 // own type; null when tag names none of them.
 void* BaseNativeOf(HSQUIRRELVM vm, const InstanceRecord& record, void* tag);
 
-// The native of the instance at idx as a pointer of tag's type (walking up from the instance's
-// own type), or null when the value is no instance of that class or of a class derived from it.
-inline void* NativeOf(HSQUIRRELVM vm, SQInteger idx, void* tag) {
-    SQUserPointer up = nullptr;
-    if (StackObject(vm, idx)._type != OT_INSTANCE || SQ_FAILED(sq_getinstanceup(vm, idx, &up, tag)) ||
-        up == nullptr)
-        return nullptr;
-    const auto* record = static_cast<const InstanceRecord*>(up);
+// The native of the instance o as a pointer of tag's type (walking up from the instance's own
+// type), or null when the value is no instance of that class or of a class derived from it.
+inline void* NativeOf(HSQUIRRELVM vm, const HSQOBJECT& o, void* tag) {
+    const auto* record = static_cast<const InstanceRecord*>(sq_objinstanceup(&o, tag));
+    if (record == nullptr) return nullptr;
     return record->tag == tag ? record->object : BaseNativeOf(vm, *record, tag);
 }
 
@@ -88,8 +85,13 @@ extern const SQChar kOwnerMember[];
 bool PushInstance(HSQUIRRELVM vm, void* tag, void* object, void (*destroy)(void*), SQInteger ownerIdx);
 
 template <class T>
+T* InstanceOf(HSQUIRRELVM vm, const HSQOBJECT& o) {
+    return static_cast<T*>(NativeOf(vm, o, TagOf<T>()));
+}
+
+template <class T>
 T* InstanceOf(HSQUIRRELVM vm, SQInteger idx) {
-    return static_cast<T*>(NativeOf(vm, idx, TagOf<T>()));
+    return InstanceOf<T>(vm, StackObject(vm, idx));
 }
 
 template <class T>
