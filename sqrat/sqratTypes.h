@@ -34,7 +34,15 @@ extern const SQChar kWrongParameterCount[];
 extern const SQChar kUnboundResult[];
 
 bool ToInteger(const HSQOBJECT& o, SQInteger& out);
-bool ToFloat(const HSQOBJECT& o, SQFloat& out);
+// Inline: float parameters (positions, sizes) are most often given as integers.
+inline bool ToFloat(const HSQOBJECT& o, SQFloat& out) {
+    switch (o._type) {
+        case OT_FLOAT: out = o._unVal.fFloat; return true;
+        case OT_INTEGER: out = static_cast<SQFloat>(o._unVal.nInteger); return true;
+        case OT_BOOL: out = o._unVal.nInteger != 0 ? 1 : 0; return true;
+        default: return false;
+    }
+}
 bool ToBool(const HSQOBJECT& o);
 // The string form of the value at idx. A value that is no string is converted onto the top of the
 // stack, which must stay there while the text is used.
@@ -84,10 +92,7 @@ class FloatArg {
 public:
     FloatArg(HSQUIRRELVM vm, SQInteger idx, const HSQOBJECT& o, std::string& error) {
         SQFloat raw = 0;
-        if (o._type == OT_FLOAT)
-            raw = o._unVal.fFloat;
-        else if (!ToFloat(o, raw))
-            error = WrongTypeText(vm, idx, "float");
+        if (!ToFloat(o, raw)) error = WrongTypeText(vm, idx, "float");
         value_ = static_cast<F>(raw);
     }
     F Get() const { return value_; }
