@@ -44,13 +44,12 @@ SQInteger ThrowFormatted(HSQUIRRELVM vm, const char* format, int value) {
     return sq_throwerror(vm, text.c_str());
 }
 
-// A hold on the script instance of a material the scripts made; none for a native one.
-std::shared_ptr<void> MaterialHold(HSQUIRRELVM vm, const CSqMaterial* material) {
-    if (material == nullptr || material->scriptInstance == nullptr) return nullptr;
+// A hold on the script instance of a material the scripts made.
+std::shared_ptr<void> MaterialHold(HSQUIRRELVM vm, const CSqMaterial& material) {
     HSQOBJECT instance;
     sq_resetobject(&instance);
     instance._type = OT_INSTANCE;
-    instance._unVal.pInstance = static_cast<SQInstance*>(material->scriptInstance);
+    instance._unVal.pInstance = static_cast<SQInstance*>(material.scriptInstance);
     return ScriptHold(Sqrat::Object(vm, instance));
 }
 
@@ -76,8 +75,10 @@ SQInteger Draw(HSQUIRRELVM vm) {
     if (target == nullptr) return 0;
     if (!target->GetLayer(int(layer))->GetLayerList(QZW::CQzScreen::kNodeList).AppendChild(node)) return 0;
     target->HoldUntilCleared(int(layer), ScriptHold(Sqrat::Object::FromStack(vm, 1)));
-    if (std::shared_ptr<void> material = MaterialHold(vm, node->GetMaterial()))
-        target->HoldUntilCleared(int(layer), std::move(material));
+    const CSqMaterial* material = node->GetMaterial();
+    if (material != nullptr && material->scriptInstance != nullptr)
+        target->HoldOnceUntilCleared(int(layer), material,
+                                     [vm, material] { return MaterialHold(vm, *material); });
     return 0;
 }
 

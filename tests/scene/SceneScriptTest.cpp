@@ -266,7 +266,7 @@ TEST_F(SceneScript, QueuedNodesKeepTheirMaterialUntilTheLayerClears) {
         return std::find(set.begin(), set.end(), "SetTexture(images/w.tga,0)") != set.end();
     };
     EXPECT_TRUE(boundTexture());
-    EXPECT_EQ(game.GetHeldCount(4), 4u);
+    EXPECT_EQ(game.GetHeldCount(4), 3u);  // the two nodes and, once, their material
     EXPECT_NE(sprite->GetSprite().material, nullptr);
     EXPECT_EQ(mesh->GetMesh().GetMaterial(), sprite->GetSprite().material);
     game.Update();
