@@ -53,10 +53,24 @@ std::shared_ptr<void> MaterialHold(HSQUIRRELVM vm, const CSqMaterial& material) 
     return ScriptHold(Sqrat::Object(vm, instance));
 }
 
-// SetMaterial(m) of a sprite or mesh, noting m's script instance on it for the draws that hold it.
+// Whether the script instance owns its native (it lives exactly as long as the native); a reference
+// into another object's native (a model's material) does not.
+bool OwnsNative(const Sqrat::Object& instance) {
+    HSQUIRRELVM vm = instance.GetVM();
+    instance.Push();
+    SQUserPointer up = nullptr;
+    const bool owns = SQ_SUCCEEDED(sq_getinstanceup(vm, -1, &up, nullptr)) && up != nullptr &&
+                      static_cast<const Sqrat::detail::InstanceRecord*>(up)->destroy != nullptr;
+    sq_pop(vm, 1);
+    return owns;
+}
+
+// SetMaterial(m) of a sprite or mesh, noting on m the script instance that owns it, for the draws
+// that hold it.
 template <class T>
 void SetNodeMaterial(T& node, Sqrat::Handle<CSqMaterial> material) {
-    if (material) material->scriptInstance = material.Instance().GetObject()._unVal.pInstance;
+    if (material && OwnsNative(material.Instance()))
+        material->scriptInstance = material.Instance().GetObject()._unVal.pInstance;
     node.SetMaterial(material.Get());
 }
 

@@ -464,6 +464,21 @@ TEST_F(SceneScript, MeshModelMaterialsByName) {
     EXPECT_EQ(Report("::lift = null; collectgarbage(); return \"released\";"), "released\n");
 }
 
+// A model's material handed to a sprite: the reference the script got goes, the material stays the
+// model's, and the sprite's draws neither hold nor touch the reference.
+TEST_F(SceneScript, ASpriteDrawsWithAModelsMaterialAfterTheReferenceGoes) {
+    WriteStage(folder);
+    Run(kStageMaterials);
+    ASSERT_EQ(Report("::m <- CSqMeshModel(); return m.LoadBin(\"model/stage.bin\", false, true);"), "true\n");
+    Run("::s <- CSqSprite(); s.SetMaterial(m.GetMaterial(\"lift\")); collectgarbage(); s.Draw(4);");
+    EXPECT_EQ(game.GetHeldCount(4), 1u);  // the sprite only
+    EXPECT_EQ(Native<CSqSprite>("s")->GetSprite().material->GetName(), "lift");
+    game.GetLayer(4)->RenderTree(&g);
+    game.Update();
+    Run("::m = null; collectgarbage(); s.Draw(4);");
+    EXPECT_EQ(Native<CSqSprite>("s")->GetSprite().material, nullptr);
+}
+
 TEST_F(SceneScript, MeshModelLoadsAsynchronously) {
     WriteStage(folder);
     Run(kStageMaterials);
