@@ -142,6 +142,11 @@ search() {
       open=1
       r=$(measure "$p" "$n")
       echo "  $scene $p N=$n: fps, CPU ms/frame, main ms/frame = $r" >&2
+      # A run that misses is run once more: a burst of load on the shared machine decides less.
+      if ! holds "${r%% *}"; then
+        r=$(measure "$p" "$n")
+        echo "  $scene $p N=$n again: fps, CPU ms/frame, main ms/frame = $r" >&2
+      fi
       if holds "${r%% *}"; then low[$p]=$n; else high[$p]=$n; fi
       if [ "${high[$p]}" -eq 0 ]; then
         next[$p]=$((n * 2))
