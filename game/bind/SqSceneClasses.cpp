@@ -59,8 +59,9 @@ bool OwnsNative(const Sqrat::Object& instance) {
     HSQUIRRELVM vm = instance.GetVM();
     instance.Push();
     SQUserPointer up = nullptr;
-    const bool owns = SQ_SUCCEEDED(sq_getinstanceup(vm, -1, &up, nullptr)) && up != nullptr &&
-                      static_cast<const Sqrat::detail::InstanceRecord*>(up)->destroy != nullptr;
+    const bool owns =
+        SQ_SUCCEEDED(sq_getinstanceup(vm, -1, &up, nullptr)) && up != nullptr &&
+        !Sqrat::detail::IsReferenceRecord(*static_cast<const Sqrat::detail::InstanceRecord*>(up));
     sq_pop(vm, 1);
     return owns;
 }
