@@ -15,6 +15,7 @@
 #include "IGameControl.h"
 #include "IQzSoundManager.h"
 #include "net/GameNetworkCtrl.h"
+#include "net/GameNetworkServer.h"
 #include "net/GameP2PNetworkTasks.h"
 #include "mox/Steam.h"
 #include "standin/Network.h"
@@ -180,7 +181,22 @@ bool CSampleApp::StartNetwork() {
     ::SNetMessageBuffer* buffers = ::GetNetMessageBuffer();
     buffers->AllocBuffers(0x80000);
     buffers->AllocResendSlots();
-    COfflineNetworkServer* server = GetGameNetworkServer();
+    IGameNetworkServer* server = GetGameNetworkServer();
+    if (auto* online = dynamic_cast<CGameNetworkServer*>(server)) {
+        QZW::IQzSoundManager* sound = m_pGameManager->GetSoundManager();
+        CGameNetworkServer::SVoiceHooks hooks;
+        hooks.Chat = [sound](bool on) {
+            if (on) {
+                sound->BeginVoiceChat();
+            } else {
+                sound->EndVoiceChat();
+            }
+        };
+        hooks.Submit = [sound](std::uint64_t talker, const std::uint8_t* pcm, int bytes) {
+            sound->SubmitVoice(talker, pcm, bytes);
+        };
+        online->SetVoiceHooks(std::move(hooks));
+    }
     server->CreateSearchResultNodes();
     server->CreateFriendNodes();
     QZW::CQzTask* root = m_pGameManager->GetTaskManager()->GetRoot();
