@@ -162,6 +162,8 @@ private:
     // A pinged host answered (or cannot be reached): one ping less to wait for.
     void CountPingAnswer(std::uint64_t host);
     bool IsSessionHost() const;
+    // True when one of the room's four records in the lobby is the own one.
+    bool IsListedInRoom();
     // The join answer (984 bytes) from the database.
     void BuildJoinAccept(std::uint8_t* message);
     // The round trip to peer from a ping stamp of the own clock.
@@ -189,6 +191,7 @@ private:
     std::function<bool()> m_connected;
     int m_stateFrames = 0;                     // checks of the current state so far
     std::vector<std::uint64_t> m_pingedHosts;  // hosts of the search still to echo
+    bool m_listedInRoom = false;               // the own record was seen in the room joined
 };
 
 }  // namespace Win

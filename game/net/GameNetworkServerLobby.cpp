@@ -326,6 +326,7 @@ void CGameNetworkServer::OnJoindedLobby() {
         FailJoin("the lobby was not entered");
         return;
     }
+    m_listedInRoom = false;
     Room.Open(false);
     SetLobbyState(LobbyState == kStateJoinOrdered ? kStateJoinEntered : kStateInviteEntered);
 }
@@ -443,12 +444,24 @@ std::int32_t CGameNetworkServer::KickOutRoomMember(std::int32_t slot) {
     return kDone;
 }
 
+bool CGameNetworkServer::IsListedInRoom() {
+    const std::uint64_t own = OwnID();
+    for (int slot = 0; slot < CGameRoomInfo::kSlotCount; ++slot) {
+        SRoomMemberInfo record;
+        if (CGameRoomInfo::ParseMemberText(m_steam.GetLobbyData(0, CGameRoomInfo::MemberKey(slot)), record) &&
+            record.MemberID == own && record.State != CGameRoomInfo::kStateEmpty)
+            return true;
+    }
+    return false;
+}
+
 std::int32_t CGameNetworkServer::CheckKickOut(SNetConnectSessionObj*) {
-    // A guest that was kicked (its id in the room's kick list) or dropped (no longer in the host's
-    // member list) is told so, also when the kick message was lost.
+    // A guest that was kicked (its id in the room's kick list) or dropped (its record gone from
+    // the room after it was there) is told so, also when the kick message was lost.
     if (LobbyState == kStateIdle && Room.Opened != 0 && !Room.IsHost() && m_steam.IsInLobby()) {
-        const SGameNetSession& session = m_ctrl.Database().Session;
-        const bool dropped = session.State == SGameNetSession::kStateInSession && session.MySelf == nullptr;
+        const bool listed = IsListedInRoom();
+        const bool dropped = m_listedInRoom && !listed;
+        m_listedInRoom = m_listedInRoom || listed;
         if (dropped || IsKickedOutMember(0, OwnID())) SetLobbyState(kStateKicked);
     }
     if (LobbyState != kStateKicked) return kPending;
@@ -456,6 +469,7 @@ std::int32_t CGameNetworkServer::CheckKickOut(SNetConnectSessionObj*) {
     SetVoiceChatEnable(false);
     // Reported once: the room is no longer this player's.
     Room.Close();
+    m_listedInRoom = false;
     return kDone;
 }
 
