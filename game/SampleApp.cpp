@@ -15,7 +15,6 @@
 #include "IGameControl.h"
 #include "IQzSoundManager.h"
 #include "net/GameNetworkCtrl.h"
-#include "net/GameNetworkServer.h"
 #include "net/GameP2PNetworkTasks.h"
 #include "net/GameWinVoiceChatManager.h"
 #include "mox/Steam.h"
@@ -183,21 +182,6 @@ bool CSampleApp::StartNetwork() {
     buffers->AllocBuffers(0x80000);
     buffers->AllocResendSlots();
     IGameNetworkServer* server = GetGameNetworkServer();
-    if (auto* online = dynamic_cast<CGameNetworkServer*>(server)) {
-        QZW::IQzSoundManager* sound = m_pGameManager->GetSoundManager();
-        CGameNetworkServer::SVoiceHooks hooks;
-        hooks.Chat = [sound](bool on) {
-            if (on) {
-                sound->BeginVoiceChat();
-            } else {
-                sound->EndVoiceChat();
-            }
-        };
-        hooks.Submit = [sound](std::uint64_t talker, const std::uint8_t* pcm, int bytes) {
-            sound->SubmitVoice(talker, pcm, bytes);
-        };
-        online->SetVoiceHooks(std::move(hooks));
-    }
     server->CreateSearchResultNodes();
     server->CreateFriendNodes();
     QZW::CQzTask* root = m_pGameManager->GetTaskManager()->GetRoot();

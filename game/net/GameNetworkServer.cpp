@@ -1,6 +1,7 @@
 #include "net/GameNetworkServer.h"
 
 #include "net/GameNetworkCtrl.h"
+#include "net/GameVoiceChatManager.h"
 
 #include "mox/Logger.h"
 #include "mox/Time.h"
@@ -107,8 +108,11 @@ std::int32_t CGameNetworkServer::ClearServerData() {
 }
 
 void CGameNetworkServer::SetVoiceChatEnable(bool on) {
-    m_steam.SetVoiceRecording(on);
-    if (m_voice.Chat) m_voice.Chat(on);
+    if (CGameVoiceChatManager* voice = m_ctrl.GetVoiceChat()) {
+        voice->SetVoiceChatEnable(on);
+    } else {
+        m_steam.SetVoiceRecording(on);
+    }
 }
 
 bool CGameNetworkServer::IsRoomCreater() { return Room.IsHost(); }

@@ -59,14 +59,6 @@ public:
     static constexpr int kEnterWaitFrames = 600;   // entering the lobby to join
     static constexpr int kAnswerWaitFrames = 900;  // the host's answer to the join request
 
-    // What the server asks of the sound side: voice chat on or off, received voice played, and the
-    // talker shown. Unset hooks do nothing.
-    struct SVoiceHooks {
-        std::function<void(bool on)> Chat;
-        std::function<void(std::uint64_t talker, const std::uint8_t* pcm, int bytes)> Submit;
-        std::function<void(std::uint64_t talker)> Talking;
-    };
-
     std::int32_t LobbyState = kStateNone;
     std::uint8_t ServersConnected = 1;
     std::uint8_t ChangingHost = 0;       // 1 while "change host" reads 1
@@ -80,7 +72,6 @@ public:
     CGameNetworkServer(mox::ISteam& steam, CGameNetworkCtrl& ctrl);
     ~CGameNetworkServer() override;
 
-    void SetVoiceHooks(SVoiceHooks hooks) { m_voice = std::move(hooks); }
     // The connectivity test of the network initialisation (connected unless set).
     void SetConnectivityTest(std::function<bool()> connected) { m_connected = std::move(connected); }
     // The millisecond clock of the ping stamps (the engine's tick unless set).
@@ -121,7 +112,8 @@ public:
     void CreateFriendReqList() override;
     bool CheckNetworkLogin() override { return ServersConnected != 0 && NetworkOnline != 0; }
 
-    // Voice recording and the sound side's voice chat on or off.
+    // Voice chat on or off through the network control's voice-chat manager (without one, only the
+    // recording).
     void SetVoiceChatEnable(bool on);
     // True when the own id is one of the digit runs of lobby index's "kick out".
     bool IsKickedOutMember(int lobbyIndex, std::uint64_t id);
@@ -186,7 +178,6 @@ private:
 
     mox::ISteam& m_steam;
     CGameNetworkCtrl& m_ctrl;
-    SVoiceHooks m_voice;
     std::function<std::uint32_t()> m_clock;
     std::function<bool()> m_connected;
     int m_stateFrames = 0;                     // checks of the current state so far

@@ -5,6 +5,7 @@
 
 #include "FieldCodec.h"
 #include "net/GameNetworkCtrl.h"
+#include "net/GameVoiceChatManager.h"
 #include "net/NetMessage.h"
 
 #include "mox/SteamLobbies.h"
@@ -29,7 +30,6 @@ constexpr std::size_t kAcceptHostId = 968;
 constexpr std::size_t kAcceptLength = 984;
 constexpr std::size_t kRequestLength = 46;
 constexpr std::size_t kRequestName = 12;
-constexpr std::size_t kVoiceSize = 1028;
 constexpr std::uint64_t kLinkPending = 0xFFFFFFFFull;
 
 std::uint64_t ReadU64(const std::uint8_t* at) {
@@ -218,15 +218,9 @@ void CGameNetworkServer::OnPong(const std::uint8_t* message, const SGamePeerAddr
 }
 
 void CGameNetworkServer::OnVoiceData(const std::uint8_t* message, const SGamePeerAddress& sender) {
-    if (sender.UserID == OwnID() || !IsPresentMember(sender.UserID)) return;
-    mox::VoiceRecord voice;
-    voice.size = ReadU32(message + kVoiceSize);
-    if (voice.size > sizeof(voice.data)) return;
-    std::memcpy(voice.data, message + 4, voice.size);
-    mox::PcmRecord pcm;
-    if (!m_steam.DecompressVoice(pcm, voice)) return;
-    if (m_voice.Submit) m_voice.Submit(sender.UserID, pcm.data, static_cast<int>(pcm.size));
-    if (m_voice.Talking) m_voice.Talking(sender.UserID);
+    // The voice-chat manager takes voice only from a present member and plays it.
+    if (CGameVoiceChatManager* voice = m_ctrl.GetVoiceChat())
+        voice->OnVoiceData(message, NetMessage::Length(message), sender);
 }
 
 std::int32_t CGameNetworkServer::ManagementPeerJoinLeave_Depend(CGameMemberSlot* slots,

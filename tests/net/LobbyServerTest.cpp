@@ -133,7 +133,6 @@ TEST_F(LobbyServer, PublishedRoomCarriesItsSettingsInTheLobbyKeys) {
     EXPECT_EQ(host.server.LobbyState, Server::kStateIdle);
     EXPECT_TRUE(host.server.IsRoomCreater());
     EXPECT_TRUE(host.steam.recording) << "a voice-chat room records";
-    EXPECT_EQ(host.chat, std::vector<bool>{true});
     EXPECT_EQ(host.peer.Session().Host, &host.peer.Session().Slot[0]);
 
     // Deleting the room ends it and the microphone with it.
@@ -377,7 +376,6 @@ TEST_F(LobbyServer, ClearServerDataEndsEverythingButTheState) {
     EXPECT_EQ(host.peer.messages.Send.Length, 0);
     EXPECT_FALSE(host.peer.messages.GetResendSlot(2)->IsActive());
     EXPECT_FALSE(host.steam.recording) << "the microphone goes off with the data";
-    EXPECT_EQ(host.chat.back(), false);
 }
 
 TEST_F(LobbyServer, FriendListIsTheOtherMembers) {

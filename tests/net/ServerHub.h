@@ -8,6 +8,7 @@
 #include "NetTestPeer.h"
 #include "net/GameNetworkServer.h"
 #include "net/GameP2PNetworkTasks.h"
+#include "net/GameWinVoiceChatManager.h"
 
 #include "mox/ISteam.h"
 #include "mox/SteamEventDispatcher.h"
@@ -302,8 +303,7 @@ struct Player {
     CGameP2PNetworkSender sender{steam, peer.messages};
     CGameP2PNetworkReceiver receiver{steam, peer.messages};
     std::uint32_t clock = 1000;
-    std::vector<bool> chat;  // the sound side's voice chat switched on and off
-    std::vector<std::uint64_t> talkers;
+    CGameWinVoiceChatManager voice{steam, *peer.database, nullptr, [this] { return clock; }};
 
     Player(ServerHub& hub, mox::CSteamID id, const char* name) : steam(hub, id, name), peer(id, name) {
         peer.ctrl.SetServer(&server);
@@ -311,10 +311,7 @@ struct Player {
         server.CreateFriendNodes();
         server.SetClock([this] { return clock; });
         server.SetConnectivityTest([this] { return steam.online; });
-        Sample::Win::CGameNetworkServer::SVoiceHooks hooks;
-        hooks.Chat = [this](bool on) { chat.push_back(on); };
-        hooks.Talking = [this](std::uint64_t talker) { talkers.push_back(talker); };
-        server.SetVoiceHooks(std::move(hooks));
+        peer.ctrl.SetVoiceChatManager(&voice);
         peer.ctrl.SetLobbyData([this](const char* key, int value) { steam.SetLobbyDataInt(0, key, value); });
         peer.ctrl.SetPeerPing([this](std::uint64_t id) { return steam.GetP2PPeerPing(id); });
     }

@@ -288,7 +288,7 @@ TEST_F(ServerMessages, HostileFormsChangeNothing) {
         EXPECT_TRUE(m_sent.empty());
         EXPECT_EQ(to.server.LobbyState, state);
         EXPECT_EQ(m_host->server.Room.PendingJoin[1], pending);
-        EXPECT_TRUE(to.talkers.empty());
+        EXPECT_FALSE(to.voice.IsTalking(c.sender));
     }
     // The lobby-ping echo naming another id stores nothing.
     m_bob->steam.AddP2PPeer(777);
@@ -301,7 +301,7 @@ TEST_F(ServerMessages, VoiceFromAMemberIsPlayed) {
     voice[4] = 0x55;
     voice[1028] = 2;
     EXPECT_TRUE(Answer(*m_host, voice, 600).empty());
-    EXPECT_EQ(m_host->talkers, std::vector<std::uint64_t>{600});
+    EXPECT_TRUE(m_host->voice.IsTalking(600));
 }
 
 }  // namespace
