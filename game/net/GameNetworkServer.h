@@ -164,7 +164,7 @@ private:
     void SetLobbyState(std::int32_t state);
     // True once the current state has been polled more than frames times.
     bool WaitedTooLong(int frames);
-    // A join that cannot go on: out of the lobby, the room closed, the request stopped; state 21.
+    // A join that cannot go on: the request stopped, state 21; the check then leaves the lobby.
     void FailJoin(const char* why);
     // The connection check of one join path.
     std::int32_t CheckJoin(const SJoinStates& path);

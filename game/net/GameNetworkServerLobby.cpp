@@ -335,10 +335,6 @@ void CGameNetworkServer::FailJoin(const char* why) {
     OutputLog("FailJoin", "%s", why);
     if (SNetResendSlot* slot = m_ctrl.Messages().GetResendSlot(SNetMessageBuffer::kMemberToHostSlot))
         slot->StopIfHolds(Msg_JoinRequest);
-    // The place in the lobby is given back at once.
-    m_steam.LeaveLobby();
-    Room.Close();
-    SetVoiceChatEnable(false);
     SetLobbyState(kStateJoinFailed);
 }
 
@@ -352,6 +348,10 @@ std::int32_t CGameNetworkServer::CheckJoin(const SJoinStates& path) {
         }
     }
     if (LobbyState == kStateJoinFailed) {
+        // The place in the lobby is given back (here, outside the facade's callbacks).
+        m_steam.LeaveLobby();
+        Room.Close();
+        SetVoiceChatEnable(false);
         SetLobbyState(kStateIdle);
         return kFailed;
     }
