@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -324,6 +325,46 @@ TEST_F(LobbyServer, PendingJoinCanBeCancelled) {
     EXPECT_FALSE(joiner.peer.messages.GetResendSlot(4)->IsActive());
     EXPECT_FALSE(joiner.steam.IsInLobby());
     EXPECT_EQ(Hub().Find(roomId)->members.size(), 1u);
+}
+
+// A check whose operation is not the one in progress answers its pending value and leaves the
+// state alone.
+TEST_F(LobbyServer, ChecksOutsideTheirStatesArePending) {
+    Player& p = Add(700, "p");
+    Server& server = p.server;
+    struct Check {
+        const char* name;
+        std::function<std::int32_t()> call;
+        std::vector<std::int32_t> states;  // where it acts
+    };
+    const std::vector<Check> checks = {
+        {"init", [&] { return server.CheckNetworkInit(&server.NetworkInitObj); }, {1}},
+        {"create", [&] { return server.CheckCreateSession(&server.CreateSessionObj); }, {3, 4}},
+        {"delete", [&] { return server.CheckDeleteSession(&server.CreateSessionObj); }, {18}},
+        {"search", [&] { return server.CheckSearchSession(&server.SearchSessionObj); }, {5, 6, 10}},
+        {"connect",
+         [&] { return server.CheckConnectSession(&server.ConnectSessionObj); },
+         {8, 9, 11, 12, 21}},
+        {"invite",
+         [&] { return server.CheckConnectInviteSession(&server.ConnectSessionObj); },
+         {13, 14, 15, 16, 21}},
+        {"disconnect", [&] { return server.CheckDisconnectSession(&server.ConnectSessionObj); }, {19}},
+        {"kick", [&] { return server.CheckKickOut(&server.ConnectSessionObj); }, {22}},
+    };
+    for (std::int32_t state = 0; state <= 22; ++state) {
+        for (const Check& check : checks) {
+            if (std::find(check.states.begin(), check.states.end(), state) != check.states.end()) continue;
+            server.LobbyState = state;
+            const std::int32_t pending =
+                std::string(check.name) == "init" ? Server::kPendingInit : Server::kPending;
+            EXPECT_EQ(check.call(), pending) << check.name << " in state " << state;
+            EXPECT_EQ(server.LobbyState, state) << check.name << " in state " << state;
+        }
+    }
+    EXPECT_EQ(server.StartSession(), Server::kFailed);
+    EXPECT_EQ(server.CheckLeaveSession(), Server::kFailed);
+    EXPECT_EQ(server.StartUpdateAllSearchResult(), Server::kFailed);
+    EXPECT_EQ(server.LoadFriendList(), Server::kFailed);
 }
 
 TEST_F(LobbyServer, NetworkInitAndLogin) {
