@@ -8,8 +8,6 @@
 #include "net/GameVoiceChatManager.h"
 #include "net/NetMessage.h"
 
-#include "mox/SteamLobbies.h"
-
 #include <cinttypes>
 #include <cstring>
 
@@ -48,8 +46,6 @@ template <class T>
 void Write(std::uint8_t* at, T value) {
     FieldWriter(at, sizeof(T))(value);
 }
-
-bool IsIndividual(std::uint64_t id) { return id != 0 && !mox::SteamLobbies::IsLobbyId(id); }
 
 }  // namespace
 
@@ -130,7 +126,7 @@ void CGameNetworkServer::OnJoinAccept(const std::uint8_t* message, const SGamePe
     const std::uint64_t own = OwnID();
     for (int i = 0; i < SGameNetSession::kSlotCount; ++i) {
         const std::uint64_t id = ReadU64(message + kAcceptIds + 8 * i);
-        if (!IsIndividual(id) || id == own) continue;
+        if (id == 0 || id == own) continue;
         m_steam.AddP2PPeer(id);
         m_steam.SetPlayedWith(id);
     }
@@ -238,7 +234,7 @@ std::int32_t CGameNetworkServer::ManagementPeerJoinLeave_Depend(CGameMemberSlot*
         if (local.MemberID == own || received.MemberID == own || local.Flags == 0) continue;
         std::uint64_t& link = local.PeerAddress.UserID;
         if (local.MemberID != received.MemberID || link == 0) link = kLinkPending;
-        if (received.Flags != 0 && link == kLinkPending && IsIndividual(received.MemberID)) {
+        if (received.Flags != 0 && link == kLinkPending && received.MemberID != 0) {
             link = received.MemberID;
             SendLobbyPing(Msg_LobbyPing, link, kPurposeLink, 0);
             OutputLog("ManagementPeerJoinLeave_Depend", "p2p linking: %d, %" PRIu64, i, link);
