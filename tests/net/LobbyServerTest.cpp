@@ -23,7 +23,7 @@ using nettest::RunUntil;
 using nettest::ServerHub;
 using Server = Sample::Win::CGameNetworkServer;
 
-constexpr std::uint16_t kVersion = 4102;
+constexpr std::uint16_t kVersion = nettest::kGameVersion;
 // Frames beyond the longest bound of a wait.
 constexpr int kBound = Server::kAnswerWaitFrames + 60;
 
@@ -66,10 +66,7 @@ protected:
     }
     void Create(Player& host, std::uint16_t flags = SGameSessionInfo::kLobbyMatch, std::uint8_t max = 4) {
         Sample::SNetCreateSessionObj& record = host.server.CreateSessionObj;
-        record.GameVersion = kVersion;
-        record.MemberMax = max;
-        record.SessionFlags = flags;
-        std::strcpy(record.SessionName, "Evening cup");
+        nettest::FillRoom(record, "Evening cup", flags, max);
         record.GameInfo[1].GameType = 7;
         record.GameInfo[1].GameTime = -3;
         std::strcpy(record.GameInfo[1].CourseName, "Harbour");
@@ -80,8 +77,7 @@ protected:
     // The search's check result: succeeded or failed bit, or 0 when it never answered.
     std::uint64_t Search(Player& player, std::uint8_t matchType = 1) {
         Sample::SNetSearchSessionObj& record = player.server.SearchSessionObj;
-        record.GameVersion = kVersion;
-        record.MatchType = matchType;
+        nettest::FillSearch(record, matchType);
         player.server.SearchSession(&record);
         const std::uint64_t bits =
             CGameNetworkCtrl::kStatusSearchSucceeded | CGameNetworkCtrl::kStatusSearchFailed;

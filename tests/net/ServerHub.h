@@ -323,6 +323,24 @@ struct Player {
     }
 };
 
+inline constexpr std::uint16_t kGameVersion = 4102;
+
+// A room's creation record: the game version, name, session flags and capacity.
+inline void FillRoom(Sample::SNetCreateSessionObj& record, const char* name,
+                     std::uint16_t flags = SGameSessionInfo::kLobbyMatch, std::uint8_t capacity = 4) {
+    record.GameVersion = kGameVersion;
+    record.MemberMax = capacity;
+    record.SessionFlags = flags;
+    std::strncpy(record.SessionName, name, sizeof(record.SessionName) - 1);
+}
+
+// A search record for rooms of the game version; match type 1 finds the rooms without the
+// quick-match flag.
+inline void FillSearch(Sample::SNetSearchSessionObj& record, std::uint8_t matchType = 1) {
+    record.GameVersion = kGameVersion;
+    record.MatchType = matchType;
+}
+
 // Runs frames of every player until done holds (true) or limit frames have passed (false).
 inline bool RunUntil(const std::vector<Player*>& players, const std::function<bool()>& done, int limit) {
     for (int frame = 0; frame < limit; ++frame) {

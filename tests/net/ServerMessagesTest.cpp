@@ -70,10 +70,7 @@ protected:
         host.server.NetworkInit(&host.server.NetworkInitObj);
         host.Frame();
         Sample::SNetCreateSessionObj& record = host.server.CreateSessionObj;
-        record.GameVersion = 4102;
-        record.MemberMax = 4;
-        record.SessionFlags = SGameSessionInfo::kLobbyMatch;
-        std::strcpy(record.SessionName, "Evening cup");
+        nettest::FillRoom(record, "Evening cup");
         host.server.CreateSession(&record);
         for (int i = 0; i < 3; ++i) host.Frame();
         ASSERT_EQ(host.server.LobbyState, Server::kStateIdle);
@@ -81,8 +78,7 @@ protected:
         host.peer.Battle().BattleInfo[0].RandomSeed = 0xA1B2C3D4;
         Player& bob = *m_bob;
         bob.server.NetworkInit(&bob.server.NetworkInitObj);
-        bob.server.SearchSessionObj.GameVersion = 4102;
-        bob.server.SearchSessionObj.MatchType = 1;
+        nettest::FillSearch(bob.server.SearchSessionObj);
         bob.server.SearchSession(&bob.server.SearchSessionObj);
         for (int i = 0; i < 6 && bob.server.LobbyState != Server::kStateIdle; ++i) BothFrames();
         ASSERT_EQ(bob.server.SearchResultCount, 1);
