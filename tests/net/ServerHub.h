@@ -313,7 +313,7 @@ struct Player {
         server.SetConnectivityTest([this] { return steam.online; });
         peer.ctrl.SetVoiceChatManager(&voice);
         peer.ctrl.SetLobbyData([this](const char* key, int value) { steam.SetLobbyDataInt(0, key, value); });
-        peer.ctrl.SetPeerPing([this](std::uint64_t id) { return steam.GetP2PPeerPing(id); });
+        peer.ctrl.SetPeerPing([this](std::uint64_t other) { return steam.GetP2PPeerPing(other); });
     }
     void Frame() {
         steam.Update();

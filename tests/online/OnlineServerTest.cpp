@@ -10,11 +10,11 @@
 #include <chrono>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <thread>
 
 namespace {
 
-using OnlineServerTest = onlinetest::OnlinePlayersTest;
 using Server = Sample::Win::CGameNetworkServer;
 
 // A player's game side over its facade: database, control, server and the two tasks.
@@ -115,14 +115,25 @@ bool Connect(Table& table, int found) {
            guest.peer.ctrl.HasStatus(CGameNetworkCtrl::kStatusConnectSucceeded);
 }
 
+class OnlineServerTest : public onlinetest::OnlinePlayersTest {
+protected:
+    // Alice and bob at the table and alice's room published with capacity; bob's search position
+    // of it (-1 when not found).
+    int Meet(int capacity) {
+        alice = &LogOn("alice");
+        bob = &LogOn("bob");
+        table.Sit(*alice, "alice");
+        table.Sit(*bob, "bob");
+        Publish(table, capacity);
+        return FindRoom(table, *bob->steam);
+    }
+    onlinetest::Player* alice = nullptr;
+    onlinetest::Player* bob = nullptr;
+    Table table;  // left before the players' facades go
+};
+
 TEST_F(OnlineServerTest, AFullRoomIsFoundButItsJoinFailsAndLeavesNoPlace) {
-    onlinetest::Player& alice = LogOn("alice");
-    onlinetest::Player& bob = LogOn("bob");
-    Table table;
-    table.Sit(alice, "alice");
-    table.Sit(bob, "bob");
-    Publish(table, 1);
-    const int found = FindRoom(table, *bob.steam);
+    const int found = Meet(1);
     ASSERT_GE(found, 0);
     const Sample::CNetSearchResultNode& result = *table[1].server.GetSearchResultNode(found);
     EXPECT_STREQ(result.GetHostName(), "alice");
@@ -133,8 +144,8 @@ TEST_F(OnlineServerTest, AFullRoomIsFoundButItsJoinFailsAndLeavesNoPlace) {
 
     Seat& guest = table[1];
     EXPECT_FALSE(Connect(table, found));
-    EXPECT_FALSE(bob.steam->IsInLobby());
-    EXPECT_EQ(alice.steam->GetLobbyMemberCount(0), 1);
+    EXPECT_FALSE(bob->steam->IsInLobby());
+    EXPECT_EQ(alice->steam->GetLobbyMemberCount(0), 1);
     EXPECT_EQ(guest.server.LobbyState, Server::kStateIdle);
 }
 
