@@ -43,18 +43,12 @@ const char* const kKeys[] = {
 struct World {
     ServerHub hub;
     std::unique_ptr<Player> players[3];
+    mox::CSteamID otherRoom = 0;
 
     World() {
         players[0] = std::make_unique<Player>(hub, 500, "Ann Lee");
         players[1] = std::make_unique<Player>(hub, 600, "bob");
         players[2] = std::make_unique<Player>(hub, 700, "cy");
-        nettest::HubRoom& other = hub.NewRoom(kOtherHost, 4);
-        other.data["game version"] = std::to_string(nettest::kGameVersion);
-        other.data["session flag"] = "2";
-        other.data["member count"] = "4";
-        other.data["session name"] = "other";
-        other.data["host id string"] = "800";
-        other.data["player0 info"] = "2 800 dee";
         Player& host = *players[0];
         host.server.NetworkInit(&host.server.NetworkInitObj);
         host.Frame();
@@ -71,6 +65,21 @@ struct World {
         Frames(3);
         players[2]->server.NetworkInit(&players[2]->server.NetworkInitObj);
         Frames(1);
+        // Listed only now: the joiner's search would wait for its host's ping echo.
+        nettest::HubRoom& other = hub.NewRoom(kOtherHost, 4);
+        other.data["game version"] = std::to_string(nettest::kGameVersion);
+        other.data["session flag"] = "2";
+        other.data["member count"] = "4";
+        other.data["session name"] = "other";
+        other.data["host id string"] = "800";
+        other.data["player0 info"] = "2 800 dee";
+        otherRoom = other.id;
+        if (host.server.LobbyState != Server::kStateIdle ||
+            bob.server.LobbyState != Server::kStateJoinRequested) {
+            std::fprintf(stderr, "set-up failed: host in lobby state %d, joiner in %d\n",
+                         host.server.LobbyState, bob.server.LobbyState);
+            std::abort();
+        }
     }
     void Frames(int count) {
         for (int i = 0; i < count; ++i) {
@@ -79,7 +88,7 @@ struct World {
     }
     // The room of lobby index 0 in player's table, or the other host's room.
     nettest::HubRoom* Room(std::uint8_t which) {
-        if (which % 4 == 3) return hub.Find(0x8000000000000001ull);
+        if (which % 4 == 3) return hub.Find(otherRoom);
         return players[which % 3]->steam.Room();
     }
 };
