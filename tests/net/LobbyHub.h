@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-namespace nettest {
+namespace roomhub {
 
 struct HubLobby {
     mox::CSteamID id = 0;
@@ -157,4 +157,4 @@ private:
     mox::CSteamID m_lobby = 0;
 };
 
-}  // namespace nettest
+}  // namespace roomhub

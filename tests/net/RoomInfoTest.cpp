@@ -14,8 +14,8 @@
 
 namespace {
 
-using nettest::HubSteam;
-using nettest::LobbyHub;
+using roomhub::HubSteam;
+using roomhub::LobbyHub;
 
 constexpr std::uint64_t kHostId = 1001;
 constexpr std::uint64_t kAnnId = 1002;
