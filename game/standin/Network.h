@@ -1,6 +1,6 @@
 // Stand-in for the lobby-session server until online play stands: an offline server. The network
 // is never reached (the initialisation check fails), every other order is refused, and the node
-// pools are only counted.
+// pools hold the nodes the scripts bind to.
 #pragma once
 
 #include "net/IGameNetworkServer.h"
@@ -31,13 +31,6 @@ public:
     std::int32_t ClearServerData() override { return kDone; }
     void ExecDependFunc() override {}
     bool CheckNetworkLogin() override { return false; }
-
-    void CreateSearchResultNodes() { m_searchNodes = 20; }
-    void CreateFriendNodes() { m_friendNodes = 100; }
-
-private:
-    int m_searchNodes = 0;
-    int m_friendNodes = 0;
 };
 
 COfflineNetworkServer* GetGameNetworkServer();

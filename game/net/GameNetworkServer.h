@@ -1,0 +1,174 @@
+// The lobby-session server over the online facade: rooms are lobbies. Orders start a lobby request
+// and set the lobby state; the network control polls the checks once per frame; the facade's
+// events and the server messages (kinds 27 to 36) move the state on. Every state that waits for
+// the facade or a peer has a frame bound, after which its check answers (done or failed), so no
+// order is left pending for ever.
+//
+// Files: GameNetworkServer.cpp (construction, events, clearing), GameNetworkServerLobby.cpp (the
+// orders and checks, lobby data keys, the search filter, the kick list), GameNetworkServerMessages.cpp
+// (kinds 27 to 36), GameNetworkServerFriends.cpp (friend list and pools), GameNetworkServerHost.cpp
+// (the per-frame admission and host hand-over).
+#pragma once
+
+#include "net/IGameNetworkServer.h"
+
+#include "mox/ISteam.h"
+#include "mox/SteamEventDispatcher.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+class CGameNetworkCtrl;
+class CGameRoomInfo;
+
+namespace Sample {
+namespace Win {
+
+class CGameNetworkServer : public IGameNetworkServer, public mox::Listener {
+public:
+    // Lobby states.
+    enum : std::int32_t {
+        kStateNone = 0,
+        kStateInitOrdered = 1,
+        kStateInitDone = 2,
+        kStateCreateOrdered = 3,
+        kStateCreated = 4,
+        kStateSearchOrdered = 5,
+        kStateSearchListed = 6,
+        kStateJoinOrdered = 8,
+        kStateJoinEntered = 9,
+        kStatePinging = 10,
+        kStateJoinRequested = 11,
+        kStateJoinAnswered = 12,
+        kStateInviteOrdered = 13,
+        kStateInviteEntered = 14,
+        kStateInviteRequested = 15,
+        kStateInviteAnswered = 16,
+        kStateIdle = 17,
+        kStateDeleteOrdered = 18,
+        kStateDisconnectOrdered = 19,
+        kStateJoinFailed = 21,
+        kStateKicked = 22,
+    };
+    // Frames a state may wait for the facade or a peer before its check answers.
+    static constexpr int kCreateWaitFrames = 600;         // the lobby after a creation order
+    static constexpr int kListWaitFrames = 600;           // the lobby list after a search order
+    static constexpr int kPingWaitFrames = 180;           // the listed hosts' ping echoes
+    static constexpr int kEnterWaitFrames = 600;          // entering the lobby to join
+    static constexpr int kAnswerWaitFrames = 900;         // the host's answer to the join request
+    static constexpr std::size_t kJoinAnswerRoom = 1000;  // free send-queue bytes for kind 28
+    static constexpr std::size_t kPongRoom = 24;
+    static constexpr std::size_t kKickListLimit = 8000;  // characters of "kick out"
+
+    // What the server asks of the sound side: voice chat on or off, received voice played, and the
+    // talker shown. Unset hooks do nothing.
+    struct SVoiceHooks {
+        std::function<void(bool on)> Chat;
+        std::function<void(std::uint64_t talker, const std::uint8_t* pcm, int bytes)> Submit;
+        std::function<void(std::uint64_t talker)> Talking;
+    };
+
+    std::int32_t LobbyState = kStateNone;
+    std::uint8_t ServersConnected = 1;
+    std::uint8_t ChangingHost = 0;       // 1 while "change host" reads 1
+    std::uint8_t ChangeHostWritten = 0;  // 1 after this server wrote "change host" 1, until it writes 0
+    CGameRoomInfo& Room;
+    std::int32_t PendingPings = 0;  // listed hosts that have not echoed the lobby ping
+    std::uint8_t NetworkOnline = 1;
+
+    // room: the room's four member records, owned by the caller for as long as the server lives.
+    CGameNetworkServer(mox::ISteam& steam, CGameNetworkCtrl& ctrl, CGameRoomInfo& room);
+    ~CGameNetworkServer() override;
+
+    void SetVoiceHooks(SVoiceHooks hooks) { m_voice = std::move(hooks); }
+    // The millisecond clock of the ping stamps (the engine's tick unless set).
+    void SetClock(std::function<std::uint32_t()> clock) { m_clock = std::move(clock); }
+
+    std::int32_t NetworkInit(SNetNetworkInitObj* record) override;
+    std::int32_t CreateSession(SNetCreateSessionObj* record) override;
+    std::int32_t DeleteSession(SNetCreateSessionObj* record) override;
+    std::int32_t SearchSession(SNetSearchSessionObj* record) override;
+    std::int32_t ConnectSession(SNetConnectSessionObj* record) override;
+    std::int32_t ConnectInviteSession(SNetConnectSessionObj* record) override;
+    std::int32_t DisconnectSession(SNetConnectSessionObj* record) override;
+    std::int32_t StartSession() override;
+    std::int32_t ArbitrationRegister() override;
+    std::int32_t EndSession() override;
+    std::int32_t LeaveSession(std::int32_t slot) override;
+    std::int32_t CheckNetworkInit(SNetNetworkInitObj* record) override;
+    std::int32_t CheckCreateSession(SNetCreateSessionObj* record) override;
+    std::int32_t CheckDeleteSession(SNetCreateSessionObj* record) override;
+    std::int32_t CheckSearchSession(SNetSearchSessionObj* record) override;
+    std::int32_t CheckConnectSession(SNetConnectSessionObj* record) override;
+    std::int32_t CheckConnectInviteSession(SNetConnectSessionObj* record) override;
+    std::int32_t CheckDisconnectSession(SNetConnectSessionObj* record) override;
+    std::int32_t CheckKickOut(SNetConnectSessionObj* record) override;
+    void AfterBattleSessionFinish() override {}
+    std::int32_t ClearServerData() override;
+    void ReceiveMessage(const std::uint8_t* message, std::size_t length,
+                        const SGamePeerAddress& sender) override;
+    // The per-frame admission of members and the host hand-over.
+    void ExecDependFunc() override;
+    bool IsRoomCreater() override;
+    bool IsChangingHost() override { return ChangingHost != 0; }
+    std::int32_t ManagementPeerJoinLeave_Depend(CGameMemberSlot* slots, const std::uint8_t* identities,
+                                                const std::uint8_t* states) override;
+    std::int32_t ShowInviteInterface(std::int32_t) override;
+    std::int32_t SendAddFriendRequest() override;
+    std::int32_t KickOutRoomMember(std::int32_t slot) override;
+    void CreateFriendReqList() override;
+    bool CheckNetworkLogin() override { return ServersConnected != 0 && NetworkOnline != 0; }
+
+    // Voice recording and the sound side's voice chat on or off.
+    void SetVoiceChatEnable(bool on);
+    // True when the own id is one of the digit runs of lobby index's "kick out".
+    bool IsKickedOutMember(int lobbyIndex, std::uint64_t id);
+
+    // Event handlers.
+    void OnLobbyCreated();
+    void OnLobbyListReceived(const std::vector<std::uint16_t>& indices);
+    void OnJoindedLobby();
+    void OnConnectFail(std::uint64_t peer);
+
+    // Message handlers (lengths are checked before).
+    void OnJoinRequest(const std::uint8_t* message, const SGamePeerAddress& sender);
+    void OnJoinAccept(const std::uint8_t* message, const SGamePeerAddress& sender);
+    void OnKickOut(const SGamePeerAddress& sender);
+    void OnLobbyPing(const std::uint8_t* message, const SGamePeerAddress& sender);
+    void OnLobbyPingReply(const std::uint8_t* message, const SGamePeerAddress& sender);
+    void OnLobbyPingStamp(const std::uint8_t* message, const SGamePeerAddress& sender);
+    void OnLobbyPingEcho(const std::uint8_t* message, const SGamePeerAddress& sender);
+    void OnPing(const std::uint8_t* message, const SGamePeerAddress& sender);
+    void OnPong(const std::uint8_t* message, const SGamePeerAddress& sender);
+    void OnVoiceData(const std::uint8_t* message, const SGamePeerAddress& sender);
+
+private:
+    std::uint64_t OwnID();
+    // Sets the lobby state and starts its frame bound.
+    void SetLobbyState(std::int32_t state);
+    // True once the current state has been polled more than frames times.
+    bool WaitedTooLong(int frames);
+    // A join that cannot go on: out of the lobby, the room closed, the request stopped; state 21.
+    void FailJoin(const char* why);
+    // The connection checks of a searched (searched true) or an invited room.
+    std::int32_t CheckJoin(bool searched);
+    void PublishRoom(const SNetCreateSessionObj& record);
+    void FillSearchResult(CNetSearchResultNode& node, int lobby, int position);
+    std::uint64_t LobbyHostId(int lobby);
+    void SendLobbyPing(std::uint16_t kind, std::uint64_t to, std::uint8_t purpose, std::uint32_t stamp);
+    bool IsLobbyOwner(const SGamePeerAddress& sender);
+    bool IsPresentMember(std::uint64_t id) const;
+    void OutputLog(const char* operation, const char* format, ...);
+
+    mox::ISteam& m_steam;
+    CGameNetworkCtrl& m_ctrl;
+    SVoiceHooks m_voice;
+    std::function<std::uint32_t()> m_clock;
+    int m_stateFrames = 0;                     // checks of the current state so far
+    std::vector<std::uint64_t> m_pingedHosts;  // hosts of the search still to echo
+};
+
+}  // namespace Win
+}  // namespace Sample
