@@ -1,6 +1,7 @@
 #include "bind/SQ_BindNetwork.h"
 
 #include "bind/SqLobbyRecordClasses.h"
+#include "bind/SqLobbyServerClasses.h"
 #include "bind/SqNetRecordClasses.h"
 #include "bind/SqNetworkCtrlClass.h"
 #include "bind/SqNetworkFunctions.h"
@@ -28,12 +29,14 @@ void SQ_BindNetwork(QZW::IQzGameManager* gameManager, IGameControl* gameControl)
     HSQUIRRELVM vm = Sqrat::DefaultVM::Get();
     Sqrat::RootTable root(vm);
     CGameNetworkCtrl::GetInstance()->SetGameManager(gameManager);
+    RegisterLobbyServerClasses(vm, root);
     RegisterNetworkCtrlClass(vm, root);
     RegisterNetRecordClasses(vm, root);
     RegisterLobbyRecordClasses(vm, root);
     RegisterNetSessionParamClass(vm, root);
     RegisterSearchUpdateClass(vm, root);
     RegisterNetworkFunctions(root);
+    RegisterLobbyNodeClasses(vm, root);
     SQ_BindNetworkDebug(gameManager, gameControl);
 }
 
