@@ -94,6 +94,7 @@ void FollowPublishedHost(CGameNetworkCtrl& ctrl, mox::ISteam& steam) {
     for (CGameMemberSlot& slot : session.Slot) {
         if (!slot.IsPresent() || slot.MemberID != published) continue;
         MoveHostFlag(session, slot);
+        slot.PeerAddress.UserID = published;
         ctrl.UpdateSessionRoles();
         return;
     }
