@@ -90,6 +90,8 @@ void FollowPublishedHost(CGameNetworkCtrl& ctrl, mox::ISteam& steam) {
     if (session.Host == nullptr || !steam.IsInLobby()) return;
     const std::uint64_t published = ParseId(steam.GetLobbyData(kRoomLobby, kHostIdKey));
     if (published == 0 || published == session.Host->MemberID) return;
+    const mox::CSteamID* own = steam.GetMySteamID();
+    if (own != nullptr && published == *own) return;
     if (steam.GetLobbyOwner(kRoomLobby) != published) return;
     for (CGameMemberSlot& slot : session.Slot) {
         if (!slot.IsPresent() || slot.MemberID != published) continue;
