@@ -244,6 +244,7 @@ void RegisterGameServer(HSQUIRRELVM vm, Sqrat::RootTable& root) {
         .Func(
             "StartUpdateSeachResult",
             [](H& h, SQ_SearchUpdateObj* update) {
+                if (update == nullptr) return kRefused;
                 return Ask(
                     h,
                     [update](Server& s) { return s.StartUpdateSearchResult(update->UpdateNum, update->IDs); },

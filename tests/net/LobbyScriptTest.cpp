@@ -253,6 +253,7 @@ TEST_F(LobbyScript, QueriesAndStubsAnswerTheServersFigures) {
         {"SQ_GameServer().StartUpdateAllSeachResult()", "100"},
         {"SQ_GameServer().CheckUpdateSeachResult()", "100"},
         {"SQ_GameServer().StartUpdateSeachResult(SQ_SearchUpdateObj())", "100"},
+        {"SQ_GameServer().StartUpdateSeachResult(null)", "100"},
         {"SQ_GameServer().LoadFriendList()", "100"},
         {"SQ_Networker().CheckNetworkLogin()", "true"},
         {"SQ_Networker().GetInviteSeq()", "3"},
