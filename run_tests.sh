@@ -20,5 +20,5 @@ if [ $# -eq 0 ]; then
   cmake -S . -B "$tsan" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQZ_SANITIZE_THREAD=ON -DQZ_BUILD_BENCH=OFF
   cmake --build "$tsan" -j "$jobs" --target sound_tests movie_source_test
   TSAN_OPTIONS="halt_on_error=1 suppressions=$PWD/tests/support/tsan-third-party.supp" \
-    ctest --test-dir "$tsan" --output-on-failure -j "$jobs" -R '^(AudioDevice|MovieSource)'
+    ctest --test-dir "$tsan" --output-on-failure -j "$jobs" -R '^(AudioDevice|MovieSource|VoicePlayback|VoiceChatTest)'
 fi

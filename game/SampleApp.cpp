@@ -16,6 +16,7 @@
 #include "IQzSoundManager.h"
 #include "net/GameNetworkCtrl.h"
 #include "net/GameP2PNetworkTasks.h"
+#include "net/GameWinVoiceChatManager.h"
 #include "mox/Steam.h"
 #include "standin/Network.h"
 #include "standin/StandInParts.h"
@@ -188,6 +189,9 @@ bool CSampleApp::StartNetwork() {
     root->AppendChild(new ::CGameP2PNetworkReceiver(*mox::Steam::GetInstance(), *buffers));
     ::SGameNetKeyBuffer::GetInstance();
     g_pNetGameManager = m_pGameManager;
+    CGameWinVoiceChatManager* voiceChat = ::GetVoiceChatManager();
+    voiceChat->SetSoundManager(m_pGameManager->GetSoundManager());
+    ::CGameNetworkCtrl::GetInstance()->SetVoiceChatManager(voiceChat);
     if (server->GetInviteSeq() == 1) {
         server->SetInviteSeq(2);
     }

@@ -1,6 +1,7 @@
 #include "bind/SqNetworkCtrlClass.h"
 
 #include "net/GameNetworkCtrl.h"
+#include "net/GameVoiceChatManager.h"
 #include "net/IGameNetworkServer.h"
 
 namespace Sample {
@@ -36,8 +37,9 @@ bool IsVoiceChatSpeaking(Handle& h, int side) {
     const CGameMemberSlot* battler = h.ctrl->Database().Session.Battler[side];
     if (battler == nullptr || !battler->IsPresent()) return false;
     if (IGameNetworkServer* server = h.ctrl->GetServer()) server->UpdateVoiceChatMember(battler->MemberID);
-    // Nobody talks until voice chat exists.
-    return false;
+    CGameVoiceChatManager* voiceChat = h.ctrl->GetVoiceChat();
+    if (voiceChat == nullptr || (battler->Flags & CGameMemberSlot::kFlagHeadset) == 0) return false;
+    return voiceChat->IsTalking(battler->MemberID);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include "FieldCodec.h"
 #include "IQzGameManager.h"
+#include "net/GameVoiceChatManager.h"
 #include "net/IGameNetworkServer.h"
 #include "net/NetMessage.h"
 
@@ -45,10 +46,14 @@ CGameNetworkCtrl* CGameNetworkCtrl::GetInstance() {
 
 void CGameNetworkCtrl::ManagementNetwork() {
     SGameNetSession& session = m_database.Session;
+    if (m_voiceChat != nullptr) m_voiceChat->Update();
     if (IsHost()) {
         for (CGameMemberSlot& slot : session.Slot) slot.EasyMessage = -1;
-        // The voice-chat manager reports no headset until voice chat exists.
-        session.MySelf->Flags &= static_cast<std::uint16_t>(~CGameMemberSlot::kFlagHeadset);
+        if (HasHeadset()) {
+            session.MySelf->Flags |= CGameMemberSlot::kFlagHeadset;
+        } else {
+            session.MySelf->Flags &= static_cast<std::uint16_t>(~CGameMemberSlot::kFlagHeadset);
+        }
     }
     StatusWord = 0;
     SkipTimeStep = 0;
@@ -95,6 +100,10 @@ void CGameNetworkCtrl::ReactToStatus() {
                   kStatusDisconnectSucceeded))
         ResetSessionData();
     if (IsHost() && IsSessionDirty()) BroadcastSessionData();
+}
+
+bool CGameNetworkCtrl::HasHeadset() const {
+    return m_voiceChat != nullptr && m_voiceChat->IsHeadSetConnected();
 }
 
 void CGameNetworkCtrl::StoreMySelfInfo(const Sample::SNetNetworkInitObj& record) {
@@ -448,6 +457,7 @@ void CGameNetworkCtrl::AutoPeer_HeartBeat() {
 
     std::uint8_t status[8] = {};
     NetMessage::WriteHeader(status, sizeof(status), Msg_MemberStatus);
+    if (HasHeadset()) status[4] |= kStatusHeadset;
     if (self->Sequence == kSequenceResultEnd && self->NextSequence != kSequenceResultEnd)
         status[4] |= kStatusResultFinished;
     if (self->Sequence == kSequenceResult && self->NextSequence != kSequenceResult)

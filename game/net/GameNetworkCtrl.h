@@ -24,6 +24,7 @@ struct SNetNetworkInitObj;
 struct SNetCreateSessionObj;
 struct SNetConnectSessionObj;
 }  // namespace Sample
+class CGameVoiceChatManager;
 
 class CGameNetworkCtrl {
 public:
@@ -88,6 +89,9 @@ public:
     // The lobby-session server, set once by the boot.
     void SetServer(Sample::IGameNetworkServer* server) { m_server = server; }
     Sample::IGameNetworkServer* GetServer() const { return m_server; }
+    // The voice-chat manager: updated every frame, asked for the headset (none without it).
+    void SetVoiceChatManager(CGameVoiceChatManager* voiceChat) { m_voiceChat = voiceChat; }
+    CGameVoiceChatManager* GetVoiceChat() const { return m_voiceChat; }
     // The frame rate the host reports in its broadcasts comes from the game manager (0 without).
     void SetGameManager(QZW::IQzGameManager* gameManager) { m_gameManager = gameManager; }
 
@@ -213,6 +217,7 @@ public:
 private:
     int OwnSide() const;
     bool IsHost() const;
+    bool HasHeadset() const;
     bool IsFromHost(const SGamePeerAddress& sender) const;
     // The slot of the member at sender; the own slot for a message looped back; null otherwise.
     CGameMemberSlot* SenderSlot(const SGamePeerAddress& sender);
@@ -240,6 +245,7 @@ private:
     SKeyHooks m_hooks;
     QZW::IQzGameManager* m_gameManager = nullptr;
     Sample::IGameNetworkServer* m_server = nullptr;
+    CGameVoiceChatManager* m_voiceChat = nullptr;
     std::function<std::uint16_t(std::uint64_t)> m_peerPing;
     std::function<void(const char*, int)> m_lobbyData;
 };

@@ -2,6 +2,7 @@
 // results start or end, the host's and the member's heartbeats, and the one broadcast of a dirty
 // frame.
 #include "NetTestPeer.h"
+#include "FakeVoiceChat.h"
 #include "net/IGameNetworkServer.h"
 
 #include "mox/Logger.h"
@@ -186,6 +187,20 @@ TEST(NetManagement, MemberReportsEvery61FramesAndTheHostRebroadcasts) {
     EXPECT_GE(broadcasts, 2);
     EXPECT_EQ(pair.host.Session().Slot[1].HeartBeatCount < 61, true)
         << "the member's messages count as heartbeat";
+}
+
+TEST(NetManagement, TheMembersHeadsetReachesItsSlotOnTheHost) {
+    for (bool headset : {true, false}) {
+        Pair pair;
+        nettest::FakeVoiceChat voice;
+        voice.headset = headset;
+        pair.member.ctrl.SetVoiceChatManager(&voice);
+        // The host's copy says otherwise before the member's first status (sent in frame 61, read in 62).
+        if (!headset) pair.host.Session().Slot[1].Flags |= CGameMemberSlot::kFlagHeadset;
+        for (int frame = 1; frame <= 62; ++frame) pair.Frame(true);
+        EXPECT_EQ((pair.host.Session().Slot[1].Flags & CGameMemberSlot::kFlagHeadset) != 0, headset);
+        EXPECT_EQ(voice.updates, 62) << "once in every frame";
+    }
 }
 
 TEST(NetManagement, HostRemovesASilentMemberOnceAfter300Frames) {

@@ -1,6 +1,7 @@
 // The network record classes and the online globals through the VM: live records against
 // script-made ones, the value conventions (text widths, indices outside the arrays, low bits), and
 // the frame of a match while online and offline.
+#include "FakeVoiceChat.h"
 #include "ScriptCases.h"
 #include "ScriptVm.h"
 
@@ -160,6 +161,28 @@ TEST_F(NetScript, NetworkCtrlReadsTheFramesStatusBits) {
     ctrl.StatusWord = 0;
     Database().Battle.BattlerInfo[2].Flags = SGameBattlerInfo::kFixed;
     ExpectAll({{"SQ_NetworkCtrl().CheckCharaDecision(2)", "true"}});
+}
+
+TEST_F(NetScript, AVoiceChatSpeakerIsABattlerWithAHeadsetWhoTalks) {
+    nettest::FakeVoiceChat voice;
+    CGameNetworkCtrl::GetInstance()->SetVoiceChatManager(&voice);
+    SGameNetSession& session = Database().Session;
+    CGameMemberSlot& slot = session.Slot[1];
+    slot.State = CGameMemberSlot::kStatePresent;
+    slot.MemberID = 77;
+    session.Battler[2] = &slot;
+    const struct {
+        bool headset, talking;
+        const char* speaking;
+    } cases[] = {{true, true, "true"}, {false, true, "false"}, {true, false, "false"}};
+    for (const auto& c : cases) {
+        slot.Flags = c.headset ? CGameMemberSlot::kFlagHeadset : 0;
+        voice.talkers.clear();
+        if (c.talking) voice.talkers.insert(77);
+        ExpectAll({{"SQ_NetworkCtrl().IsVoiceChatSpeaking(2)", c.speaking},
+                   {"SQ_NetworkCtrl().IsVoiceChatSpeaking(1)", "false"}});
+    }
+    CGameNetworkCtrl::GetInstance()->SetVoiceChatManager(nullptr);
 }
 
 }  // namespace

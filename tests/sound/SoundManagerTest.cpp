@@ -16,19 +16,6 @@ using namespace soundtest;
 
 namespace {
 
-// Enters a folder for the test's lifetime.
-class WorkingFolder {
-public:
-    explicit WorkingFolder(const std::filesystem::path& folder)
-        : m_previous(std::filesystem::current_path()) {
-        std::filesystem::current_path(folder);
-    }
-    ~WorkingFolder() { std::filesystem::current_path(m_previous); }
-
-private:
-    std::filesystem::path m_previous;
-};
-
 class SoundManagerTest : public ::testing::Test {
 protected:
     void SetUp() override { m_manager.Init(nullptr); }

@@ -3,6 +3,8 @@
 #include "mox/AudioDevice.h"
 
 #include <chrono>
+#include <cmath>
+#include <cstring>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -37,6 +39,28 @@ bool BankFolder::Init(mox::AudioDevice& device) const {
 std::vector<uint8_t> ReadBytes(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+std::vector<float> DiskOutputLeft(const std::string& path) {
+    const std::vector<uint8_t> bytes = ReadBytes(path);
+    std::vector<float> left;
+    for (size_t at = 0; at + 2 * sizeof(float) <= bytes.size(); at += 2 * sizeof(float)) {
+        float sample = 0.0f;
+        std::memcpy(&sample, bytes.data() + at, sizeof sample);
+        left.push_back(sample);
+    }
+    return left;
+}
+
+std::vector<uint8_t> ToneBytes(double hertz, int rate, int count) {
+    constexpr double kPi = 3.14159265358979323846;
+    std::vector<uint8_t> bytes;
+    for (int i = 0; i < count; ++i) {
+        const auto sample = static_cast<int16_t>(8000.0 * std::sin(2.0 * kPi * hertz * i / rate));
+        bytes.push_back(static_cast<uint8_t>(sample & 0xFF));
+        bytes.push_back(static_cast<uint8_t>((sample >> 8) & 0xFF));
+    }
+    return bytes;
 }
 
 void WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes) {

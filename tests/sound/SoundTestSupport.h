@@ -44,7 +44,24 @@ private:
     testsupport::ScratchDir m_dir;
 };
 
+// Enters a folder for its lifetime.
+class WorkingFolder {
+public:
+    explicit WorkingFolder(const std::filesystem::path& folder)
+        : m_previous(std::filesystem::current_path()) {
+        std::filesystem::current_path(folder);
+    }
+    ~WorkingFolder() { std::filesystem::current_path(m_previous); }
+
+private:
+    std::filesystem::path m_previous;
+};
+
 std::vector<uint8_t> ReadBytes(const std::string& path);
+// The left channel of what SDL's disk driver wrote (32-bit float stereo).
+std::vector<float> DiskOutputLeft(const std::string& path);
+// count samples of a sine tone at rate, as little-endian 16-bit mono bytes of amplitude 8000.
+std::vector<uint8_t> ToneBytes(double hertz, int rate, int count);
 void WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes);
 
 // Runs frames of about 5 ms (device Update, when given) until done answers true; false after 10 s.

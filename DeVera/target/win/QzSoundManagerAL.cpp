@@ -24,9 +24,16 @@ void CQzSoundManagerAL::Init(IQzGameManager* owner) {
     if (!m_pDevice->Init(kSettingsPath, kWaveBankPath, kStreamWaveBankPath, kSoundBankPath)) {
         throw kInitFailure;
     }
+    m_pHeadset = new mox::Headset(m_headsetProbe);
+    if (!m_pHeadset->Init()) throw kInitFailure;
 }
 
 void CQzSoundManagerAL::Term() {
+    if (m_pHeadset != nullptr) {
+        m_pHeadset->Term();
+        delete m_pHeadset;
+        m_pHeadset = nullptr;
+    }
     if (m_pDevice == nullptr) return;
     m_pDevice->Term();
     delete m_pDevice;
@@ -35,6 +42,7 @@ void CQzSoundManagerAL::Term() {
 
 void CQzSoundManagerAL::Update() {
     if (m_pDevice != nullptr) m_pDevice->Update();
+    if (m_pHeadset != nullptr) m_pHeadset->Update();
 }
 
 std::string CQzSoundManagerAL::CueName(const char* path) {
@@ -137,6 +145,8 @@ bool CQzSoundManagerAL::IsReady() { return m_pDevice != nullptr && m_pDevice->Is
 void CQzSoundManagerAL::SubmitVoice(uint64_t peer, const void* pcm, int bytes) {
     if (m_pDevice != nullptr) m_pDevice->SubmitVoice(peer, pcm, bytes);
 }
+
+bool CQzSoundManagerAL::IsHeadsetPresent() { return m_pHeadset != nullptr && m_pHeadset->IsPresent(); }
 
 }  // namespace Win
 }  // namespace QZW

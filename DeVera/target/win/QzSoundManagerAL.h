@@ -1,11 +1,13 @@
 // The sound manager over the audio device: the four sound files under "USRDIR/sound/", effects by
-// cue index, music by file name, volumes.
+// cue index, music by file name, volumes, the other players' voice and the headset.
 #pragma once
 
 #include "IQzGameManager.h"
 #include "IQzSoundManager.h"
+#include "mox/Headset.h"
 
 #include <string>
+#include <utility>
 
 namespace mox {
 class AudioDevice;
@@ -16,15 +18,18 @@ namespace Win {
 
 class CQzSoundManagerAL : public IQzSoundManager, public CQzManagerBase {
 public:
-    // Thrown by Init when the audio device cannot start.
+    // Thrown by Init when the audio device or the headset detection cannot start.
     static constexpr int kInitFailure = 1;
 
-    CQzSoundManagerAL() = default;
+    // headsetProbe: replaces the count of SDL's capture devices (for tests).
+    explicit CQzSoundManagerAL(mox::Headset::Probe headsetProbe = {})
+        : m_headsetProbe(std::move(headsetProbe)) {}
     ~CQzSoundManagerAL() override;
     CQzSoundManagerAL(const CQzSoundManagerAL&) = delete;
     CQzSoundManagerAL& operator=(const CQzSoundManagerAL&) = delete;
 
-    // Starts the audio device on the sound files; throws kInitFailure when it cannot.
+    // Starts the audio device on the sound files and the headset detection; throws kInitFailure
+    // when either cannot start.
     void Init(IQzGameManager* owner) override;
     void Term() override;
     void Update() override;
@@ -57,7 +62,7 @@ public:
     void BeginVoiceChat() override {}
     void EndVoiceChat() override {}
     void SubmitVoice(uint64_t peer, const void* pcm, int bytes) override;
-    bool IsHeadsetPresent() override { return false; }
+    bool IsHeadsetPresent() override;
 
     // The audio device, for tests; null before Init and after Term.
     mox::AudioDevice* GetAudioDevice() { return m_pDevice; }
@@ -68,7 +73,9 @@ public:
     static int ScaleVolume(float volume);
 
 private:
+    mox::Headset::Probe m_headsetProbe;
     mox::AudioDevice* m_pDevice = nullptr;
+    mox::Headset* m_pHeadset = nullptr;
 };
 
 }  // namespace Win

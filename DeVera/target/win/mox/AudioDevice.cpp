@@ -91,6 +91,11 @@ bool AudioDevice::Init(const char* settingsPath, const char* waveBankPath, const
         Release();
         return false;
     }
+    m_voiceChat = new VoiceChat();
+    if (!m_voiceChat->Init(m_audio)) {
+        Release();
+        return false;
+    }
     m_ready = true;
     m_threadStartPending = true;
     return true;
@@ -273,6 +278,9 @@ void AudioDevice::Release() {
     m_liveCues.clear();
     m_cueTable.clear();
     m_bgmCue = nullptr;
+    // The voices play into the mastering voice, which the engine's shutdown destroys.
+    delete m_voiceChat;
+    m_voiceChat = nullptr;
     {
         std::lock_guard<std::mutex> lock(m_stoppedLock);
         m_stoppedCues.clear();
@@ -304,6 +312,7 @@ void AudioDevice::Release() {
 void AudioDevice::Update() {
     if (!m_ready) return;
     HandleStoppedCues();
+    m_voiceChat->Update();
     if (m_threadStartPending) {
         m_threadStartPending = false;
         m_worker.Start(this, &AudioDevice::DoWorkLoop);
@@ -491,7 +500,11 @@ bool AudioDevice::IsBGMPlaying() {
     return m_bgmCue != nullptr;
 }
 
-bool AudioDevice::SubmitVoice(uint64_t, const void*, int) { return false; }
+bool AudioDevice::SubmitVoice(uint64_t peer, const void* data, int bytes) {
+    if (!m_ready) return false;
+    m_voiceChat->Submit(peer, data, bytes);
+    return true;
+}
 
 float AudioDevice::Clamp(float volume) {
     if (!(volume > 0.0f)) return 0.0f;

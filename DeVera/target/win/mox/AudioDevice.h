@@ -10,6 +10,7 @@
 #pragma once
 
 #include "mox/Thread.h"
+#include "mox/VoiceChat.h"
 #include "mox/XactBankCheck.h"
 
 #include <atomic>
@@ -74,7 +75,8 @@ public:
     virtual void ResumeBGM() { SetBGMPause(false); }
     virtual void SetBGMPause(bool pause);
     virtual bool IsBGMPlaying();
-    // Voice playback joins the device later; until then nothing is played and the answer is false.
+    // Queues decompressed voice (16-bit mono at the voice rate) for the peer's channel; false while
+    // the device is not ready.
     virtual bool SubmitVoice(uint64_t peer, const void* data, int bytes);
     // A started cue, owned by the device: it stays valid until it has stopped and the next cue
     // operation or Update has run. Null when not ready, for an unknown or unplayable index, or when
@@ -99,6 +101,8 @@ public:
     size_t GetTableSize() const { return m_cueTable.size(); }
     size_t GetLiveCueCount() const { return m_liveCues.size(); }
     bool IsWorkerRunning() const { return m_worker.IsRunning(); }
+    // The voice playback; null before Init and after Term.
+    VoiceChat* GetVoiceChat() { return m_voiceChat; }
     // The cue's stopped report has been queued (any thread may ask).
     bool HasQueuedStop(const FACTCue* cue);
 
@@ -144,6 +148,7 @@ private:
     FACTCue* m_bgmCue = nullptr;
     std::set<FACTCue*> m_liveCues;
     int m_lastSEId = 0;
+    VoiceChat* m_voiceChat = nullptr;
     // Guards only the queue of stopped cues, filled by the engine's reports on any thread.
     std::mutex m_stoppedLock;
     std::vector<FACTCue*> m_stoppedCues;

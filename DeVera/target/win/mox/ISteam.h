@@ -67,7 +67,11 @@ struct VoiceRecord {
     std::uint32_t size = 0;
 };
 
-// 16-bit samples at 11000 per second.
+// Decompressed voice: 16-bit mono samples at 11000 per second, one second at most.
+inline constexpr int kVoicePcmRate = 11000;
+inline constexpr int kVoicePcmChannels = 1;
+inline constexpr int kVoicePcmBytesPerSample = 2;
+
 struct PcmRecord {
     std::uint8_t data[22000] = {};
     std::uint32_t size = 0;

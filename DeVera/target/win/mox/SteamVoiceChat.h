@@ -19,7 +19,7 @@ public:
     // The capture rate and the Opus frame (20 ms).
     static constexpr int kCaptureRate = 12000;
     static constexpr int kFrameSamples = kCaptureRate / 50;
-    static constexpr int kPcmRate = 11000;
+    static constexpr int kPcmRate = kVoicePcmRate;
 
     explicit SteamVoiceChat(ISteam& facade) : m_facade(facade) {}
     virtual ~SteamVoiceChat();
