@@ -35,6 +35,7 @@ void SQ_BindNetwork(QZW::IQzGameManager* gameManager, IGameControl* gameControl)
     RegisterLobbyRecordClasses(vm, root);
     RegisterNetSessionParamClass(vm, root);
     RegisterSearchUpdateClass(vm, root);
+    RegisterVoiceChatManagerClass(vm, root);
     RegisterNetworkFunctions(root);
     RegisterLobbyNodeClasses(vm, root);
     SQ_BindNetworkDebug(gameManager, gameControl);

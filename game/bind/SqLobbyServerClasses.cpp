@@ -4,6 +4,7 @@
 #include "bind/SqLobbyRecordClasses.h"
 #include "bind/SqRecordFields.h"
 #include "net/GameNetworkCtrl.h"
+#include "net/GameVoiceChatManager.h"
 #include "net/IGameNetworkServer.h"
 
 #include <cstring>
@@ -344,7 +345,23 @@ void RegisterFriend(HSQUIRRELVM vm, Sqrat::RootTable& root) {
     root.Bind("SQ_NetFriend", member);
 }
 
+struct SQ_VoiceChatManager {
+    CGameVoiceChatManager* manager = CGameNetworkCtrl::GetInstance()->GetVoiceChat();
+};
+
 }  // namespace
+
+void RegisterVoiceChatManagerClass(HSQUIRRELVM vm, Sqrat::RootTable& root) {
+    using V = SQ_VoiceChatManager;
+    Sqrat::Class<V> voice(vm, "SQ_VoiceChatManager");
+    voice
+        .Func("SetHeadSetEnable",
+              [](V& v, bool enable) {
+                  if (v.manager != nullptr) v.manager->SetHeadSetEnable(enable);
+              })
+        .Func("GetHeadSetEnable", [](V& v) { return v.manager != nullptr && v.manager->GetHeadSetEnable(); });
+    root.Bind("SQ_VoiceChatManager", voice);
+}
 
 void RegisterLobbyServerClasses(HSQUIRRELVM vm, Sqrat::RootTable& root) {
     RegisterNetworker(vm, root);

@@ -10,6 +10,8 @@ namespace Sample {
 
 // "SQ_Networker", then "SQ_GameServer".
 void RegisterLobbyServerClasses(HSQUIRRELVM vm, Sqrat::RootTable& root);
+// "SQ_VoiceChatManager": the headset switch of the network control's voice-chat manager.
+void RegisterVoiceChatManagerClass(HSQUIRRELVM vm, Sqrat::RootTable& root);
 // "SQ_NetSearchResult", then "SQ_NetFriend".
 void RegisterLobbyNodeClasses(HSQUIRRELVM vm, Sqrat::RootTable& root);
 

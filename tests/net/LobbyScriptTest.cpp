@@ -1,6 +1,7 @@
 // The lobby script classes through the VM: the server's records as the scripts fill them, the
 // orders and their effects on the database, the record initialisers, the node readers, the
 // registration order, and a server the game control does not hand out.
+#include "FakeVoiceChat.h"
 #include "IdleNetworkServer.h"
 #include "ScriptCases.h"
 #include "ScriptVm.h"
@@ -319,6 +320,29 @@ TEST_F(LobbyScript, HostChangeQueriesFollowTheServer) {
     ExpectAll({{"SQ_IsChangingHost()", "true"}, {"SQ_IsHostChangePopup()", "true"}});
 }
 
+// A voice-chat manager that keeps the headset switch.
+class HeadsetSwitch : public nettest::FakeVoiceChat {
+public:
+    bool enabled = false;
+    bool SetHeadSetEnable(bool enable) override {
+        enabled = enable;
+        return true;
+    }
+    bool GetHeadSetEnable() override { return enabled; }
+};
+
+TEST_F(LobbyScript, VoiceChatManagerSwitchesTheHeadsetOfTheControlsManager) {
+    HeadsetSwitch voice;
+    CGameNetworkCtrl::GetInstance()->SetVoiceChatManager(&voice);
+    m_vm.Run("SQ_VoiceChatManager().SetHeadSetEnable(true)");
+    EXPECT_TRUE(voice.enabled);
+    ExpectAll({{"SQ_VoiceChatManager().GetHeadSetEnable()", "true"}});
+    CGameNetworkCtrl::GetInstance()->SetVoiceChatManager(nullptr);
+    ExpectAll(
+        {{After("SQ_VoiceChatManager().SetHeadSetEnable(true);", "SQ_VoiceChatManager().GetHeadSetEnable()"),
+          "false"}});
+}
+
 TEST(LobbyScriptWithoutServer, OrdersAreRefusedAndQueriesNeutral) {
     CGameNetworkDatabase::GetInstance()->Clear();
     inputtest::ScriptVm vm;
@@ -352,7 +376,8 @@ TEST(LobbyScriptOrder, BindingsEnterTheRootTableInTheirOrder) {
         "SQ_Networker SQ_GameServer SQ_NetworkCtrl SQ_NetworkDatabase CSqNetMemberSlot SQ_NetSession "
         "SQ_NetBattle SQ_NetCharaState SQ_NetBattlerInfo SQ_CourseInfo SQ_BattleInfo SQ_BattleProsParam "
         "SQ_RoomInfo SQ_RoomCreateObj SQ_RoomSearchObj SQ_RoomConnectObj SQ_NetRequestFriendObj "
-        "SQ_NetSessionParam SQ_SearchUpdateObj SQ_UpdateNetKeyBuffer SQ_InitKeyData SQ_TimeStep "
+        "SQ_NetSessionParam SQ_SearchUpdateObj SQ_VoiceChatManager SQ_UpdateNetKeyBuffer SQ_InitKeyData "
+        "SQ_TimeStep "
         "SQ_IsNetworkWaiting SQ_UpdateNetworkWait SQ_SetOnline SQ_SetOffline SQ_IsOnline "
         "SQ_SetNetwrokPause SQ_IsNetwrokPause SQ_IsChangingHost SQ_IsHostChangePopup SQ_NetSearchResult "
         "SQ_NetFriend SQ_NetworkDebugSetting SQ_GetSearchedRoomNum SQ_GetSearchedRoomHost SQ_GetRoomNum "
