@@ -76,6 +76,10 @@ void AdmitMember(CGameRoomInfo& room, CGameNetworkCtrl& ctrl, mox::ISteam& steam
 // The own slot becomes the host and the lobby names it; the caller marks "change host" written.
 void TakeHostRole(CGameRoomInfo& room, SGameNetSession& session, mox::ISteam& steam, int slot) {
     MoveHostFlag(session, *session.MySelf);
+    // The host addresses every member by its id, linked to this player before or not.
+    for (CGameMemberSlot& member : session.Slot) {
+        if (member.IsPresent() && &member != session.MySelf) member.PeerAddress.UserID = member.MemberID;
+    }
     steam.SetLobbyDataInt(kRoomLobby, kChangeHostKey, 1);
     steam.SetLobbyData(kRoomLobby, kHostNameKey, steam.GetPersonaName().c_str());
     const mox::CSteamID* own = steam.GetMySteamID();
