@@ -128,7 +128,7 @@ int CSqMeshModel::ParseModelBin(const std::shared_ptr<const CQzModelFile>& file,
             m_materials != nullptr ? m_materials->CreateMaterial(record.materialName, async, deleteRelease)
                                    : nullptr;
         if (material == nullptr) continue;
-        auto part = std::make_unique<MeshModelPart>();
+        auto part = std::make_shared<MeshModelPart>();
         part->material = std::move(material);
         part->mesh = CreatePartMesh(*file, record, makeBuffers);
         part->mesh->SetMatrix(ModelPartTransform(record.translation, record.rotation, record.scale));
@@ -258,9 +258,12 @@ void CSqMeshModel::SetAnimFrame(float frame) {
 
 float CSqMeshModel::GetAnimFrame() const { return std::max(m_meshFrame, m_skinFrame); }
 
-CQzMaterial* CSqMeshModel::GetMaterial(const std::string& name) const {
+CQzMaterial* CSqMeshModel::GetMaterial(const std::string& name) const { return ShareMaterial(name).get(); }
+
+std::shared_ptr<CQzMaterial> CSqMeshModel::ShareMaterial(const std::string& name) const {
     for (const auto& part : m_parts) {
-        if (part->material->GetName() == name) return part->material.get();
+        if (part->material->GetName() == name)
+            return std::shared_ptr<CQzMaterial>(part, part->material.get());
     }
     return nullptr;
 }
@@ -318,7 +321,8 @@ void CSqMeshModel::CalcBoundBox() {
 
 void CSqMeshModel::ReleaseResource() {
     DebugTrace("Release CSqMeshModel %s\n", name.c_str());
-    // Each part's mesh goes before its material, and the file goes with the last part holding it.
+    // A part goes once no draw list or script share holds it; its mesh goes before its material,
+    // and the file goes with the last part holding it.
     m_parts.clear();
 }
 

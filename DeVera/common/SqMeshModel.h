@@ -77,6 +77,9 @@ public:
 
     // The material of the first part with that material name, or null.
     CQzMaterial* GetMaterial(const std::string& name) const;
+    // The same material as a share of its part: it stays valid after ReleaseResource (and after
+    // the model) for as long as the share is held.
+    std::shared_ptr<CQzMaterial> ShareMaterial(const std::string& name) const;
     // On the material of every part with that material name.
     void SetMeshMaterial_TexOffset(const std::string& name, float u, float v);
     void SetMeshMaterial_Tex1Offset(const std::string& name, float u, float v);
@@ -91,7 +94,8 @@ public:
     bool IsMaterialLoadDone();
     // Rebuilds the node matrix, then every part mesh's bound box.
     void CalcBoundBox();
-    // Deletes every part with its mesh and material (and so the file they held).
+    // Lets go of every part; each goes with its mesh and material (and the file they held) once
+    // no draw list or script share holds it any more.
     void ReleaseResource();
 
     // Ground and hit queries in the model's own space (the part matrices apply, the model's
@@ -100,7 +104,9 @@ public:
     SqHitMeshInfo GetGroundInfo(const Vector3& p) const;
     SqHitMeshInfo GetGroundInfoXY(const Vector3& p) const;
 
-    const std::vector<std::unique_ptr<MeshModelPart>>& GetParts() const { return m_parts; }
+    // Shared, so that a part queued for drawing or whose material a script holds outlives a
+    // ReleaseResource.
+    const std::vector<std::shared_ptr<MeshModelPart>>& GetParts() const { return m_parts; }
     // Parts made since the model was created or released that hold a file.
     int GetKeptFileCount() const;
 
@@ -119,7 +125,7 @@ private:
     CSqMaterialTableSource m_table;
     IQzModelMaterialSource* m_materials = &m_table;
     IQzGraphics* m_graphics = nullptr;
-    std::vector<std::unique_ptr<MeshModelPart>> m_parts;
+    std::vector<std::shared_ptr<MeshModelPart>> m_parts;
     // The queued load: its request, its state (0 waiting for the file, 1 read, 2 waiting for
     // textures, 3 done) and the bytes read.
     int m_requestId = -1;

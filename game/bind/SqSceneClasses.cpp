@@ -1,6 +1,7 @@
 #include "bind/SqSceneClasses.h"
 
 #include <memory>
+#include <new>
 #include <string>
 
 #include "GameDrawTask.h"
@@ -159,7 +160,8 @@ void RegisterMesh(HSQUIRRELVM vm) {
 }
 
 // Draw(layer) of a model: each part into the draw list its material picks, while that list has
-// room; the model held until the layer is cleared.
+// room; each queued part held until the layer is cleared, so a part the model lets go of in
+// between (ReleaseResource, or the model's end) is still there when the frame is drawn.
 SQInteger DrawModel(HSQUIRRELVM vm) {
     CSqMeshModel* model = Sqrat::detail::InstanceOf<CSqMeshModel>(vm, 1);
     SQInteger layer = 0;
@@ -170,15 +172,39 @@ SQInteger DrawModel(HSQUIRRELVM vm) {
     model->UpdateMatrix();
     CGameDrawTask* target = g_pGameDrawTask;
     if (target == nullptr) return 0;
-    bool queued = false;
     for (const auto& part : model->GetParts()) {
         part->node.SetMatrix(model->GetMatrix());
         const int list = CSqMeshModel::DrawListOf(*part->material);
-        if (list >= 0)
-            queued = target->GetLayer(int(layer))->GetLayerList(list).AppendChild(&part->node) || queued;
+        if (list >= 0 && target->GetLayer(int(layer))->GetLayerList(list).AppendChild(&part->node))
+            target->HoldUntilCleared(int(layer), part);
     }
-    if (queued) target->HoldUntilCleared(int(layer), ScriptHold(Sqrat::Object::FromStack(vm, 1)));
     return 0;
+}
+
+SQInteger ReleaseShare(SQUserPointer data, SQInteger /*size*/) {
+    static_cast<std::shared_ptr<void>*>(data)->~shared_ptr();
+    return 1;
+}
+
+// GetMaterial(name): the script material of the first part with that material name, or null. The
+// instance keeps a share of the part, so the material stays valid after ReleaseResource or the
+// model's end for as long as the script holds it.
+SQInteger GetModelMaterial(HSQUIRRELVM vm) {
+    CSqMeshModel* model = Sqrat::detail::InstanceOf<CSqMeshModel>(vm, 1);
+    const SQChar* name = nullptr;
+    if (model == nullptr || sq_gettop(vm) != 2 || SQ_FAILED(sq_getstring(vm, 2, &name)))
+        return sq_throwerror(vm, "GetMaterial(name): a material name expected");
+    std::shared_ptr<QZW::CQzMaterial> share = model->ShareMaterial(name);
+    auto* material = dynamic_cast<CSqMaterial*>(share.get());
+    if (material == nullptr) {
+        sq_pushnull(vm);
+        return 1;
+    }
+    new (sq_newuserdata(vm, sizeof(std::shared_ptr<void>))) std::shared_ptr<void>(std::move(share));
+    sq_setreleasehook(vm, -1, &ReleaseShare);
+    if (!Sqrat::detail::PushReference(vm, material, sq_gettop(vm)))
+        return sq_throwerror(vm, "GetMaterial: CSqMaterial is not bound");
+    return 1;
 }
 
 QZW::IQzFileManager* SqFileManager() {
@@ -262,6 +288,7 @@ void RegisterMeshModel(HSQUIRRELVM vm) {
         .Func("PlayMeshAnim", &CSqMeshModel::PlayMeshAnim)
         .Func("PlaySkinAnim", &CSqMeshModel::PlaySkinAnim)
         .Func("SetAnimSpeed", &CSqMeshModel::SetAnimSpeed)
+        .SquirrelFunc("GetMaterial", &GetModelMaterial)
         .Func("IsEndAnim", &CSqMeshModel::IsEndAnim)
         .Func("SetMeshMaterial_TexOffset", &CSqMeshModel::SetMeshMaterial_TexOffset)
         .Func("SetMeshMaterial_Tex1Offset", &CSqMeshModel::SetMeshMaterial_Tex1Offset)

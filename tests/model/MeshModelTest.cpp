@@ -192,6 +192,13 @@ TEST(MeshModelMaterial, LookupAndSettingsByMaterialName) {
     const CQzMaterial& box = *model.GetParts()[1]->material;
     EXPECT_EQ(box.texOffset[1], 0.0f);
     EXPECT_EQ(box.projectionMapMatrix.m[12], 0.0f);
+    // A shared material outlives the model's release of its parts.
+    const std::shared_ptr<CQzMaterial> kept = model.ShareMaterial("box");
+    ASSERT_EQ(kept.get(), &box);
+    model.ReleaseResource();
+    EXPECT_EQ(model.GetMaterial("box"), nullptr);
+    EXPECT_EQ(model.ShareMaterial("box"), nullptr);
+    EXPECT_EQ(kept->name, "box");
 }
 
 // A stage: a floor at 0, a raised "h_norimono" platform turned about y, a slope.
@@ -400,6 +407,40 @@ TEST(MeshModelAnim, SkinAnimationPosesTheBones) {
         EXPECT_NEAR(tip.y, frames[f].tip.y, 1e-4) << "frame " << f;
     }
     EXPECT_TRUE(model.IsEndAnim());
+}
+
+// The walker's stride: each leg swings about its hip against the other, each arm against its leg,
+// and the looping walk shows frame 0 again after its last frame.
+TEST(MeshModelAnim, WalkerSwingsItsLegsAndArmsAgainstEachOther) {
+    TableMaterials table({"walker"});
+    CSqMeshModel model;
+    model.SetMaterialSource(&table);
+    const Part walker = modelgen::Walker("walker", 2, 8, modeltest::kWhite);
+    float lowest = 1.0f;
+    for (const Vector3& p : walker.positions) lowest = std::min(lowest, p.y);
+    EXPECT_EQ(lowest, 0.0f);  // it stands on y = 0
+    ASSERT_TRUE(Load(model, {walker}));
+    const std::vector<QZW::MeshBone>& bones = model.GetParts()[0]->mesh->GetBones();
+    ASSERT_EQ(bones.size(), 5u);
+    model.SetLoop(true);
+    model.PlaySkinAnim("walk");
+    // Feet 0.9 below the hips, the left hand 0.72 below its shoulder; legs swing by 30 degrees,
+    // arms by 25, times the sine of the stride's phase.
+    const Vector3 footL(-0.2f, 0, 0), footR(0.2f, 0, 0), handL(-0.52f, 0.92f, 0);
+    constexpr float kRadians = 3.14159265f / 180.0f;
+    for (int update = 0; update < 10; ++update) {
+        model.Update(1.0f);
+        SCOPED_TRACE("update " + std::to_string(update));
+        const float phase = std::sin(2.0f * 3.14159265f * float(update % 8) / 8.0f);
+        const Vector3 left = Vector3(footL).Transform(bones[1].matrix);
+        const Vector3 right = Vector3(footR).Transform(bones[2].matrix);
+        const Vector3 hand = Vector3(handL).Transform(bones[3].matrix);
+        EXPECT_NEAR(left.z, -0.9f * std::sin(30 * phase * kRadians), 1e-4);
+        EXPECT_NEAR(right.z, 0.9f * std::sin(30 * phase * kRadians), 1e-4);
+        EXPECT_NEAR(hand.z, 0.72f * std::sin(25 * phase * kRadians), 1e-4);
+        EXPECT_NEAR(Vector3(left).Sub(Vector3(-0.2f, 0.9f, 0)).Length(), 0.9f, 1e-4);  // the hip stays
+        EXPECT_FALSE(model.IsEndAnim());
+    }
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
-// The engine binary draws what a small script queues: its window is read back under Xvfb.
+// The engine binary draws what a small script, and what the demo, queues: its window is read back
+// under Xvfb.
 #include <gtest/gtest.h>
 
 #include <X11/Xlib.h>
@@ -6,16 +7,20 @@
 
 #include <array>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "EngineProcess.h"
 #include "SaveData.h"
 #include "ImageWriter.h"
+#include "ModelShapes.h"
 #include "XWindowDriver.h"
 
 namespace {
@@ -84,6 +89,40 @@ function SQUpdate(step) {
   SQ_DebugPrint(2147483647, 0, "AAAA", C(255, 255, 255));
   SQ_DmgPrint(2147483640, 0, "111", C(255, 255, 255));
   SQ_DrawBox(2147483647, 0, 1, 1, C(255, 255, 255), 0);
+  if (frames == 20) print("drawn\n");
+}
+)";
+
+// A panel model drawn three times on layer 6 over a red background: as loaded, with the material
+// that GetMaterial gives set to an alpha priority no draw list has (so it is not drawn), and set to
+// add onto what lies below; "drawn" once frames are shown.
+const char* const kModelMaterialScript = R"(
+local frames = 0;
+local info = SqMaterialInfo();
+info.shaderType = 5;
+SQ_SetMaterialInfo("panel", info);
+function V(x, y) { return Vector3().Set(x, y, 0.0); }
+function Panel(x) {
+  local m = CSqMeshModel();
+  m.LoadBin("model/panel.bin", true, true);
+  m.SetPos(x, 200.0, 0.0);
+  m.SetScale(100.0, 100.0, 1.0);
+  return m;
+}
+local plain = Panel(200.0);
+local hidden = Panel(500.0);
+hidden.GetMaterial("panel").SetAlphaPriority(4);
+local added = Panel(800.0);
+added.GetMaterial("panel").SetBlendMode(5);
+function SQUpdate(step) {
+  local m = Matrix();
+  local red = Color().Set(200, 0, 0, 255);
+  SQ_AppendPrim(m, V(0, 0), V(1280, 0), V(0, 720), red, red, red, 0, null);
+  SQ_AppendPrim(m, V(1280, 0), V(1280, 720), V(0, 720), red, red, red, 0, null);
+  plain.Draw(6);
+  hidden.Draw(6);
+  added.Draw(6);
+  frames += 1;
   if (frames == 20) print("drawn\n");
 }
 )";
@@ -157,22 +196,26 @@ class EngineDraw : public testing::Test {
 protected:
     void Start(const Sample::SaveData* save, const char* script = kScript) {
         ASSERT_TRUE(m_x.IsOpen()) << "no X display (DISPLAY is set by run_tests.sh)";
-        ASSERT_TRUE(m_folder.WriteScriptArchive(script));
-        ASSERT_TRUE(imagegen::WriteFile(m_folder.Path() + "/USRDIR/images/X68KFont.dds", FontImage()));
-        ASSERT_TRUE(imagegen::WriteFile(m_folder.Path() + "/USRDIR/images/dmgnum.tga", DigitImage()));
+        ASSERT_TRUE(m_folder->WriteScriptArchive(script));
+        ASSERT_TRUE(imagegen::WriteFile(m_folder->Path() + "/USRDIR/images/X68KFont.dds", FontImage()));
+        ASSERT_TRUE(imagegen::WriteFile(m_folder->Path() + "/USRDIR/images/dmgnum.tga", DigitImage()));
         if (save != nullptr) {
             const Sample::SaveImage bytes = save->ToBytes();
-            std::ofstream(m_folder.Path() + "/USRDIR/SAVEDATA/SAVE00.BIN", std::ios::binary)
+            std::ofstream(m_folder->Path() + "/USRDIR/SAVEDATA/SAVE00.BIN", std::ios::binary)
                 .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
         }
-        const std::map<std::string, std::string> environment = {{"XDG_RUNTIME_DIR", m_folder.Runtime()},
+        ASSERT_NO_FATAL_FAILURE(Run("drawn"));
+    }
+    // Runs the engine on the folder and reads its window back once the output holds ready.
+    void Run(const char* ready) {
+        const std::map<std::string, std::string> environment = {{"XDG_RUNTIME_DIR", m_folder->Runtime()},
                                                                 {"SDL_AUDIODRIVER", "dummy"},
                                                                 {"SDL_VIDEODRIVER", "x11"},
                                                                 {"QZ_DIALOG_SCRIPT", "ok"},
                                                                 {"MESA_GL_VERSION_OVERRIDE", ""},
                                                                 {"ASAN_OPTIONS", "detect_leaks=0"}};
-        m_engine = std::make_unique<EngineProcess>(m_folder.Path(), environment);
-        ASSERT_TRUE(m_engine->WaitForOutput("drawn")) << m_engine->Output();
+        m_engine = std::make_unique<EngineProcess>(m_folder->Path(), environment);
+        ASSERT_TRUE(m_engine->WaitForOutput(ready)) << m_engine->Output();
         for (int i = 0; i < 500 && m_window == 0; ++i) {
             m_window = m_x.FindWindow(m_engine->Pid());
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -191,7 +234,7 @@ protected:
     Rgb At(int x, int y) const { return m_image->At(x, y); }
 
     XWindowDriver m_x;
-    EngineFolder m_folder;
+    std::unique_ptr<EngineFolder> m_folder = std::make_unique<EngineFolder>();
     std::unique_ptr<EngineProcess> m_engine;
     unsigned long m_window = 0;
     int m_width = 0;
@@ -225,8 +268,8 @@ TEST_F(EngineDraw, ScriptedPrimitivesLinesTextAndLayerOrder) {
 }
 
 TEST_F(EngineDraw, HostileCallsLeaveTheFontsAndTheGameRunning) {
-    ASSERT_TRUE(imagegen::WriteFile(m_folder.Path() + "/USRDIR/images/junk.dds", imagegen::Bytes(64, 7)));
-    ASSERT_TRUE(imagegen::WriteFile(m_folder.Path() + "/USRDIR/images/junk.tga", imagegen::Bytes(64, 7)));
+    ASSERT_TRUE(imagegen::WriteFile(m_folder->Path() + "/USRDIR/images/junk.dds", imagegen::Bytes(64, 7)));
+    ASSERT_TRUE(imagegen::WriteFile(m_folder->Path() + "/USRDIR/images/junk.tga", imagegen::Bytes(64, 7)));
     ASSERT_NO_FATAL_FAILURE(Start(nullptr, kHostileScript));
     ASSERT_EQ(m_width, 1280);
     const std::string output = m_engine->Output();
@@ -238,6 +281,20 @@ TEST_F(EngineDraw, HostileCallsLeaveTheFontsAndTheGameRunning) {
     EXPECT_TRUE(Near(At(812, 103), kGrey));
     EXPECT_TRUE(Near(At(901, 301), {255, 0, 255}));
     EXPECT_TRUE(Near(At(918, 308), kGrey));
+}
+
+TEST_F(EngineDraw, ModelMaterialsChangedThroughGetMaterial) {
+    // A unit panel in the XY plane (the floor stood up), scaled to 100 x 100 pixels by the script.
+    modelgen::Part panel = modelgen::Floor("panel", 0, 0, 1, 1, 0, modelgen::Color(0, 200, 0, 255));
+    panel.rotation = modelgen::Vector3(-90, 0, 0);
+    const std::vector<std::uint8_t> bytes = modelgen::WriteModel({panel}).bytes;
+    m_folder->Write("USRDIR/model/panel.bin", std::string(bytes.begin(), bytes.end()));
+    ASSERT_NO_FATAL_FAILURE(Start(nullptr, kModelMaterialScript));
+    ASSERT_EQ(m_width, 1280);
+    EXPECT_TRUE(Near(At(250, 250), {0, 200, 0}));
+    EXPECT_TRUE(Near(At(310, 250), {200, 0, 0}));
+    EXPECT_TRUE(Near(At(550, 250), {200, 0, 0}));    // not drawn
+    EXPECT_TRUE(Near(At(850, 250), {200, 200, 0}));  // added onto the red
 }
 
 TEST_F(EngineDraw, LetterboxInAFourByThreeWindow) {
@@ -254,6 +311,56 @@ TEST_F(EngineDraw, LetterboxInAFourByThreeWindow) {
     EXPECT_TRUE(Near(At(640, 866), kGrey));
     EXPECT_TRUE(Near(At(350, 152 + 500), {255, 255, 0}));
     EXPECT_TRUE(Near(At(575, 152 + 175), {0, 255, 0}));
+}
+
+// Whether most pixels of the 5 x 5 patch around (x, y) have the colour (a grid line may cross it).
+testing::AssertionResult MostlyNear(const WindowImage& image, int x, int y, const Rgb& colour) {
+    int matching = 0;
+    for (int dy = -2; dy <= 2; ++dy) {
+        for (int dx = -2; dx <= 2; ++dx) matching += Near(image.At(x + dx, y + dy), colour) ? 1 : 0;
+    }
+    if (matching >= 15) return testing::AssertionSuccess();
+    return testing::AssertionFailure()
+           << matching << " of 25 pixels around (" << x << ", " << y
+           << ") match; the middle one: " << Near(image.At(x, y), colour).message();
+}
+
+// The demo data set as the build makes it: the stage lies on the world layer in its colours, and
+// the walker, halfway up the ramp (rising by 1.5 from x = -1 to x = 3) when the demo says so,
+// stands at the ramp's height there.
+TEST_F(EngineDraw, TheDemoStageAndItsWalker) {
+    ASSERT_TRUE(m_x.IsOpen()) << "no X display (DISPLAY is set by run_tests.sh)";
+    m_folder = std::make_unique<EngineFolder>(QZ_DEMO_USRDIR);
+    for (const char* folder : {"scripts", "model"}) {
+        std::filesystem::copy(std::string(QZ_DEMO_USRDIR) + "/" + folder,
+                              m_folder->Path() + "/USRDIR/" + folder,
+                              std::filesystem::copy_options::recursive);
+    }
+    ASSERT_NO_FATAL_FAILURE(Run("stage drawn"));
+    ASSERT_EQ(m_width, 1280);
+    ASSERT_EQ(m_height, 720);
+    const std::string output = m_engine->Output();
+    float x = 0, y = 0, z = 0;
+    const std::size_t at = output.find("stage drawn, walker at ");
+    ASSERT_NE(at, std::string::npos) << output;
+    ASSERT_EQ(std::sscanf(output.c_str() + at, "stage drawn, walker at x %f y %f z %f", &x, &y, &z), 3)
+        << output;
+    EXPECT_GT(x, -1.0f);
+    EXPECT_LT(x, 3.0f);
+    EXPECT_NEAR(y, 1.5f * (x + 1.0f) / 4.0f, 1e-3);
+    const struct {
+        int x, y;
+        Rgb colour;
+        const char* what;
+    } probes[] = {
+        {76, 540, {70, 110, 70}, "floor, left"},
+        {1196, 540, {70, 110, 70}, "floor, right"},
+        {620, 484, {200, 150, 80}, "ramp, front edge"},
+        {1060, 470, {110, 71, 39}, "platform, front face"},
+    };
+    for (const auto& probe : probes) {
+        EXPECT_TRUE(MostlyNear(*m_image, probe.x, probe.y, probe.colour)) << probe.what;
+    }
 }
 
 }  // namespace

@@ -379,12 +379,59 @@ TEST_F(SceneScript, MeshModelLoadsAnswersGroundQueriesAndDraws) {
     EXPECT_EQ(layer->GetLayerList(2).GetChildCount(), 1u);
     EXPECT_EQ(layer->GetLayerList(1).GetChildCount() + layer->GetLayerList(3).GetChildCount(), 0u);
     EXPECT_EQ(static_cast<QZW::CQzMatrixNode*>(layer->GetLayerList(0).GetChild(0))->GetMatrix().m[12], 1.0f);
-    EXPECT_EQ(game.GetHeldCount(4), 1u);
+    EXPECT_EQ(game.GetHeldCount(4), 2u);  // the two queued parts
     game.Update();
     EXPECT_EQ(game.GetHeldCount(4), 0u);
     EXPECT_EQ(Report("local c = clone CSqMeshModel(); return \"cloned\";") == "cloned\n", false);
     EXPECT_EQ(Report("return CSqMeshModel().LoadBin(\"model/none.bin\", false, true);"), "false\n");
     EXPECT_EQ(Report("return CSqMeshModel().Load(\"any\");"), "false\n");
+}
+
+// GetMaterial hands out a part's own material: what the script sets on it decides where the part
+// is drawn, and it stays usable after the model let go of its parts.
+TEST_F(SceneScript, MeshModelMaterialsByName) {
+    WriteStage(folder);
+    Run(kStageMaterials);
+    ASSERT_EQ(Report("::m <- CSqMeshModel(); return m.LoadBin(\"model/stage.bin\", false, true);"), "true\n");
+    EXPECT_EQ(Report("return m.GetMaterial(\"lift\").GetName();"), "lift\n");
+    EXPECT_EQ(Report("return m.GetMaterial(\"unknown\");"), "null\n");  // its record was left out
+    EXPECT_EQ(Report("return m.GetMaterial();"), "GetMaterial(name): a material name expected\n");
+    EXPECT_EQ(Report("return m.GetMaterial(3);"), "GetMaterial(name): a material name expected\n");
+    const struct {
+        const char* change;
+        int floorList, liftList;  // -1: not drawn
+    } cases[] = {
+        {"", 0, 2},
+        {"m.GetMaterial(\"lift\").SetAlphaPriority(3);", 0, 3},
+        {"m.GetMaterial(\"lift\").SetAlphaPriority(-1);", 0, -1},
+        {"m.GetMaterial(\"lift\").DisableAlphaBlend();", 0, 0},
+        {"local f = m.GetMaterial(\"floor\"); f.EnableAlphaBlend(); f.SetAlphaPriority(1);", 1, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.change);
+        Run(std::string(c.change) + "m.Draw(4);");
+        QZW::CQzScreen* layer = game.GetLayer(4);
+        const auto& parts = Native<CSqMeshModel>("m")->GetParts();
+        for (int list = 0; list < 4; ++list) {
+            const QZW::CQzNode& nodes = layer->GetLayerList(list);
+            auto holds = [&](std::size_t part) {
+                for (std::size_t i = 0; i < nodes.GetChildCount(); ++i)
+                    if (nodes.GetChild(i) == &parts[part]->node) return true;
+                return false;
+            };
+            EXPECT_EQ(holds(0), list == c.floorList) << "list " << list;
+            EXPECT_EQ(holds(1), list == c.liftList) << "list " << list;
+        }
+        game.Update();
+    }
+    // Kept by the script past ReleaseResource and the model's end; parts queued before the release
+    // are drawn in the next frame all the same.
+    Run("::lift <- m.GetMaterial(\"lift\"); m.Draw(4); m.ReleaseResource(); ::m = null; collectgarbage();");
+    EXPECT_EQ(game.GetHeldCount(4), 2u);
+    game.GetLayer(4)->GetLayerList(0).RenderTree(&g);
+    EXPECT_EQ(Report("lift.SetTexOffset(0.5, 0.25); return lift.GetName();"), "lift\n");
+    game.Update();
+    EXPECT_EQ(Report("::lift = null; collectgarbage(); return \"released\";"), "released\n");
 }
 
 TEST_F(SceneScript, MeshModelLoadsAsynchronously) {

@@ -51,6 +51,12 @@ public:
                 return "bar needs a material, a length, a width and at least one frame";
             }
             m_parts.push_back(SkinnedBar(name, v[0], v[1], frames, m_color));
+        } else if (word == "walker") {
+            int frames = 0;
+            if (!(in >> name) || !Numbers(in, v, 1) || v[0] <= 0 || !(in >> frames) || frames < 1) {
+                return "walker needs a material, a height above 0 and at least one frame";
+            }
+            m_parts.push_back(Walker(name, v[0], frames, m_color));
         } else if (word == "place") {
             if (m_parts.empty()) return "place comes before any shape";
             if (!Numbers(in, v, 9)) return "place needs a translation, a rotation and a scale";

@@ -4,6 +4,7 @@
 //   ramp <material> <x0> <z0> <x1> <z1> <y0> <y1>
 //   box <material> <cx> <cy> <cz> <sx> <sy> <sz>
 //   bar <material> <length> <width> <frames>          skinned, animations "idle" and "bend"
+//   walker <material> <height> <frames>               skinned figure, animations "idle" and "walk"
 //   place <tx> <ty> <tz> <rx> <ry> <rz> <sx> <sy> <sz> transform of the last shape (degrees)
 //   move <name> <frames> <dx> <dy> <dz>                mesh animation of the last shape, from its
 //                                                      placement to placement + delta

@@ -3,6 +3,7 @@
 SQ_Include("frame_counter.nut");
 SQ_Include("scene_demo.nut");
 SQ_Include("players_demo.nut");
+SQ_Include("stage_demo.nut");
 
 // Escape closes the demo window.
 SQ_EscControl(true);
@@ -11,6 +12,7 @@ print("demo " + SQ_VersionString() + " on " + SQ_GetSystemString());
 local counter = FrameCounter();
 local scene = SceneDemo();
 local players = PlayersDemo();
+local stage = StageDemo();
 
 // Music from the start (its cue is the file's name), a short effect once a second.
 SQ_PlayBGMFile("bgm/title.wav", true, 1.0);
@@ -22,6 +24,7 @@ function SQUpdate(step) {
   counter.Advance(step);
   if (counter.frames % 60 == 1) SQ_PlaySE(decide, false, 1.0);
   scene.Draw(counter.frames);
+  stage.Draw(counter.frames);
   players.Update();
   print("demo frame " + counter.frames);
 }

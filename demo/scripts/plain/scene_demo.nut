@@ -1,6 +1,6 @@
 // The demo's scene, queued again every frame: a shaded background on layer 0, a turning
 // triangle on layer 2, additive squares on layer 4, a ground grid seen by the 3D camera of
-// layer 3, a moving outline on layer 6, and debug text over everything.
+// layer 3 (which the stage's layers 1 and 11 share), a moving outline on layer 6, and debug text over everything.
 
 function V(x, y, z) { return Vector3().Set(x, y, z); }
 function C(r, g, b, a) { return Color().Set(r, g, b, a); }
@@ -10,8 +10,10 @@ class SceneDemo {
 
   constructor() {
     identity = Matrix();
-    // Layer 3's camera looks down at the grid's centre from above and in front of it.
-    SQ_SetCamera(V(0.0, -6.0, -12.0), V(0.0, 0.0, 0.0), V(0.0, -1.0, 0.0), 3);
+    // One camera for the world of layers 1, 3 and 11 (y points down): it looks at the grid's
+    // centre from above and in front of it. The stage on layer 1 lies under the grid, the figure
+    // walking on it is drawn on layer 11, over the flat layers.
+    foreach (layer in [1, 3, 11]) SQ_SetCamera(V(0.0, -6.0, -12.0), V(0.0, 0.0, 0.0), V(0.0, -1.0, 0.0), layer);
   }
 
   function Quad(m, x, y, w, h, top, bottom, layer) {
@@ -56,7 +58,7 @@ class SceneDemo {
 
   function Text(frame) {
     SQ_DebugPrint(16, 16, "SCENE DEMO  frame " + frame, C(255, 255, 255, 255));
-    SQ_DebugPrint(16, 28, "layers 0 2 3 4 6", C(255, 200, 120, 255));
+    SQ_DebugPrint(16, 28, "layers 0 1 2 3 4 6 11", C(255, 200, 120, 255));
     SQ_DmgPrint(1100, 40, "" + (frame % 1000), C(255, 255, 255, 255));
   }
 
