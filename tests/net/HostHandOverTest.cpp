@@ -11,6 +11,7 @@
 
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 namespace {
@@ -19,15 +20,29 @@ using Server = Sample::Win::CGameNetworkServer;
 
 constexpr std::uint16_t kSequencePlay = 5;
 
+// The server over a facade and a network control, given a room of its own while it takes one.
+template <class S>
+std::unique_ptr<S> MakeServer(mox::ISteam& steam, CGameNetworkCtrl& ctrl, CGameRoomInfo& room) {
+    if constexpr (std::is_constructible_v<S, mox::ISteam&, CGameNetworkCtrl&, CGameRoomInfo&>)
+        return std::make_unique<S>(steam, ctrl, room);
+    else
+        return std::make_unique<S>(steam, ctrl);
+}
+
 struct Player {
     roomhub::HubSteam steam;
     nettest::Peer peer;
-    CGameRoomInfo room;
-    Server server;
+    CGameRoomInfo ownRoom;
+    std::unique_ptr<Server> server;
+    CGameRoomInfo& room;
 
     Player(roomhub::LobbyHub& hub, std::uint64_t id, const char* name)
-        : steam(hub, id, name), peer(id, name), room(steam, *peer.database), server(steam, peer.ctrl, room) {
-        peer.ctrl.SetServer(&server);
+        : steam(hub, id, name),
+          peer(id, name),
+          ownRoom(steam, *peer.database),
+          server(MakeServer<Server>(steam, peer.ctrl, ownRoom)),
+          room(server->Room) {
+        peer.ctrl.SetServer(server.get());
     }
     std::uint64_t Id() const { return peer.id; }
     SGameNetSession& Session() { return peer.Session(); }
@@ -50,7 +65,7 @@ protected:
         host.steam.CreateOwnLobby();
         host.peer.ctrl.SetupHostSession(SGameSessionInfo());
         host.room.Open(true);
-        host.server.LobbyState = Server::kStateIdle;
+        host.server->LobbyState = Server::kStateIdle;
         host.steam.SetLobbyData(0, "host id string", std::to_string(id).c_str());
         return host;
     }
@@ -60,9 +75,9 @@ protected:
         Player& member = Add(id, name);
         member.steam.EnterLobby(host.steam);
         EXPECT_TRUE(host.room.Join(id, name));
-        host.server.ExecDependFunc();
+        host.server->ExecDependFunc();
         member.room.Open(false);
-        member.server.LobbyState = Server::kStateIdle;
+        member.server->LobbyState = Server::kStateIdle;
         for (auto& player : players) {
             if (player.get() != &host) Answer(host, *player);
         }
@@ -86,7 +101,7 @@ protected:
         }
     }
     void Frame() {
-        for (auto& player : players) player->server.ExecDependFunc();
+        for (auto& player : players) player->server->ExecDependFunc();
     }
     void StartMatch() {
         for (auto& player : players) {
@@ -102,13 +117,13 @@ TEST_F(HandOver, AdmissionWaitsForTheIdleStateAndTheLobby) {
     Player& ann = Add(101, "Ann Lee");
     ann.steam.EnterLobby(host.steam);
     ASSERT_TRUE(host.room.Join(101, "Ann Lee"));
-    host.server.LobbyState = Server::kStateSearchOrdered;
-    host.server.ExecDependFunc();
+    host.server->LobbyState = Server::kStateSearchOrdered;
+    host.server->ExecDependFunc();
     EXPECT_FALSE(host.Session().Slot[1].IsPresent());
     EXPECT_EQ(host.Lobby("player1 info"), "1 101 Ann Lee");
 
-    host.server.LobbyState = Server::kStateIdle;
-    host.server.ExecDependFunc();
+    host.server->LobbyState = Server::kStateIdle;
+    host.server->ExecDependFunc();
     const CGameMemberSlot& slot = host.Session().Slot[1];
     EXPECT_TRUE(slot.IsPresent());
     EXPECT_EQ(slot.MemberID, 101u);
@@ -129,7 +144,7 @@ TEST_F(HandOver, JoinAndLeaveInOneFrameKeepRoomAndDatabaseSlotsEqual) {
     ann.steam.LeaveLobby();
     ASSERT_TRUE(host.room.Join(103, "Cy"));
     EXPECT_EQ(host.room.PendingJoin[3], 103u);
-    host.server.ExecDependFunc();
+    host.server->ExecDependFunc();
     const SGameNetSession& session = host.Session();
     EXPECT_FALSE(session.Slot[1].IsPresent()) << "the leaver is dropped";
     EXPECT_EQ(session.Slot[3].MemberID, 103u) << "the joiner takes the database slot of its room slot";
@@ -144,13 +159,13 @@ TEST_F(HandOver, ChangeHostKeyIsWatchedOnlyWithASession) {
     Player& loner = Add(105, "Loner");
     loner.steam.EnterLobby(host.steam);
     host.steam.SetLobbyDataInt(0, "change host", 1);
-    loner.server.ChangeHostWritten = 1;
-    loner.server.ExecDependFunc();
-    EXPECT_EQ(loner.server.ChangingHost, 0) << "without MySelf nothing is read";
-    EXPECT_EQ(loner.server.ChangeHostWritten, 1);
+    loner.server->ChangeHostWritten = 1;
+    loner.server->ExecDependFunc();
+    EXPECT_EQ(loner.server->ChangingHost, 0) << "without MySelf nothing is read";
+    EXPECT_EQ(loner.server->ChangeHostWritten, 1);
 
-    host.server.ExecDependFunc();
-    EXPECT_EQ(host.server.ChangingHost, 1);
+    host.server->ExecDependFunc();
+    EXPECT_EQ(host.server->ChangingHost, 1);
     EXPECT_EQ(host.Lobby("change host"), "1") << "a key this host did not write stays";
 }
 
@@ -196,7 +211,7 @@ TEST_F(HandOver, HostLeavesDuringAMatchAndTheLobbysNewOwnerTakesOver) {
     EXPECT_EQ(bobSession.Host, &bobSession.Slot[1]);
     EXPECT_EQ(bobSession.MySelf, &bobSession.Slot[2]);
     EXPECT_EQ(bobSession.Host->PeerAddress.UserID, 101u);
-    EXPECT_EQ(bob.server.ChangingHost, 1);
+    EXPECT_EQ(bob.server->ChangingHost, 1);
 
     // The new host's broadcast is taken and ends the old host's slot there too.
     ann.peer.ctrl.BroadcastSessionData();
@@ -209,12 +224,12 @@ TEST_F(HandOver, HostLeavesDuringAMatchAndTheLobbysNewOwnerTakesOver) {
     std::vector<int> changing;
     for (int frame = 0; frame < 3; ++frame) {
         Frame();
-        changing.push_back(ann.server.ChangingHost);
+        changing.push_back(ann.server->ChangingHost);
     }
     EXPECT_EQ(changing, (std::vector<int>{1, 0, 0}));
     EXPECT_EQ(ann.Lobby("change host"), "0");
-    EXPECT_EQ(ann.server.ChangeHostWritten, 0);
-    EXPECT_EQ(bob.server.ChangingHost, 0);
+    EXPECT_EQ(ann.server->ChangeHostWritten, 0);
+    EXPECT_EQ(bob.server->ChangingHost, 0);
     EXPECT_EQ(bobSession.Host, &bobSession.Slot[1]);
 }
 
