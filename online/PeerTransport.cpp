@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <deque>
 #include <map>
+#include <optional>
 #include <random>
 #include <sstream>
 #include <vector>
@@ -49,10 +50,13 @@ struct PeerTransport::Impl {
         bool up = false;
         std::string token;  // the one-time token handed to this account, until it is presented
         Clock::time_point since;
+        // Since when the account no longer shares a lobby with this end (unset while it does).
+        std::optional<Clock::time_point> outside;
         std::deque<std::vector<std::uint8_t>> waiting;
     };
 
-    explicit Impl(IntroSender sender) : introSender(std::move(sender)) {}
+    Impl(IntroSender sender, Admission admission)
+        : introSender(std::move(sender)), admit(std::move(admission)) {}
     ~Impl() {
         if (host != nullptr) {
             for (auto& [name, link] : links) {
@@ -171,7 +175,38 @@ struct PeerTransport::Impl {
         }
     }
 
+    // The connection of an account that no longer shares a lobby with this end carries nothing. It
+    // ends as usual: closed by the other end, or a time-out when that end died; one that the other
+    // end keeps open is closed here after a grace of twice the time-out.
+    void CloseUnadmitted() {
+        const Clock::time_point now = Clock::now();
+        for (auto it = links.begin(); it != links.end();) {
+            Link& link = it->second;
+            if (admit(it->first)) {
+                link.outside.reset();
+                ++it;
+                continue;
+            }
+            if (!link.outside) {
+                link.outside = now;
+            }
+            if (now - *link.outside <= std::chrono::milliseconds(2 * kConnectTimeoutMs)) {
+                ++it;
+                continue;
+            }
+            for (ENetPeer* connection : link.verified) {
+                enet_peer_disconnect(connection, kClosed);
+            }
+            if (link.dialing != nullptr) {
+                dialTokens.erase(link.dialing);
+                enet_peer_reset(link.dialing);
+            }
+            it = links.erase(it);
+        }
+    }
+
     IntroSender introSender;
+    Admission admit;
     ENetHost* host = nullptr;
     std::string advertised;
     int port = 0;
@@ -182,8 +217,8 @@ struct PeerTransport::Impl {
     std::map<ENetPeer*, std::string> dialTokens;
 };
 
-PeerTransport::PeerTransport(IntroSender introSender)
-    : m_impl(std::make_unique<Impl>(std::move(introSender))) {}
+PeerTransport::PeerTransport(IntroSender introSender, Admission admit)
+    : m_impl(std::make_unique<Impl>(std::move(introSender), std::move(admit))) {}
 
 PeerTransport::~PeerTransport() = default;
 
@@ -208,7 +243,7 @@ PeerTransport::Send PeerTransport::SendTo(const std::string& peer, const std::ui
     if (length > kMaxPacket) {
         return Send::TooLong;
     }
-    if (m_impl->host == nullptr || peer.empty()) {
+    if (m_impl->host == nullptr || peer.empty() || !m_impl->admit(peer)) {
         return Send::Dropped;
     }
     Impl::Link& link = m_impl->links[peer];
@@ -233,8 +268,8 @@ void PeerTransport::OnIntroduction(const std::string& from, const std::string& t
     int port = 0;
     words >> word >> host >> port >> token;
     ENetAddress address{};
-    if (m_impl->host == nullptr || word != kIntroWord || token.empty() || port <= 0 || port > 65535 ||
-        enet_address_set_host_ip(&address, host.c_str()) != 0) {
+    if (m_impl->host == nullptr || !m_impl->admit(from) || word != kIntroWord || token.empty() || port <= 0 ||
+        port > 65535 || enet_address_set_host_ip(&address, host.c_str()) != 0) {
         return;
     }
     address.port = static_cast<enet_uint16>(port);
@@ -296,7 +331,8 @@ void PeerTransport::Poll(const PacketHandler& onPacket, const TimeOutHandler& on
                 } else {
                     Impl::Link* link = impl.LinkOf(event.peer, &name);
                     // Only an introduced account's connection delivers, and nothing beyond the limit.
-                    if (link != nullptr && link->dialing != event.peer && size <= kMaxPacket) {
+                    if (link != nullptr && link->dialing != event.peer && size <= kMaxPacket &&
+                        impl.admit(name)) {
                         onPacket(name, bytes, size);
                     }
                 }
@@ -311,6 +347,7 @@ void PeerTransport::Poll(const PacketHandler& onPacket, const TimeOutHandler& on
         }
     }
     impl.ExpireSlowStarts(onTimeOut);
+    impl.CloseUnadmitted();
     enet_host_flush(impl.host);
 }
 

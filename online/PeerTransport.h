@@ -1,7 +1,8 @@
 // Datagrams straight between players over ENet. Two ends are introduced through the XMPP server: the
 // sender's introduction carries its UDP address and a one-time token, and the connection the other
 // end opens counts only once it presents that token, so a packet's sender is the account the server
-// vouched for. Everything runs inside Poll on the caller's thread.
+// vouched for, and only accounts that share a lobby with this end are introduced and heard.
+// Everything runs inside Poll on the caller's thread.
 #pragma once
 
 #include <cstddef>
@@ -19,6 +20,8 @@ public:
     using PacketHandler =
         std::function<void(const std::string& from, const std::uint8_t* data, std::size_t length)>;
     using TimeOutHandler = std::function<void(const std::string& peer)>;
+    // Whether the account may be talked to now (it shares a lobby with this end).
+    using Admission = std::function<bool(const std::string& peer)>;
 
     static constexpr std::size_t kMaxPacket = 1200;
     // A connection not up within this time, or silent this long, has timed out.
@@ -26,7 +29,9 @@ public:
 
     enum class Send { Sent, Queued, Dropped, TooLong };
 
-    explicit PeerTransport(IntroSender introSender);
+    // Only accounts that admit answers true for are introduced, heard and sent to; a connection
+    // whose account stops being admitted is closed.
+    PeerTransport(IntroSender introSender, Admission admit);
     ~PeerTransport();
     PeerTransport(const PeerTransport&) = delete;
     PeerTransport& operator=(const PeerTransport&) = delete;

@@ -1,11 +1,15 @@
 #include "online/XmppClient.h"
 
+#include "online/TcpProbe.h"
+
 #include <gloox/client.h>
 #include <gloox/connectionlistener.h>
 #include <gloox/dataform.h>
 #include <gloox/disco.h>
 #include <gloox/discohandler.h>
 #include <gloox/connectionbase.h>
+#include <gloox/connectiontcpbase.h>
+#include <gloox/connectiontcpclient.h>
 #include <gloox/message.h>
 #include <gloox/messagehandler.h>
 #include <gloox/mucinvitationhandler.h>
@@ -33,6 +37,13 @@ namespace {
 
 constexpr char kSystemCaFile[] = "/etc/ssl/certs/ca-certificates.crt";
 
+using Clock = std::chrono::steady_clock;
+// After a lost connection: the first try to log on again, the longest wait between tries, and how
+// long one log-on may take once the server's port answers.
+constexpr std::chrono::milliseconds kFirstRetry(500);
+constexpr std::chrono::milliseconds kLongestRetry(8000);
+constexpr std::chrono::milliseconds kRelogOnTimeout(15000);
+
 const char* ConnectionErrorText(gloox::ConnectionError error) {
     switch (error) {
         case gloox::ConnConnectionRefused: return "connection refused";
@@ -52,6 +63,10 @@ constexpr char kGameResource[] = "game";
 constexpr char kIntroductionSubject[] = "peer-introduction";
 constexpr char kAchievementsTag[] = "achievements";
 constexpr char kAchievementsNamespace[] = "urn:tobimaru:achievements";
+constexpr char kPlayedWithTag[] = "played-with";
+constexpr char kPlayedWithNamespace[] = "urn:tobimaru:played-with";
+// The most recent players kept.
+constexpr std::size_t kPlayedWithLimit = 100;
 constexpr char kRoomConfigForm[] = "http://jabber.org/protocol/muc#roomconfig";
 constexpr char kDescriptionField[] = "muc#roominfo_description";
 constexpr char kOccupantsField[] = "muc#roominfo_occupants";
@@ -124,6 +139,92 @@ std::string RandomName() {
     return name;
 }
 
+// A list of names kept in the account's private storage, oldest first, at most limit (0: no
+// limit): asked for at log-on, then known. A name added moves to the end; added while the stored
+// list is not known or the connection is down, it is stored once the list has arrived again.
+class PrivateList : public gloox::PrivateXMLHandler {
+public:
+    PrivateList(const char* tag, const char* xmlns, const char* item, std::size_t limit)
+        : m_tag(tag), m_xmlns(xmlns), m_item(item), m_limit(limit) {}
+    void Attach(gloox::PrivateXML* storage) { m_storage = storage; }
+
+    void Request() {
+        m_requested = true;
+        m_storage->requestXML(m_tag, m_xmlns, this);
+    }
+    // After the connection came back: what was asked for before is asked for again.
+    void RequestAgain() {
+        if (m_requested) {
+            Request();
+        }
+    }
+    bool Known() const { return m_known; }
+    bool Has(const std::string& name) const {
+        return std::find(m_names.begin(), m_names.end(), name) != m_names.end();
+    }
+    const std::vector<std::string>& Names() const { return m_names; }
+
+    void Add(const std::string& name, bool connected) {
+        Place(m_names, name);
+        Place(m_unstored, name);
+        if (connected && m_known) {
+            Store();
+        }
+    }
+
+    void handlePrivateXML(const gloox::Tag* xml) override {
+        std::vector<std::string> names;
+        if (xml != nullptr) {
+            for (const gloox::Tag* child : xml->findChildren(m_item)) {
+                if (!child->findAttribute("name").empty()) {
+                    Place(names, child->findAttribute("name"));
+                }
+            }
+        }
+        for (const std::string& name : m_unstored) {
+            Place(names, name);
+        }
+        m_names = std::move(names);
+        Trim();
+        m_known = true;
+        if (!m_unstored.empty()) {
+            Store();
+        }
+    }
+    void handlePrivateXMLResult(const std::string&, gloox::PrivateXMLHandler::PrivateXMLResult) override {}
+
+private:
+    static void Place(std::vector<std::string>& names, const std::string& name) {
+        names.erase(std::remove(names.begin(), names.end(), name), names.end());
+        names.push_back(name);
+    }
+    void Trim() {
+        if (m_limit > 0 && m_names.size() > m_limit) {
+            m_names.erase(m_names.begin(), m_names.end() - static_cast<std::ptrdiff_t>(m_limit));
+        }
+    }
+    void Store() {
+        Trim();
+        auto* tag = new gloox::Tag(m_tag);
+        tag->setXmlns(m_xmlns);
+        for (const std::string& name : m_names) {
+            new gloox::Tag(tag, m_item, "name", name);
+        }
+        m_storage->storeXML(tag, this);
+        m_unstored.clear();
+    }
+
+    const char* m_tag;
+    const char* m_xmlns;
+    const char* m_item;
+    std::size_t m_limit;
+    gloox::PrivateXML* m_storage = nullptr;
+    bool m_requested = false;
+    bool m_known = false;
+    std::vector<std::string> m_names;
+    std::vector<std::string> m_unstored;
+};
+
 }  // namespace
 
 struct XmppClient::Impl : public gloox::ConnectionListener,
@@ -131,8 +232,7 @@ struct XmppClient::Impl : public gloox::ConnectionListener,
                           public gloox::MUCRoomConfigHandler,
                           public gloox::DiscoHandler,
                           public gloox::MessageHandler,
-                          public gloox::RosterListener,
-                          public gloox::PrivateXMLHandler {
+                          public gloox::RosterListener {
     enum class State { Idle, Connecting, Online, Offline };
     struct Member {
         std::string nick;
@@ -142,20 +242,19 @@ struct XmppClient::Impl : public gloox::ConnectionListener,
     explicit Impl(const Account& account)
         : service("conference." + gloox::JID(account.address).server()),
           bare(gloox::JID(account.address).bare()),
+          port(account.port),
+          caFile(account.caFile.empty() ? kSystemCaFile : account.caFile),
           client(gloox::JID(account.address + "/" + kGameResource), account.password, account.port) {
         client.setServer(account.server);
         client.setTls(gloox::TLSRequired);
-        // The certificate must name the account's domain and chain to the trusted CAs. gloox's own
-        // TLS object would check the connected host and never load the CA list on GnuTLS.
-        auto* tls = new gloox::TLSDefault(&client, gloox::JID(account.address).server());
-        tls->init();
-        tls->setCACerts({account.caFile.empty() ? kSystemCaFile : account.caFile});
-        client.setEncryptionImpl(tls);
+        InstallTls();
         client.registerConnectionListener(this);
         client.registerMessageHandler(this);
         client.rosterManager()->registerRosterListener(this, false);
         invitations = std::make_unique<Invitations>(*this);
         privateXml = std::make_unique<gloox::PrivateXML>(&client);
+        achievements.Attach(privateXml.get());
+        playedWith.Attach(privateXml.get());
         client.registerMUCInvitationHandler(invitations.get());
     }
     ~Impl() override {
@@ -164,6 +263,16 @@ struct XmppClient::Impl : public gloox::ConnectionListener,
         client.rosterManager()->removeRosterListener();
         client.removeMessageHandler(this);
         client.removeConnectionListener(this);
+    }
+
+    // The certificate must name the account's domain and chain to the trusted CAs. gloox's own TLS
+    // object would check the connected host and never load the CA list on GnuTLS; a fresh one serves
+    // each log-on (a used one has let its CA list go).
+    void InstallTls() {
+        auto* tls = new gloox::TLSDefault(&client, gloox::JID(bare).server());
+        tls->init();
+        tls->setCACerts({caFile});
+        client.setEncryptionImpl(tls);
     }
 
     // Rooms.
@@ -178,9 +287,11 @@ struct XmppClient::Impl : public gloox::ConnectionListener,
         members.clear();
         owner.clear();
         roomData.clear();
+        guests.clear();
     }
     void OpenRoom(const std::string& address) {
         ResetRoom();
+        foundOwners.clear();
         roomAddress = address;
         room = std::make_unique<gloox::MUCRoom>(&client, gloox::JID(address + "/" + bare), this, this);
         room->join();
@@ -296,24 +407,36 @@ struct XmppClient::Impl : public gloox::ConnectionListener,
     }
 
     void handleMessage(const gloox::Message& message, gloox::MessageSession*) override {
-        if (message.subject() == kIntroductionSubject && introductions && !message.from().bare().empty()) {
-            introductions(message.from().bare(), message.body());
+        const std::string from = message.from().bare();
+        if (message.subject() != kIntroductionSubject || !introductions || from.empty()) {
+            return;
+        }
+        // A searcher introduces itself for the room this end owns; it may meet us while we do.
+        if (!MayMeet(from) && entered && owner == bare && message.thread() == roomAddress) {
+            guests.insert(from);
+        }
+        if (MayMeet(from)) {
+            introductions(from, message.body());
         }
     }
 
-    // Achievements.
-    void handlePrivateXML(const gloox::Tag* xml) override {
-        achievementsKnown = true;
-        if (xml == nullptr) {
-            return;
-        }
-        for (const gloox::Tag* child : xml->findChildren("unlocked")) {
-            if (!child->findAttribute("name").empty()) {
-                achievements.insert(child->findAttribute("name"));
-            }
-        }
+    // Peers meet only in a room: its members, the owners of the rooms the last search found, and
+    // those who introduced themselves for the room this end owns.
+    bool IsMember(const std::string& who) const {
+        return std::any_of(members.begin(), members.end(), [&who](const Member& m) { return m.bare == who; });
     }
-    void handlePrivateXMLResult(const std::string&, gloox::PrivateXMLHandler::PrivateXMLResult) override {}
+    bool MayMeet(const std::string& who) const {
+        return who != bare && (IsMember(who) || foundOwners.count(who) != 0 ||
+                               (guests.count(who) != 0 && entered && owner == bare));
+    }
+    // The room in which this end meets who ("" for none).
+    std::string MeetingRoom(const std::string& who) const {
+        if (IsMember(who) || (entered && guests.count(who) != 0)) {
+            return roomAddress;
+        }
+        auto found = foundOwners.find(who);
+        return found != foundOwners.end() ? found->second : std::string();
+    }
 
     // Contacts and invitations.
     struct Invitations : public gloox::MUCInvitationHandler {
@@ -359,6 +482,9 @@ struct XmppClient::Impl : public gloox::ConnectionListener,
         ++searchGeneration;
         for (const RoomInfo& info : results) {
             found[info.address] = info.data;
+            if (!info.owner.empty()) {
+                foundOwners[info.owner] = info.address;
+            }
         }
         const std::vector<RoomInfo> list = results;
         results.clear();
@@ -404,10 +530,13 @@ struct XmppClient::Impl : public gloox::ConnectionListener,
 
     std::unique_ptr<Invitations> invitations;
     std::unique_ptr<gloox::PrivateXML> privateXml;
-    bool achievementsKnown = false;
-    std::set<std::string> achievements;
+    PrivateList achievements{kAchievementsTag, kAchievementsNamespace, "unlocked", 0};
+    PrivateList playedWith{kPlayedWithTag, kPlayedWithNamespace, "player", kPlayedWithLimit};
     std::set<std::string> asked;
     std::set<std::string> requests;
+    std::set<std::string> guests;
+    // Owners of the rooms the last search found, with their room.
+    std::map<std::string, std::string> foundOwners;
     XmppEvents* events = nullptr;
     std::function<void(const std::string&, const std::string&)> introductions;
     const std::string service;
@@ -427,8 +556,18 @@ struct XmppClient::Impl : public gloox::ConnectionListener,
     std::chrono::steady_clock::time_point searchDeadline;
     std::vector<RoomInfo> results;
 
-    void onConnect() override { state = State::Online; }
+    // The connection and its restoration.
+    void onConnect() override {
+        restored = restored || everOnline;
+        everOnline = true;
+        state = State::Online;
+    }
     void onDisconnect(gloox::ConnectionError error) override {
+        dropped = dropped || state == State::Online;
+        // Another log-on of this account took the session over: logging on again would take it back.
+        if (error == gloox::ConnStreamError && client.streamError() == gloox::StreamErrorConflict) {
+            closing = true;
+        }
         if (state != State::Offline) {
             refused = error == gloox::ConnAuthenticationFailed;
             if (failure.empty()) {
@@ -445,11 +584,95 @@ struct XmppClient::Impl : public gloox::ConnectionListener,
         return true;
     }
 
+    // A room asked for while the connection is down cannot come: its request fails.
+    void FailRoomRequest() {
+        if (!room || entered) {
+            return;
+        }
+        const std::string address = roomAddress;
+        const bool wasCreating = creating;
+        ResetRoom();
+        if (events != nullptr && wasCreating) {
+            events->OnRoomCreated(false, address);
+        } else if (events != nullptr) {
+            events->OnRoomEntered(address, false);
+        }
+    }
+    // The connection was lost: the room is gone with it.
+    void OnDropped() {
+        dropped = false;
+        FailRoomRequest();
+        ResetRoom();
+        retry = kFirstRetry;
+        ScheduleRetry();
+    }
+    void ScheduleRetry() {
+        probe.Stop();
+        attempting = false;
+        nextTry = Clock::now() + retry;
+        retry = std::min(retry * 2, kLongestRetry);
+    }
+    // One step of logging on again: wait, see whether the server's port answers (never blocking),
+    // then log on as at the start.
+    void Reconnect() {
+        if (attempting) {
+            if (state == State::Connecting && Clock::now() >= relogOnDeadline) {
+                state = State::Offline;
+                client.disconnect();
+            }
+            if (state == State::Offline) {
+                ScheduleRetry();
+            }
+            return;
+        }
+        switch (probe.Check()) {
+            case TcpProbe::State::Pending: return;
+            case TcpProbe::State::Failed: ScheduleRetry(); return;
+            case TcpProbe::State::Open:
+                attempting = true;
+                state = State::Connecting;
+                relogOnDeadline = Clock::now() + kRelogOnTimeout;
+                // To the address the first log-on reached, with no name look-up.
+                client.setConnectionImpl(
+                    new gloox::ConnectionTCPClient(&client, client.logInstance(), serverAddress, port));
+                InstallTls();
+                if (!client.connect(false)) {
+                    state = State::Offline;
+                }
+                return;
+            case TcpProbe::State::Idle:
+                if (Clock::now() >= nextTry && probe.Start(serverAddress, port) == TcpProbe::State::Failed) {
+                    ScheduleRetry();
+                }
+                return;
+        }
+    }
+    void OnRestored() {
+        restored = false;
+        attempting = false;
+        failure.clear();
+        achievements.RequestAgain();
+        playedWith.RequestAgain();
+    }
+
     const std::string bare;
+    const int port;
+    const std::string caFile;
     gloox::Client client;
     State state = State::Idle;
     bool refused = false;
     std::string failure;
+    bool everOnline = false;
+    bool dropped = false;
+    bool restored = false;
+    bool closing = false;
+    bool attempting = false;
+    // The server's numeric address, learned at the first log-on (no name look-up later).
+    std::string serverAddress;
+    TcpProbe probe;
+    std::chrono::milliseconds retry = kFirstRetry;
+    Clock::time_point nextTry;
+    Clock::time_point relogOnDeadline;
 };
 
 XmppClient::XmppClient(const Account& account) : m_impl(std::make_unique<Impl>(account)) {}
@@ -481,6 +704,8 @@ XmppClient::LogOn XmppClient::Connect(int timeoutMs) {
         }
     }
     if (impl.state == Impl::State::Online) {
+        const auto* tcp = dynamic_cast<const gloox::ConnectionTCPBase*>(impl.client.connectionImpl());
+        impl.serverAddress = TcpProbe::PeerAddress(tcp != nullptr ? tcp->socket() : -1);
         return LogOn::Ok;
     }
     return impl.refused ? LogOn::Refused : LogOn::Unreachable;
@@ -488,8 +713,24 @@ XmppClient::LogOn XmppClient::Connect(int timeoutMs) {
 
 void XmppClient::Poll() {
     Impl& impl = *m_impl;
-    if (impl.state == Impl::State::Online) {
-        impl.client.recv(0);
+    if (impl.state == Impl::State::Online || impl.state == Impl::State::Connecting) {
+        const Impl::State before = impl.state;
+        const gloox::ConnectionError error = impl.client.recv(0);
+        if (error != gloox::ConnNoError && impl.state == before) {
+            impl.onDisconnect(error);
+        }
+    }
+    if (impl.dropped) {
+        impl.OnDropped();
+    }
+    if (impl.restored) {
+        impl.OnRestored();
+    }
+    if (impl.state != Impl::State::Online) {
+        impl.FailRoomRequest();
+        if (impl.everOnline && !impl.closing && !impl.serverAddress.empty()) {
+            impl.Reconnect();
+        }
     }
     if (impl.searching && std::chrono::steady_clock::now() >= impl.searchDeadline) {
         impl.FinishSearch();
@@ -513,6 +754,7 @@ void XmppClient::SearchRooms(int maxRooms, int timeoutMs) {
     impl.pending = 0;
     impl.results.clear();
     impl.found.clear();
+    impl.foundOwners.clear();
     impl.searchDeadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     impl.client.disco()->getDiscoItems(gloox::JID(impl.service), "", &impl, impl.searchGeneration * 2);
 }
@@ -558,28 +800,34 @@ const std::string& XmppClient::ConferenceService() const { return m_impl->servic
 
 void XmppClient::RequestAchievements() {
     if (IsConnected()) {
-        m_impl->privateXml->requestXML(kAchievementsTag, kAchievementsNamespace, m_impl.get());
+        m_impl->achievements.Request();
     }
 }
 
-bool XmppClient::AchievementsKnown() const { return m_impl->achievementsKnown; }
+bool XmppClient::AchievementsKnown() const { return m_impl->achievements.Known(); }
 
-bool XmppClient::HasAchievement(const std::string& name) const {
-    return m_impl->achievements.count(name) != 0;
-}
+bool XmppClient::HasAchievement(const std::string& name) const { return m_impl->achievements.Has(name); }
 
 void XmppClient::StoreAchievement(const std::string& name) {
-    Impl& impl = *m_impl;
-    if (!IsConnected() || !impl.achievementsKnown || name.empty()) {
+    if (AchievementsKnown() && !name.empty()) {
+        m_impl->achievements.Add(name, IsConnected());
+    }
+}
+
+void XmppClient::RecordPlayedWith(const std::string& player) {
+    const std::string bare = gloox::JID(player).bare();
+    if (bare.empty() || bare == m_impl->bare) {
         return;
     }
-    impl.achievements.insert(name);
-    gloox::Tag* stored = new gloox::Tag(kAchievementsTag);
-    stored->setXmlns(kAchievementsNamespace);
-    for (const std::string& unlocked : impl.achievements) {
-        new gloox::Tag(stored, "unlocked", "name", unlocked);
+    m_impl->playedWith.Add(bare, IsConnected());
+}
+
+std::vector<std::string> XmppClient::PlayedWith() const { return m_impl->playedWith.Names(); }
+
+void XmppClient::RequestPlayedWith() {
+    if (IsConnected()) {
+        m_impl->playedWith.Request();
     }
-    impl.privateXml->storeXML(stored, &impl);
 }
 
 void XmppClient::AddContact(const std::string& contact) {
@@ -614,12 +862,16 @@ std::string XmppClient::LocalAddress() const {
     return connection != nullptr ? connection->localInterface() : std::string();
 }
 
+bool XmppClient::MayMeet(const std::string& peer) const { return m_impl->MayMeet(peer); }
+
 void XmppClient::SendIntroduction(const std::string& to, const std::string& text) {
-    if (!IsConnected()) {
+    const std::string room = m_impl->MeetingRoom(to);
+    if (!IsConnected() || room.empty()) {
         return;
     }
+    // The thread names the room the two meet in.
     gloox::Message message(gloox::Message::Normal, gloox::JID(to + "/" + kGameResource), text,
-                           kIntroductionSubject);
+                           kIntroductionSubject, room);
     m_impl->client.send(message);
 }
 
@@ -628,6 +880,8 @@ void XmppClient::SetIntroductionHandler(std::function<void(const std::string&, c
 }
 
 void XmppClient::Disconnect() {
+    m_impl->closing = true;
+    m_impl->probe.Stop();
     m_impl->ResetRoom();
     if (m_impl->state == Impl::State::Online || m_impl->state == Impl::State::Connecting) {
         m_impl->state = Impl::State::Offline;

@@ -92,10 +92,22 @@ public:
     // Adds the name and stores the whole set.
     void StoreAchievement(const std::string& name);
 
+    // The players this account played with, in the account's private storage, most recent last
+    // (at most 100): asked for by RequestPlayedWith, known once it has arrived. A player recorded
+    // before then, or while the connection is down, is stored once the list is back.
+    void RequestPlayedWith();
+    void RecordPlayedWith(const std::string& player);
+    std::vector<std::string> PlayedWith() const;
+
     // The address of this end of the server connection (where peers on the way can reach us).
     std::string LocalAddress() const;
-    // Peer introductions: a text to the account's game session, and the texts others sent, each
-    // with the sender's bare address as the server vouches for it.
+    // Whether this end and the account meet in a room: the account is a member of the room joined,
+    // the owner of a room the last search found, or a searcher that introduced itself for the room
+    // this end owns.
+    bool MayMeet(const std::string& peer) const;
+    // Peer introductions: a text to the account's game session (only to an account met in a room),
+    // and the texts others sent, each with the sender's bare address as the server vouches for it
+    // (only from accounts met in a room).
     void SendIntroduction(const std::string& to, const std::string& text);
     void SetIntroductionHandler(
         std::function<void(const std::string& from, const std::string& text)> handler);

@@ -1,5 +1,6 @@
 #include "bind/SQ_Bind.h"
 
+#include "bind/SqAchievementClass.h"
 #include "bind/SqDialogFunctions.h"
 #include "bind/SqDisplayFunctions.h"
 #include "bind/SqDrawFunctions.h"
@@ -173,6 +174,7 @@ void SQ_Bind(QZW::IQzGameManager* gameManager, IGameControl* gameControl) {
     RegisterValueClasses(vm, root);
     RegisterSceneClasses(vm, root);
     RegisterSaveDataClasses(vm, root);
+    RegisterAchievementClass(vm, root);
 }
 
 void SQ_UnBind() {

@@ -3,10 +3,8 @@
 // invites him anyway) raises nothing.
 #include "OnlinePlayers.h"
 
-#include <gloox/client.h>
-#include <gloox/connectionlistener.h>
-#include <gloox/mucroom.h>
-#include <gloox/mucroomhandler.h>
+#include "PlainXmppClient.h"
+
 #include <gloox/rostermanager.h>
 
 namespace {
@@ -43,52 +41,17 @@ TEST_F(OnlineInviteTest, AMutualContactsInvitationRaisesEvent7AndItsLobbyIsJoine
         PumpUntil([&] { return bob.steam->IsInLobby() && alice.steam->GetLobbyMemberCount(0) == 2; }));
 }
 
-// A plain client: logs on (trusting the server as it is), opens a room of its own and invites.
-class Stranger : public gloox::ConnectionListener, public gloox::MUCRoomHandler {
-public:
-    Stranger(int port, const std::string& password)
-        : m_client(gloox::JID("carol@localhost/other"), password, port),
-          m_room(&m_client, gloox::JID("strangers-room@conference.localhost/carol"), this) {
-        m_client.setServer("127.0.0.1");
-        m_client.registerConnectionListener(this);
-        m_client.connect(false);
-    }
-    ~Stranger() override { m_client.disconnect(); }
-    void Poll() { m_client.recv(0); }
-    bool joined = false;
-    bool online = false;
-    gloox::Client m_client;
-    gloox::MUCRoom m_room;
-
-    void onConnect() override {
-        online = true;
-        m_room.join();
-    }
-    void onDisconnect(gloox::ConnectionError) override { online = false; }
-    bool onTLSConnect(const gloox::CertInfo&) override { return true; }
-    void handleMUCParticipantPresence(gloox::MUCRoom*, const gloox::MUCRoomParticipant participant,
-                                      const gloox::Presence&) override {
-        joined = joined || (participant.flags & gloox::UserSelf) != 0;
-    }
-    void handleMUCMessage(gloox::MUCRoom*, const gloox::Message&, bool) override {}
-    bool handleMUCRoomCreation(gloox::MUCRoom*) override { return true; }
-    void handleMUCSubject(gloox::MUCRoom*, const std::string&, const std::string&) override {}
-    void handleMUCInviteDecline(gloox::MUCRoom*, const gloox::JID&, const std::string&) override {}
-    void handleMUCError(gloox::MUCRoom*, gloox::StanzaError) override {}
-    void handleMUCInfo(gloox::MUCRoom*, int, const std::string&, const gloox::DataForm*) override {}
-    void handleMUCItems(gloox::MUCRoom*, const gloox::Disco::ItemList&) override {}
-};
-
 TEST_F(OnlineInviteTest, AnInvitationFromAnAccountThatIsNoMutualContactIsDropped) {
     Player& bob = LogOn("bob");
-    Stranger carol(s_server->Port(), "carol-pw-1");
+    onlinetest::PlainXmppClient carol(s_server->Port(), "carol@localhost/other", "carol-pw-1");
+    carol.JoinRoom("strangers-room@conference.localhost/carol");
     ASSERT_TRUE(PumpUntil([&] {
         carol.Poll();
         return carol.joined;
     }));
-    carol.m_client.rosterManager()->subscribe(gloox::JID("bob@localhost"));
-    carol.m_room.invite(gloox::JID("bob@localhost"), "come");
-    carol.m_room.invite(gloox::JID("bob@localhost/game"), "come");
+    carol.Client().rosterManager()->subscribe(gloox::JID("bob@localhost"));
+    carol.Room().invite(gloox::JID("bob@localhost"), "come");
+    carol.Room().invite(gloox::JID("bob@localhost/game"), "come");
     int frames = 200;
     PumpUntil([&] {
         carol.Poll();

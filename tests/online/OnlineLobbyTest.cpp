@@ -85,9 +85,7 @@ TEST_F(OnlineLobbyTest, WhenTheOwnerLeavesTheLongestPresentMemberOwnsTheRoom) {
     Player& alice = LogOn("alice");
     Player& bob = LogOn("bob");
     Player& carol = LogOn("carol");
-    const CSteamID lobby = CreateRoom(alice, 4);
-    ASSERT_TRUE(Join(bob, lobby));
-    ASSERT_TRUE(Join(carol, lobby));
+    ASSERT_NE(Gather(alice, {&bob, &carol}), mox::kNilSteamID);
     EXPECT_TRUE(PumpUntil([&] { return carol.steam->GetLobbyMemberCount(0) == 3; }));
     alice.steam->LeaveLobby();
     EXPECT_FALSE(alice.steam->IsInLobby());
@@ -97,6 +95,29 @@ TEST_F(OnlineLobbyTest, WhenTheOwnerLeavesTheLongestPresentMemberOwnsTheRoom) {
     }));
     bob.steam->SetLobbyData(0, "host", "bob");
     EXPECT_TRUE(PumpUntil([&] { return carol.steam->GetLobbyData(0, "host") == "bob"; }));
+}
+
+// SetPlayedWith keeps the players on the account, most recent last, once each; ids that name no
+// player met, and the account itself, are not kept.
+TEST_F(OnlineLobbyTest, PlayersPlayedWithAreKeptOnTheAccount) {
+    Player& alice = LogOn("alice");
+    Player& bob = LogOn("bob");
+    Player& carol = LogOn("carol");
+    const CSteamID lobby = Gather(alice, {&bob, &carol});
+    ASSERT_NE(lobby, mox::kNilSteamID);
+    alice.steam->SetPlayedWith(carol.id);
+    alice.steam->SetPlayedWith(bob.id);
+    alice.steam->SetPlayedWith(carol.id);
+    alice.steam->SetPlayedWith(alice.id);
+    alice.steam->SetPlayedWith(online::OnlineIds::HashUser("nobody@localhost"));
+    alice.steam->SetPlayedWith(lobby);
+    ASSERT_TRUE(PumpUntil([&] { return alice.steam->GetPlayedWith().size() == 2; }));
+    Pump(40);
+    alice.steam->Shutdown();
+
+    Player& again = LogOn("alice");
+    ASSERT_TRUE(PumpUntil([&] { return !again.steam->GetPlayedWith().empty(); }));
+    EXPECT_EQ(again.steam->GetPlayedWith(), (std::vector<CSteamID>{bob.id, carol.id}));
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 // Packets between players: introduced through the server, both ways, with the send types' rules, the
-// size limit, and nothing from connections no account stands behind.
+// size limit, nothing from connections no account stands behind, and only between accounts that
+// share a lobby (or a searcher and the owner of a room it found).
 #include "OnlinePlayers.h"
+#include "PlainXmppClient.h"
 
 #include <enet/enet.h>
 
@@ -109,6 +111,102 @@ TEST_F(OnlinePeerTest, ConnectionsWithoutTheTokenOfAnIntroducedAccountDeliverNot
     enet_host_destroy(rogue);
     EXPECT_TRUE(connected);
     ASSERT_EQ(alice.events->packets.size(), 0u);
+}
+
+TEST_F(OnlinePeerTest, OnlyAccountsThatShareALobbyAreIntroducedAndHeard) {
+    Player& alice = LogOn("alice");
+    Player& bob = LogOn("bob");
+    const CSteamID lobby = CreateRoom(alice, 4);
+    mox::SteamP2P& aliceP2P = *alice.steam->GetP2P();
+    mox::SteamP2P& bobP2P = *bob.steam->GetP2P();
+    EXPECT_FALSE(aliceP2P.SendPacket(bob.id, "early", 5, mox::kP2PSendUnreliable));
+    EXPECT_FALSE(bobP2P.SendPacket(alice.id, "early", 5, mox::kP2PSendUnreliable));
+    Pump(100);
+    EXPECT_TRUE(bob.events->packets.empty());
+    EXPECT_TRUE(alice.events->packets.empty());
+
+    ASSERT_TRUE(Join(bob, lobby));
+    ASSERT_TRUE(PumpUntil([&] { return alice.steam->GetLobbyMemberCount(0) == 2; }));
+    EXPECT_TRUE(aliceP2P.SendPacket(bob.id, "member", 6, mox::kP2PSendUnreliable));
+    ASSERT_TRUE(PumpUntil([&] { return Got(bob, alice.id, "member"); }));
+
+    bob.steam->LeaveLobby();
+    ASSERT_TRUE(PumpUntil([&] { return alice.steam->GetLobbyMemberCount(0) == 1; }));
+    Pump(20);
+    EXPECT_FALSE(aliceP2P.SendPacket(bob.id, "gone", 4, mox::kP2PSendUnreliable));
+    EXPECT_FALSE(bobP2P.SendPacket(alice.id, "gone", 4, mox::kP2PSendUnreliable));
+    Pump(100);
+    EXPECT_FALSE(Got(bob, alice.id, "gone"));
+    EXPECT_FALSE(Got(alice, bob.id, "gone"));
+    // Leaving closed the connection: no time-out is raised for it.
+    EXPECT_TRUE(alice.events->failures.empty());
+    EXPECT_TRUE(bob.events->failures.empty());
+}
+
+// A searcher probes the owners of the rooms it found before it joins one.
+TEST_F(OnlinePeerTest, ASearcherAndTheOwnerOfARoomItFoundHearEachOther) {
+    Player& alice = LogOn("alice");
+    Player& carol = LogOn("carol");
+    const CSteamID lobby = CreateRoom(alice, 4);
+    ASSERT_GE(Search(carol, lobby), 0);
+    EXPECT_EQ(carol.steam->GetLobbyOwner(Search(carol, lobby)), alice.id);
+    Send(carol, alice, "probe", false);
+    ASSERT_TRUE(PumpUntil([&] { return Got(alice, carol.id, "probe"); }));
+    Send(alice, carol, "probe reply", false);
+    EXPECT_TRUE(PumpUntil([&] { return Got(carol, alice.id, "probe reply"); }));
+}
+
+// Introductions that reach alice from a plain client (carol's account) whose ENet end listens: alice
+// dials only for the room she owns, where carol stands as a searcher.
+TEST_F(OnlinePeerTest, AnIntroductionFromOutsideOurLobbyIsIgnoredUnlessItIsForTheRoomWeOwn) {
+    Player& alice = LogOn("alice");
+    CreateRoom(alice, 4);
+    onlinetest::PlainXmppClient carol(s_server->Port(), "carol@localhost/other", "carol-pw-1");
+    ASSERT_TRUE(PumpUntil([&] {
+        carol.Poll();
+        return carol.online;
+    }));
+    carol.ListRooms();
+    ASSERT_TRUE(PumpUntil([&] {
+        carol.Poll();
+        return carol.listed;
+    }));
+    ASSERT_EQ(carol.rooms.size(), 1u);
+    const std::string aliceRoom = carol.rooms.front();
+
+    const int port = testsupport::FreePort(SOCK_DGRAM);
+    ENetAddress bind{};
+    enet_address_set_host_ip(&bind, "127.0.0.1");
+    bind.port = static_cast<enet_uint16>(port);
+    ENetHost* listener = enet_host_create(&bind, 4, 2, 0, 0);
+    ASSERT_NE(listener, nullptr);
+    struct Case {
+        std::string thread;
+        bool dialed;
+    };
+    const Case cases[] = {{"", false}, {"someone-elses@conference.localhost", false}, {aliceRoom, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.thread);
+        const std::string text =
+            "peer-intro 127.0.0.1 " + std::to_string(port) + " 00112233445566778899aabbccddeeff";
+        carol.Client().send(gloox::Message(gloox::Message::Normal, gloox::JID("alice@localhost/game"), text,
+                                           "peer-introduction", c.thread));
+        bool dialed = false;
+        int frames = 150;
+        PumpUntil([&] {
+            carol.Poll();
+            ENetEvent event;
+            while (enet_host_service(listener, &event, 0) > 0) {
+                dialed = dialed || event.type == ENET_EVENT_TYPE_CONNECT;
+                if (event.type == ENET_EVENT_TYPE_RECEIVE) {
+                    enet_packet_destroy(event.packet);
+                }
+            }
+            return dialed || --frames <= 0;
+        });
+        EXPECT_EQ(dialed, c.dialed);
+    }
+    enet_host_destroy(listener);
 }
 
 }  // namespace

@@ -27,6 +27,8 @@ class EventLog : public mox::Listener {
 public:
     explicit EventLog(mox::ISteam& steam) {
         mox::SteamEventDispatcher* dispatcher = steam.GetEventDispatcher();
+        dispatcher->Attach(mox::kEventServersConnected, this, [this](void*) { ++connected; });
+        dispatcher->Attach(mox::kEventServersDisconnected, this, [this](void*) { ++disconnected; });
         dispatcher->Attach(mox::kEventLobbyCreated, this,
                            [this](void* data) { created.push_back(*static_cast<mox::LobbyEntry*>(data)); });
         dispatcher->Attach(mox::kEventLobbyList, this, [this](void* data) {
@@ -45,6 +47,8 @@ public:
             failures.push_back(*static_cast<mox::P2PSessionConnectFail*>(data));
         });
     }
+    int connected = 0;
+    int disconnected = 0;
     std::vector<mox::LobbyEntry> created;
     std::vector<std::vector<std::uint16_t>> lists;
     std::vector<CSteamID> entered;
@@ -104,6 +108,9 @@ public:
             for (Player& player : m_players) {
                 player.steam->Update();
             }
+            if (eachFrame) {
+                eachFrame();
+            }
             if (done()) {
                 return true;
             }
@@ -117,9 +124,10 @@ public:
     }
 
     CSteamID CreateRoom(Player& owner, int maxMembers) {
+        const std::size_t before = owner.events->created.size();
         owner.steam->CreateLobby(maxMembers);
-        EXPECT_TRUE(PumpUntil([&] { return !owner.events->created.empty(); }));
-        return owner.events->created.empty() ? mox::kNilSteamID : owner.events->created.back().id;
+        EXPECT_TRUE(PumpUntil([&] { return owner.events->created.size() > before; }));
+        return owner.events->created.size() > before ? owner.events->created.back().id : mox::kNilSteamID;
     }
 
     // The index of lobby in a fresh search of the player's; -1 when it is not listed.
@@ -146,6 +154,21 @@ public:
         return player.steam->IsInLobby() && player.steam->GetLobbyId(0) == lobby;
     }
 
+    // A room of owner's with the others joined, once the owner sees them all; the nil id on failure.
+    CSteamID Gather(Player& owner, const std::vector<Player*>& others, int maxMembers = 4) {
+        const CSteamID lobby = CreateRoom(owner, maxMembers);
+        for (Player* other : others) {
+            if (!Join(*other, lobby)) {
+                return mox::kNilSteamID;
+            }
+        }
+        const int count = static_cast<int>(others.size()) + 1;
+        return PumpUntil([&] { return owner.steam->GetLobbyMemberCount(0) == count; }) ? lobby
+                                                                                       : mox::kNilSteamID;
+    }
+
+    // Runs in every frame of PumpUntil as well, when set.
+    std::function<void()> eachFrame;
     static testsupport::ProsodyServer* s_server;
     onlinetest::RunLog m_log;
     testsupport::ScratchDir m_scratch;

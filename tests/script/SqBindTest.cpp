@@ -1,5 +1,6 @@
 // The global script-function table: every name with its parameter count, the binding's
 // conversion errors as scripts see them, and the answers that stand without other subsystems.
+#include "AchievementManager.h"
 #include "bind/SQ_Bind.h"
 #include "bind/SqFunctionRegistry.h"
 #include "bind/SqSystemFunctions.h"
@@ -242,12 +243,39 @@ TEST_F(SqBindTest, FunctionsEnterTheRootTableInTheTableOrder) {
     Sqrat::RootTable root(m_vm);
     for (const Entry& entry : kFunctions) root.SetValue(entry.name, 0);
     // The value classes, then the scene classes (the material class with its record and its global
-    // function, the mesh model with its result records), then the save-data classes.
-    for (const char* name :
-         {"Vector2", "Vector3", "Vector4", "Color", "CQzSpriteList", "Matrix", "ResultViewPosScScale",
-          "CSqNode", "CSqMaterial", "SqMaterialInfo", "SQ_SetMaterialInfo", "CSqSprite", "CSqFont", "CSqMesh",
-          "CSqMeshModel", "SqBoundBox", "QzHitMeshInfo", "SqHitMeshInfo", "SQ_SaveData", "SQ_BaseStatus",
-          "SQ_Createteam", "SQ_CreateStage", "SQ_CreateCourse"})
+    // function, the mesh model with its result records), then the save-data classes
+    // and the achievement class with its globals.
+    for (const char* name : {"Vector2",
+                             "Vector3",
+                             "Vector4",
+                             "Color",
+                             "CQzSpriteList",
+                             "Matrix",
+                             "ResultViewPosScScale",
+                             "CSqNode",
+                             "CSqMaterial",
+                             "SqMaterialInfo",
+                             "SQ_SetMaterialInfo",
+                             "CSqSprite",
+                             "CSqFont",
+                             "CSqMesh",
+                             "CSqMeshModel",
+                             "SqBoundBox",
+                             "QzHitMeshInfo",
+                             "SqHitMeshInfo",
+                             "SQ_SaveData",
+                             "SQ_BaseStatus",
+                             "SQ_Createteam",
+                             "SQ_CreateStage",
+                             "SQ_CreateCourse",
+                             "SQ_AchievementManager",
+                             "SQ_GameExeCheckAchievement",
+                             "SQ_BeginInstallAchievement",
+                             "SQ_IsEndInstallAchievement",
+                             "SQ_GetResultInstallAchievement",
+                             "SQ_GetAchievementRequiredSize",
+                             "SQ_GetAchievementNeedSize",
+                             "SQ_GameRequestInstallMsgAchievement"})
         root.SetValue(name, 0);
     DefineHelpers();
     EXPECT_EQ(bound, Run(names));
@@ -384,4 +412,30 @@ TEST_F(SqBindTest, TracesGoToTheDebugOutput) {
 
 TEST_F(SqBindTest, AbortStopsTheProcessWithItsSourceLine) {
     EXPECT_DEATH(Run("SQ_Abort();"), "common\\\\SQ_Bind_Graphics\\(1124\\) : ABORT!!");
+}
+
+// The achievement class queues through its objects; without an online facade the check keeps the
+// queue. The install functions answer fixed values.
+TEST_F(SqBindTest, AchievementClassAndGlobals) {
+    struct Case {
+        const char* call;
+        const char* printed;
+    };
+    const Case cases[] = {
+        {"SQ_AchievementManager().UnlockRequest(\"x\")", "r: wrong type (integer expected, got string)\n"},
+        {"SQ_AchievementManager().UnlockRequest()", "r: wrong number of parameters\n"},
+        {"SQ_AchievementManager().UnlockRequest(3)", "r: null\n"},
+        {"SQ_GameExeCheckAchievement()", "r: null\n"},
+        {"SQ_GameExeCheckAchievement(1)", "r: wrong number of parameters\n"},
+        {"SQ_BeginInstallAchievement() + \" \" + SQ_IsEndInstallAchievement()", "r: true true\n"},
+        {"SQ_GetResultInstallAchievement() + SQ_GetAchievementRequiredSize() + SQ_GetAchievementNeedSize()",
+         "r: 0\n"},
+        {"SQ_GameRequestInstallMsgAchievement()", "r: false\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.call);
+        EXPECT_EQ(Report(c.call), c.printed);
+    }
+    EXPECT_EQ(Sample::GetAchievementManager().GetCount(), 1);
+    EXPECT_EQ(Sample::GetAchievementManager().GetRequest(0), 3);
 }

@@ -146,15 +146,7 @@ public:
             }
             chown(dir.c_str(), m_uid, m_gid);
         }
-        RunAs({"prosody", "--config", ConfigPath(), "-F"}, m_uid, m_gid, false, &m_pid,
-              (dir / "prosody.out").string());
-        for (int i = 0; i < 600 && !Accepts(m_port); ++i) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-        if (!Accepts(m_port)) {
-            Stop();
-            throw std::runtime_error("prosody did not start; see " + (dir / "prosody.log").string());
-        }
+        Start();
     }
     ~ProsodyServer() { Stop(); }
     ProsodyServer(const ProsodyServer&) = delete;
@@ -165,6 +157,19 @@ public:
         if (RunAs({"prosodyctl", "--config", ConfigPath(), "register", user, kDomain, password}, m_uid,
                   m_gid) != 0) {
             throw std::runtime_error("prosodyctl could not register " + user);
+        }
+    }
+
+    // Runs the server (again, after Stop: accounts and stored data are kept, rooms are not).
+    void Start() {
+        RunAs({"prosody", "--config", ConfigPath(), "-F"}, m_uid, m_gid, false, &m_pid,
+              (m_dir.Path() / "prosody.out").string());
+        for (int i = 0; i < 600 && !Accepts(m_port); ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        if (!Accepts(m_port)) {
+            Stop();
+            throw std::runtime_error("prosody did not start; see " + LogFile());
         }
     }
 

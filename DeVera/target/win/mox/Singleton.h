@@ -31,6 +31,8 @@ public:
             DebugAssertExpressionFail("(s_instance) != NULL", kSingletonSource, kSingletonAccessLine);
         return static_cast<T*>(s_instance);
     }
+    // Whether the instance exists, for callers that run without it (in-process tests).
+    static bool HasInstance() { return s_instance != nullptr; }
 
 protected:
     Singleton() {

@@ -37,6 +37,8 @@ bool SteamAchievements::IsAchieved(const std::string& name) {
     return m_client == nullptr || !m_client->AchievementsKnown() || m_client->HasAchievement(name);
 }
 
+bool SteamAchievements::IsKnown() const { return m_client != nullptr && m_client->AchievementsKnown(); }
+
 std::string SteamAchievements::GetAchievementName(int index) {
     return index >= 0 && index < GetNumAchievements() ? m_names[static_cast<std::size_t>(index)]
                                                       : std::string();

@@ -30,6 +30,8 @@ public:
     virtual int GetNumAchievements() { return static_cast<int>(m_names.size()); }
     // "" for an index outside the table.
     virtual std::string GetAchievementName(int index);
+    // True once the account's stored set has arrived (never for the offline service).
+    bool IsKnown() const;
 
 protected:
     ISteam& m_facade;

@@ -57,10 +57,11 @@ std::string SteamFacade::LogOn() {
         case online::XmppClient::LogOn::Ok: break;
     }
     m_ownId = m_ids->User(m_client->BareAddress());
+    m_client->RequestPlayedWith();
+    online::XmppClient* client = m_client.get();
     m_transport = std::make_unique<online::PeerTransport>(
-        [client = m_client.get()](const std::string& to, const std::string& text) {
-            client->SendIntroduction(to, text);
-        });
+        [client](const std::string& to, const std::string& text) { client->SendIntroduction(to, text); },
+        [client](const std::string& peer) { return client->MayMeet(peer); });
     if (!m_transport->Open(m_client->LocalAddress(), account.Get().udpPort)) {
         return Fail("Account file " + path + ": " + m_transport->Failure(), kSteamInitFailedText);
     }
@@ -119,9 +120,16 @@ void SteamFacade::Update() {
     if (m_client) {
         m_client->Poll();
         m_lobbies->RememberMembers();
-        if (m_wasConnected && !m_client->IsConnected()) {
-            m_wasConnected = false;
-            NotifyEvent(kEventServersDisconnected, nullptr);
+        // A lost connection is logged on again by the client; each change is raised here.
+        const bool connected = m_client->IsConnected();
+        if (connected != m_wasConnected) {
+            m_wasConnected = connected;
+            if (!connected) {
+                m_lobbies->OnConnectionLost();
+            }
+            Logger::GetInstance()->OutputLog("mox::Steam::Update", "%s",
+                                             connected ? "connection restored" : "connection lost");
+            NotifyEvent(connected ? kEventServersConnected : kEventServersDisconnected, nullptr);
         }
     }
     if (m_shutdownAfter > 0 && m_updates == m_shutdownAfter) {
@@ -328,6 +336,22 @@ void SteamFacade::ShowInviteOverlay() {
     }
 }
 
+void SteamFacade::SetPlayedWith(CSteamID peer) {
+    if (m_client && m_ids && online::OnlineIds::IsUser(peer) && !m_ids->Address(peer).empty()) {
+        m_client->RecordPlayedWith(m_ids->Address(peer));
+    }
+}
+
+std::vector<CSteamID> SteamFacade::GetPlayedWith() {
+    std::vector<CSteamID> players;
+    if (m_client) {
+        for (const std::string& player : m_client->PlayedWith()) {
+            players.push_back(m_ids->User(player));
+        }
+    }
+    return players;
+}
+
 void SteamFacade::ShowAddFriendOverlay(CSteamID peer) {
     if (m_client && m_ids && online::OnlineIds::IsUser(peer)) {
         m_client->AddContact(m_ids->Address(peer));
@@ -351,6 +375,8 @@ bool SteamFacade::IsAchievementUnlocked(int index) {
     const std::string name = m_achievements->GetAchievementName(index);
     return !name.empty() && m_achievements->IsAchieved(name);
 }
+
+bool SteamFacade::AchievementsKnown() { return m_initialised && m_achievements->IsKnown(); }
 
 int SteamFacade::GetAchievementCount() { return m_initialised ? m_achievements->GetNumAchievements() : 0; }
 

@@ -13,6 +13,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace online {
 class OnlineIds;
@@ -76,7 +77,8 @@ public:
     std::string GetPersonaName() override;
     // Invites the online mutual contacts into the lobby joined (there is no overlay).
     void ShowInviteOverlay() override;
-    void SetPlayedWith(CSteamID) override {}
+    // Records the player in the account's list of recent players (kept on the account).
+    void SetPlayedWith(CSteamID peer) override;
     // Asks for the player's contact subscription (granted when the player asks too).
     void ShowAddFriendOverlay(CSteamID peer) override;
     void UnlockAchievement(int index) override;
@@ -93,6 +95,11 @@ public:
     // True while logged on to the server.
     bool IsConnected() const;
     bool IsInitialised() const { return m_initialised; }
+    // The account's recent players, most recent last (empty until the stored list has arrived).
+    std::vector<CSteamID> GetPlayedWith();
+    // True once the account's unlocked achievements are known, so that an unlock and the answers of
+    // IsAchievementUnlocked mean what they say.
+    virtual bool AchievementsKnown();
     // The lobby id handed to SetInvitedLobby; the nil id when there was none.
     CSteamID GetInvitedLobby() { return m_lobbies ? m_lobbies->GetCurrentLobby() : kNilSteamID; }
 

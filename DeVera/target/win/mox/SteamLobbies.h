@@ -53,6 +53,8 @@ public:
     static bool IsLobbyId(CSteamID id);
     // Enters the members of the current room into the id table, so that their ids can be sent to.
     void RememberMembers();
+    // The connection to the server was lost, and the room with it.
+    void OnConnectionLost() { m_inLobby = false; }
 
     void OnRoomCreated(bool ok, const std::string& room) override;
     void OnRoomList(const std::vector<online::RoomInfo>& rooms) override;
