@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
-# Runs the rectangle program (bench/render/) on the engine and on Debian's LOVE (love 11.4) under one
-# private Xvfb of 1280 x 720 and prints for each: the largest rectangle count that still holds 60
-# frames per second, the CPU time per frame with no rectangles (all threads: the GL driver's too)
-# and the main thread's time per rectangle. Both programs pace themselves to 60 frames per second.
+# Runs the bench programs (bench/render/) on the engine and on Debian's LOVE (love 11.4) under one
+# private Xvfb of 1280 x 720: "rects" (N moving, coloured 32 x 32 rectangles) and "sprites" (N moving
+# 32 x 32 sprites of one texture). For each program and scene it prints the largest N that still
+# holds 60 frames per second, the CPU time per frame with N = 0 (all threads: the GL driver's too)
+# and the main thread's time per item. Both programs pace themselves to 60 frames per second.
 # QZ_BENCH_BUILD_DIR: the release build (default build/bench); QZ_BENCH_SECONDS: the measured span
-# of each run (default 3); QZ_BENCH_PROGRAMS: "engine love" (default both); QZ_BENCH_COUNTS: only
-# measure these rectangle counts (for example "0 5000"), without the search.
+# of each run (default 3); QZ_BENCH_PROGRAMS: "engine love" (default both); QZ_BENCH_SCENES: "rects
+# sprites" (default both); QZ_BENCH_COUNTS: only measure these counts (for example "0 5000"),
+# without the search.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . tools/packages.sh
@@ -14,6 +16,7 @@ qz_install_packages "$QZ_BENCH_PACKAGES"
 build=${QZ_BENCH_BUILD_DIR:-build/bench}
 seconds=${QZ_BENCH_SECONDS:-3}
 programs=${QZ_BENCH_PROGRAMS:-engine love}
+scenes=${QZ_BENCH_SCENES:-rects sprites}
 mkdir -p "$build"
 if ! { cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DQZ_SANITIZE=OFF -DQZ_BUILD_TESTS=OFF -DQZ_BUILD_BENCH=ON &&
        cmake --build "$build" -j "$(nproc)" --target tobimaru scriptpack demo_data; } >"$build/render-bench-build.log" 2>&1; then
@@ -26,6 +29,19 @@ data=$(realpath "$build/demo/USRDIR")
 source_dir=$(realpath bench/render)
 
 work=$(mktemp -d)
+# The sprites' texture: 32 x 32, an 8-pixel checker of white and orange (TGA type 2, 32 bits, top
+# row first).
+texture=$work/bench_sprite.tga
+write_texture() {
+  local x y
+  printf '\x00\x00\x02\x00\x00\x00\x00\x00\x00\x00\x00\x00\x20\x00\x20\x00\x20\x28'
+  for ((y = 0; y < 32; y++)); do
+    for ((x = 0; x < 32; x++)); do
+      if (((x / 8 + y / 8) % 2)); then printf '\x20\x80\xff\xff'; else printf '\xff\xff\xff\xff'; fi
+    done
+  done
+}
+write_texture >"$texture"
 cleanup() {
   [ -n "${run_pid:-}" ] && kill "$run_pid" 2>/dev/null && wait "$run_pid" 2>/dev/null
   [ -n "${QZ_XVFB_PID:-}" ] && kill "$QZ_XVFB_PID" 2>/dev/null
@@ -47,10 +63,10 @@ cpu_ns() {
   echo "$all $ns"
 }
 
-# frames_seen LOG: the last "rects frame <n>" number in the log (0 before the first).
+# frames_seen LOG: the last "bench frame <n>" number in the log (0 before the first).
 frames_seen() {
   local n
-  n=$(grep -ao 'rects frame [0-9]*' "$1" | tail -n 1 | awk '{ print $3 }')
+  n=$(grep -ao 'bench frame [0-9]*' "$1" | tail -n 1 | awk '{ print $3 }')
   echo "${n:-0}"
 }
 
@@ -64,7 +80,7 @@ wait_frame() {
   done
 }
 
-# start_engine N LOG: the engine on a folder whose script archive draws N rectangles.
+# start_engine N LOG: the engine on a folder whose script archive draws N items of the scene.
 start_engine() {
   local folder=$work/engine
   rm -rf "$folder"
@@ -74,14 +90,16 @@ start_engine() {
   for entry in "$data"/*; do
     [ "$(basename "$entry")" = scripts ] || ln -s "$entry" "$folder/USRDIR/"
   done
-  sed "s/@RECTS@/$1/" "$source_dir/rects.nut.in" >"$work/src/rects.nut"
+  ln -s "$texture" "$folder/USRDIR/bench_sprite.tga"
+  rm -f "$work/src"/*.nut
+  sed "s/@COUNT@/$1/" "$source_dir/$scene.nut.in" >"$work/src/$scene.nut"
   "$pack" "$work/src" "$folder/USRDIR/scripts/all.bnut.a" >/dev/null
   (cd "$folder" && exec env XDG_RUNTIME_DIR="$folder/runtime" "$engine" >"$2" 2>&1) &
   run_pid=$!
 }
 
 start_love() {
-  QZ_BENCH_RECTS=$1 love "$source_dir/love" >"$2" 2>&1 &
+  QZ_BENCH_SCENE=$scene QZ_BENCH_COUNT=$1 QZ_BENCH_TEXTURE=$texture love "$source_dir/love" >"$2" 2>&1 &
   run_pid=$!
 }
 
@@ -93,7 +111,7 @@ measure() {
   first=60
   last=$((first + 60 * seconds))
   if ! wait_frame "$log" "$first"; then
-    echo "$1 with $2 rectangles did not run; its output:" >&2
+    echo "$1 with $2 $scene did not run; its output:" >&2
     cat "$log" >&2
     exit 1
   fi
@@ -109,7 +127,7 @@ measure() {
 # holds FPS: whether a measured rate counts as holding 60 frames per second.
 holds() { awk -v fps="$1" 'BEGIN { exit !(fps >= 59.0) }'; }
 
-# The searches for the largest rectangle count (to about 3 %) whose run holds 60 fps, run in lock
+# The searches for the largest item count (to about 3 %) whose run holds 60 fps, run in lock
 # step: one run of each program in turn, so that both see the same load on a shared machine.
 declare -A low high next idle at
 search() {
@@ -123,7 +141,12 @@ search() {
       [ "$n" -gt 0 ] || continue
       open=1
       r=$(measure "$p" "$n")
-      echo "  $p N=$n: fps, CPU ms/frame, main ms/frame = $r" >&2
+      echo "  $scene $p N=$n: fps, CPU ms/frame, main ms/frame = $r" >&2
+      # A run that misses is run once more: a burst of load on the shared machine decides less.
+      if ! holds "${r%% *}"; then
+        r=$(measure "$p" "$n")
+        echo "  $scene $p N=$n again: fps, CPU ms/frame, main ms/frame = $r" >&2
+      fi
       if holds "${r%% *}"; then low[$p]=$n; else high[$p]=$n; fi
       if [ "${high[$p]}" -eq 0 ]; then
         next[$p]=$((n * 2))
@@ -138,30 +161,36 @@ search() {
 }
 
 if [ -n "${QZ_BENCH_COUNTS:-}" ]; then
-  printf '%-8s %8s %8s %18s %19s\n' program N fps "CPU ms/frame" "main ms/frame"
-  for n in $QZ_BENCH_COUNTS; do
-    for p in $programs; do
-      read -r fps cpu main <<<"$(measure "$p" "$n")"
-      printf '%-8s %8s %8s %18s %19s\n' "$p" "$n" "$fps" "$cpu" "$main"
+  printf '%-8s %-8s %8s %8s %18s %19s\n' scene program N fps "CPU ms/frame" "main ms/frame"
+  for scene in $scenes; do
+    for n in $QZ_BENCH_COUNTS; do
+      for p in $programs; do
+        read -r fps cpu main <<<"$(measure "$p" "$n")"
+        printf '%-8s %-8s %8s %8s %18s %19s\n' "$scene" "$p" "$n" "$fps" "$cpu" "$main"
+      done
     done
   done
   exit 0
 fi
 
-for p in $programs; do
-  idle[$p]=$(measure "$p" 0)
-  echo "  $p N=0: fps, CPU ms/frame, main ms/frame = ${idle[$p]}" >&2
-done
-search
-for p in $programs; do
-  at[$p]=$(measure "$p" "${low[$p]}")
-  echo "  $p N=${low[$p]}: fps, CPU ms/frame, main ms/frame = ${at[$p]}" >&2
-done
+echo "load average at the start: $(cut -d " " -f 1-3 /proc/loadavg)" >&2
 rows=()
-for p in $programs; do
-  per=$(echo "${idle[$p]} ${at[$p]}" | awk -v n="${low[$p]}" '{ if (n > 0) printf "%.3f", ($6 - $3) * 1000 / n; else print "-" }')
-  cpu0=$(echo "${idle[$p]}" | awk '{ printf "%.2f", $2 }')
-  rows+=("$(printf '%-8s %12s %18s %22s' "$p" "${low[$p]}" "$cpu0" "$per")")
+for scene in $scenes; do
+  for p in $programs; do
+    idle[$p]=$(measure "$p" 0)
+    echo "  $scene $p N=0: fps, CPU ms/frame, main ms/frame = ${idle[$p]}" >&2
+  done
+  search
+  for p in $programs; do
+    at[$p]=$(measure "$p" "${low[$p]}")
+    echo "  $scene $p N=${low[$p]}: fps, CPU ms/frame, main ms/frame = ${at[$p]}" >&2
+  done
+  for p in $programs; do
+    per=$(echo "${idle[$p]} ${at[$p]}" | awk -v n="${low[$p]}" '{ if (n > 0) printf "%.3f", ($6 - $3) * 1000 / n; else print "-" }')
+    cpu0=$(echo "${idle[$p]}" | awk '{ printf "%.2f", $2 }')
+    rows+=("$(printf '%-8s %-8s %12s %18s %17s' "$scene" "$p" "${low[$p]}" "$cpu0" "$per")")
+  done
 done
-printf '\n%-8s %12s %18s %22s\n' program "N at 60 fps" "CPU ms/frame N=0" "main us/rectangle"
+printf '\n%-8s %-8s %12s %18s %17s\n' scene program "N at 60 fps" "CPU ms/frame N=0" "main us/item"
 printf '%s\n' "${rows[@]}"
+echo "load average at the end: $(cut -d ' ' -f 1-3 /proc/loadavg)"

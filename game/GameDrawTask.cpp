@@ -200,9 +200,14 @@ void CGameDrawTask::HoldUntilCleared(int layer, std::shared_ptr<void> hold) {
     if (ValidLayer(layer)) m_held[layer].push_back(std::move(hold));
 }
 
+bool CGameDrawTask::NoteHeldKey(int layer, const void* key) {
+    return ValidLayer(layer) && m_heldKeys[layer].insert(key).second;
+}
+
 void CGameDrawTask::ReleaseHeld() {
     for (auto& layer : m_pLayers) layer->Clear();
     for (auto& held : m_held) held.clear();
+    for (auto& keys : m_heldKeys) keys.clear();
 }
 
 std::size_t CGameDrawTask::GetHeldCount(int layer) const {

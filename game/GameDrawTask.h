@@ -5,6 +5,7 @@
 #pragma once
 
 #include <memory>
+#include <unordered_set>
 #include <vector>
 
 #include "BaseTask.h"
@@ -72,6 +73,12 @@ public:
 
     // Keeps hold (a script object queued into the layer) until the layer's lists are cleared.
     void HoldUntilCleared(int layer, std::shared_ptr<void> hold);
+    // The same once per key and clear: while the layer holds something under key, make is not
+    // called (an object drawn many times in a frame is held once).
+    template <class Make>
+    void HoldOnceUntilCleared(int layer, const void* key, Make&& make) {
+        if (NoteHeldKey(layer, key)) HoldUntilCleared(layer, make());
+    }
     // Empties every layer's lists and lets go of what they held.
     void ReleaseHeld();
     std::size_t GetHeldCount(int layer) const;
@@ -104,7 +111,11 @@ private:
     void Composite(QZW::IQzGraphics* graphics);
 
     std::unique_ptr<QZW::CQzScreen> m_pLayers[kLayerCount];
+    // False when the layer is out of range or holds something under key already.
+    bool NoteHeldKey(int layer, const void* key);
+
     std::vector<std::shared_ptr<void>> m_held[kLayerCount];
+    std::unordered_set<const void*> m_heldKeys[kLayerCount];
     std::unique_ptr<QZW::CQzScreen> m_pMainScreen;
     std::unique_ptr<QZW::CQzEnvironmentNode> m_pEnvironment;
     QZW::Vector3 m_mainEye, m_mainTarget, m_mainUp, m_mainSpare;

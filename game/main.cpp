@@ -10,6 +10,7 @@
 #include "standin/Network.h"
 #include "mox/Steam.h"
 
+#include <malloc.h>
 #include <string>
 #include <sys/stat.h>
 
@@ -40,9 +41,20 @@ std::string JoinArguments(int argc, char** argv) {
     return line;
 }
 
+// The software GL driver allocates and frees its vertex storage at every draw, megabytes for a large
+// batch: the heap keeps freed memory for the next frame instead of handing it back to the kernel
+// (which cost fresh zeroed pages at every draw).
+void KeepFreedHeapForTheNextFrame() {
+    constexpr int kMmapThreshold = 32 << 20;
+    constexpr int kTrimThreshold = 128 << 20;
+    mallopt(M_MMAP_THRESHOLD, kMmapThreshold);
+    mallopt(M_TRIM_THRESHOLD, kTrimThreshold);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    KeepFreedHeapForTheNextFrame();
     mox::Logger* logger = OpenRunLog();
     mox::InstanceLock instance;
     if (instance.Acquire(kInstanceName) == mox::InstanceLock::Result::AlreadyHeld) {
@@ -55,6 +67,7 @@ int main(int argc, char** argv) {
     if (!steam->Init().empty()) {
         return -1;
     }
+    Sample::GetGameNetworkServer(steam);
     Sample::Win::CSampleApp* app = Sample::Win::CSampleApp::GetInstance();
     uint64_t lobbyId = 0;
     if (Sample::Win::CSampleApp::FindInvitedLobby(JoinArguments(argc, argv), lobbyId)) {

@@ -15,6 +15,8 @@ InstanceRecord* NewReferenceRecord(void* object, void* tag) {
     return new InstanceRecord{object, tag, &DeleteRecord};
 }
 
+bool IsReferenceRecord(const InstanceRecord& record) { return record.destroy == &DeleteRecord; }
+
 SQInteger ReleaseInstance(SQUserPointer p, SQInteger /*size*/) {
     auto* record = static_cast<InstanceRecord*>(p);
     if (record == nullptr) return 0;

@@ -59,6 +59,9 @@ struct OwnedNative : InstanceRecord {
 // The record of a reference to object, a native of tag's type owned elsewhere.
 InstanceRecord* NewReferenceRecord(void* object, void* tag);
 
+// Whether record only refers to a native owned elsewhere (made by NewReferenceRecord).
+bool IsReferenceRecord(const InstanceRecord& record);
+
 // Release hook of every bound instance: destroys its record (and an owned native).
 SQInteger ReleaseInstance(SQUserPointer p, SQInteger size);
 

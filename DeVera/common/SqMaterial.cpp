@@ -45,6 +45,12 @@ void CSqMaterial::RemoveUser(const CSqNode* node) {
     if (at != m_users.end()) m_users.erase(at);
 }
 
+std::shared_ptr<IQzTexture> CSqMaterial::ShareTexture(int unit) const {
+    if (!ValidUnit(unit) || textures[unit] == nullptr) return nullptr;
+    if (m_held[unit].get() == textures[unit]) return m_held[unit];
+    return std::shared_ptr<IQzTexture>(std::shared_ptr<IQzTexture>(), textures[unit]);
+}
+
 void CSqMaterial::SetGameManager(IQzGameManager* gameManager) { s_gameManager = gameManager; }
 
 void CSqMaterial::Store(int unit, std::shared_ptr<IQzTexture> texture) {

@@ -63,7 +63,14 @@ public:
     void AddUser(CSqNode* node);
     void RemoveUser(const CSqNode* node);
 
+    // The unit's texture with a share of it; a frame buffer's texture (the renderer owns it) and an
+    // empty or out-of-range unit without one.
+    std::shared_ptr<IQzTexture> ShareTexture(int unit) const;
+
     bool deleteRelease = false;
+    // The script instance this material belongs to, noted by the binding (no reference: valid while
+    // the material lives); null for a material made natively.
+    void* scriptInstance = nullptr;
     int pendingRequests[kTextureUnitCount] = {-1, -1, -1, -1, -1, -1, -1, -1};
 
 private:

@@ -21,6 +21,7 @@ public:
     // Null clears the material and the mesh's name.
     void SetMaterial(CSqMaterial* material);
     void ForgetMaterial(const CSqMaterial* material) override;
+    CSqMaterial* GetMaterial() const override { return m_pMaterial; }
     // Each appends one element to set 0 and returns that array's new size.
     int AppendVertex(const Vector3& p);
     int AppendColor(const Color& c);

@@ -34,6 +34,8 @@ public:
 
     // The material goes away: a node drawing with it lets go of it.
     virtual void ForgetMaterial(const CSqMaterial*) {}
+    // The material the node draws with (not owned); none for a plain node.
+    virtual CSqMaterial* GetMaterial() const { return nullptr; }
 
     // local matrix := S * Rx * Ry * Rz * T.
     void UpdateMatrix();

@@ -43,14 +43,16 @@ void CSqSprite::SetColor(int r, int g, int b, int a) {
 bool CSqSprite::Set(CQzDrawTask* drawTask, int w, int h, int u, int v, const std::string& texture) {
     m_texture = drawTask != nullptr ? drawTask->ShareTexture(texture, true) : nullptr;
     if (!m_texture) return false;
+    m_shown = m_texture;
     m_sprite.SetTextureRect(unsigned(std::max(w, 0)), unsigned(std::max(h, 0)), u, v, 1.0f, 1.0f,
-                            Color(255, 255, 255, 255).ToWord(), m_texture.get());
+                            Color(255, 255, 255, 255).ToWord(), m_shown.get());
     return true;
 }
 
 void CSqSprite::SetSprite(int w, int h, int u, int v) {
+    m_shown = m_texture;
     m_sprite.SetTextureRect(unsigned(std::max(w, 0)), unsigned(std::max(h, 0)), u, v, 1.0f, 1.0f,
-                            ColorWord(m_color[3]), m_texture.get());
+                            ColorWord(m_color[3]), m_shown.get());
 }
 
 void CSqSprite::SetMargin(int left, int right, int top, int bottom) {
@@ -72,10 +74,7 @@ void CSqSprite::SetMaterial(CSqMaterial* material) {
     if (material != nullptr) material->AddUser(this);
     m_pMaterial = material;
     m_sprite.material = material;
-    // The material's unit-0 texture, without a share: the material holds it.
-    m_texture = material != nullptr && material->textures[0] != nullptr
-                    ? std::shared_ptr<IQzTexture>(std::shared_ptr<IQzTexture>(), material->textures[0])
-                    : nullptr;
+    m_texture = material != nullptr ? material->ShareTexture(0) : nullptr;
 }
 
 }  // namespace QZW

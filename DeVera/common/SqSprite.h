@@ -1,5 +1,6 @@
 // The scripts' sprite: a script node owning one textured sprite (its first child), with a colour
-// that the node's alpha scales at each render. The texture is held by a share of the texture cache.
+// that the node's alpha scales at each render. The kept texture and the one the sprite shows are
+// held by shares of the texture cache (or of the material they came from).
 #pragma once
 
 #include <cstdint>
@@ -35,6 +36,7 @@ public:
     // The sprite draws with it; its unit-0 texture becomes the kept texture. Null clears both.
     void SetMaterial(CSqMaterial* material);
     void ForgetMaterial(const CSqMaterial* material) override;
+    CSqMaterial* GetMaterial() const override { return m_pMaterial; }
 
     CQzSprite& GetSprite() { return m_sprite; }
     IQzTexture* GetTexture() const { return m_texture.get(); }
@@ -45,6 +47,7 @@ private:
     CQzSprite m_sprite;
     std::uint8_t m_color[4] = {255, 255, 255, 255};
     std::shared_ptr<IQzTexture> m_texture;
+    std::shared_ptr<IQzTexture> m_shown;  // the sprite's texture, kept while the sprite shows it
     CSqMaterial* m_pMaterial = nullptr;
 };
 

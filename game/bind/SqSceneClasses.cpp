@@ -44,8 +44,39 @@ SQInteger ThrowFormatted(HSQUIRRELVM vm, const char* format, int value) {
     return sq_throwerror(vm, text.c_str());
 }
 
+// A hold on the script instance of a material the scripts made.
+std::shared_ptr<void> MaterialHold(HSQUIRRELVM vm, const CSqMaterial& material) {
+    HSQOBJECT instance;
+    sq_resetobject(&instance);
+    instance._type = OT_INSTANCE;
+    instance._unVal.pInstance = static_cast<SQInstance*>(material.scriptInstance);
+    return ScriptHold(Sqrat::Object(vm, instance));
+}
+
+// Whether the script instance owns its native (it lives exactly as long as the native); a reference
+// into another object's native (a model's material) does not.
+bool OwnsNative(const Sqrat::Object& instance) {
+    HSQUIRRELVM vm = instance.GetVM();
+    instance.Push();
+    SQUserPointer up = nullptr;
+    const bool owns =
+        SQ_SUCCEEDED(sq_getinstanceup(vm, -1, &up, nullptr)) && up != nullptr &&
+        !Sqrat::detail::IsReferenceRecord(*static_cast<const Sqrat::detail::InstanceRecord*>(up));
+    sq_pop(vm, 1);
+    return owns;
+}
+
+// SetMaterial(m) of a sprite or mesh, noting on m the script instance that owns it, for the draws
+// that hold it.
+template <class T>
+void SetNodeMaterial(T& node, Sqrat::Handle<CSqMaterial> material) {
+    if (material && OwnsNative(material.Instance()))
+        material->scriptInstance = material.Instance().GetObject()._unVal.pInstance;
+    node.SetMaterial(material.Get());
+}
+
 // Draw(layer): queued into draw list 0 of the layer's screen while the list has room, and held
-// until the layer is cleared. Plain nodes are queued only when visible.
+// with its material until the layer is cleared. Plain nodes are queued only when visible.
 template <class T, bool kOnlyVisible>
 SQInteger Draw(HSQUIRRELVM vm) {
     T* node = Sqrat::detail::InstanceOf<T>(vm, 1);
@@ -57,8 +88,12 @@ SQInteger Draw(HSQUIRRELVM vm) {
     if (kOnlyVisible && !node->IsVisible()) return 0;
     CGameDrawTask* target = g_pGameDrawTask;
     if (target == nullptr) return 0;
-    if (target->GetLayer(int(layer))->GetLayerList(QZW::CQzScreen::kNodeList).AppendChild(node))
-        target->HoldUntilCleared(int(layer), ScriptHold(Sqrat::Object::FromStack(vm, 1)));
+    if (!target->GetLayer(int(layer))->GetLayerList(QZW::CQzScreen::kNodeList).AppendChild(node)) return 0;
+    target->HoldUntilCleared(int(layer), ScriptHold(Sqrat::Object::FromStack(vm, 1)));
+    const CSqMaterial* material = node->GetMaterial();
+    if (material != nullptr && material->scriptInstance != nullptr)
+        target->HoldOnceUntilCleared(int(layer), material,
+                                     [vm, material] { return MaterialHold(vm, *material); });
     return 0;
 }
 
@@ -119,7 +154,7 @@ void RegisterSprite(HSQUIRRELVM vm) {
     sprite.Func("SetColor", &CSqSprite::SetColor)
         .Func("SetAlign", &CSqSprite::SetAlign)
         .Func("SetMargin", &CSqSprite::SetMargin)
-        .Func("SetMaterial", &CSqSprite::SetMaterial)
+        .Func("SetMaterial", &SetNodeMaterial<CSqSprite>)
         .SquirrelFunc("PushBack", &AddChild<false>)
         .SquirrelFunc("Draw", &Draw<CSqSprite, false>)
         .Func("Remove", &CSqNode::Remove)
@@ -140,7 +175,7 @@ void RegisterMesh(HSQUIRRELVM vm) {
         .Func("SetAlpha", &CSqNode::SetAlpha)
         .Func("SetColor", &CSqNode::SetColor)
         .SquirrelFunc("PushBack", &AddChild<false>)
-        .Func("SetMaterial", &CSqMesh::SetMaterial)
+        .Func("SetMaterial", &SetNodeMaterial<CSqMesh>)
         .Func("Clear", &CSqMesh::Clear)
         .Func("Remove", &CSqNode::Remove)
         .Func("AppendVertex", &CSqMesh::AppendVertex)

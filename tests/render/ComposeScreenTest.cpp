@@ -158,4 +158,42 @@ TEST_F(ComposeScreen, WaterPassShiftsByTheDistortionInput) {
     EXPECT_FALSE(Near(below, kBlue, 2)) << rendertest::ToString(below);
 }
 
+// A submitted frame is composed later with the settings it was submitted with; changes made in
+// between are the next frame's.
+TEST_F(ComposeScreen, ASubmittedFrameComposesWithTheSettingsOfItsSubmission) {
+    struct Case {
+        const char* name;
+        void (*change)();
+        int x, y;  // a window pixel the change would move or tint away from red
+    };
+    const Case cases[] = {
+        {"offset", [] { G().SetDisplayOfs(300, 0); }, 100, 700},
+        {"scale", [] { G().SetDisplayScale(0.5f, 0.5f); }, 1000, 700},
+        {"base scale", [] { G().SetDisplayBaseScale(0.5f, 0.5f); }, 100, 700},
+        {"tint", [] { G().SetFrameBufferColor(0, 0, 0, 0, 255); }, 640, 700},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ResetComposition();
+        DrawScene();
+        G().SubmitFrame();
+        c.change();
+        G().ComposeSubmittedFrame();
+        EXPECT_TRUE(Near(ReadWindowPixel(c.x, c.y), kRed));
+        EXPECT_TRUE(Near(ReadWindowPixel(640, 20), kBlue));
+        DrawScene();
+        G().EndFrame();
+        EXPECT_FALSE(Near(ReadWindowPixel(c.x, c.y), kRed, 2));
+    }
+    ResetComposition();
+    // Nothing submitted since: nothing composed.
+    DrawScene();
+    G().SubmitFrame();
+    G().ComposeSubmittedFrame();
+    G().BeginFrame();
+    G().Clear(0, 255, 0, 255);
+    G().ComposeSubmittedFrame();
+    EXPECT_TRUE(Near(ReadWindowPixel(640, 700), kRed));
+}
+
 }  // namespace

@@ -60,12 +60,15 @@ TEST(DrawTasks, FrameOrderAndTheTwoRoots) {
     root.AppendChild(draw.get());
     root.AppendChild(fill.get());
 
-    const std::vector<std::string> frameCalls = {"Flush()",          "Present()",      "BeginFrame()",
-                                                 "Clear(0,0,0,255)", "LoadIdentity()", "BeginScene()"};
+    // The frame submitted at the end of one frame is composed at the start of the next, then
+    // presented.
+    const std::vector<std::string> frameCalls = {
+        "ComposeSubmittedFrame()", "Flush()",        "Present()",   "BeginFrame()",
+        "Clear(0,0,0,255)",        "LoadIdentity()", "BeginScene()"};
     std::vector<std::string> empty = frameCalls;
-    empty.insert(empty.end(), {"PushMatrix()", "PopMatrix()", "EndFrame()"});
+    empty.insert(empty.end(), {"PushMatrix()", "PopMatrix()", "SubmitFrame()"});
     std::vector<std::string> drawn = frameCalls;
-    drawn.insert(drawn.end(), {"PushMatrix()", "Mark()", "PopMatrix()", "EndFrame()"});
+    drawn.insert(drawn.end(), {"PushMatrix()", "Mark()", "PopMatrix()", "SubmitFrame()"});
 
     struct Frame {
         bool fill;

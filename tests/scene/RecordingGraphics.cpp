@@ -76,6 +76,8 @@ void RecordingGraphics::Reset() { Record("Reset()"); }
 void RecordingGraphics::Term() { Record("Term()"); }
 void RecordingGraphics::BeginFrame() { Record("BeginFrame()"); }
 void RecordingGraphics::EndFrame() { Record("EndFrame()"); }
+void RecordingGraphics::SubmitFrame() { Record("SubmitFrame()"); }
+void RecordingGraphics::ComposeSubmittedFrame() { Record("ComposeSubmittedFrame()"); }
 void RecordingGraphics::Clear(int r, int g, int b, int a) { Record("Clear(%d,%d,%d,%d)", r, g, b, a); }
 void RecordingGraphics::ClearToDefaultColor() { Record("ClearToDefaultColor()"); }
 void RecordingGraphics::Present() { Record("Present()"); }

@@ -125,6 +125,8 @@ public:
     void Term() override;
     void BeginFrame() override;
     void EndFrame() override;
+    void SubmitFrame() override;
+    void ComposeSubmittedFrame() override;
     void Clear(int r, int g, int b, int a) override;
     void ClearToDefaultColor() override;
     void Present() override;

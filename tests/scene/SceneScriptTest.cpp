@@ -5,9 +5,11 @@
 #include <sqrat.h>
 #include <sqstdaux.h>
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "BMFont.h"
 #include "DataFolder.h"
@@ -247,6 +249,34 @@ TEST_F(SceneScript, NodesLetGoOfAMaterialThatGoes) {
     Run("::s = null; ::m = null; collectgarbage();");
 }
 
+// A queued sprite or mesh keeps its material until the layer clears, though the script drops it at
+// once; a material that releases its textures when it goes takes the sprite's texture from the cache
+// with it, and the sprite still shows it in the next frame.
+TEST_F(SceneScript, QueuedNodesKeepTheirMaterialUntilTheLayerClears) {
+    Run("::s <- CSqSprite(); ::m <- CSqMesh();"
+        "local t = CSqMaterial(); t.SetTexture(0, \"images/w.tga\", false); t.SetDeleteRelease(true);"
+        "s.SetMaterial(t); s.SetSprite(8, 8, 0, 0); m.SetMaterial(t); s.Draw(4); m.Draw(4); t = null;"
+        "collectgarbage();");
+    CSqSprite* sprite = Native<CSqSprite>("s");
+    CSqMesh* mesh = Native<CSqMesh>("m");
+    const auto boundTexture = [this] {
+        g.ClearLog();
+        game.GetLayer(4)->RenderTree(&g);
+        const std::vector<std::string> set = g.Only({"SetTexture"});
+        return std::find(set.begin(), set.end(), "SetTexture(images/w.tga,0)") != set.end();
+    };
+    EXPECT_TRUE(boundTexture());
+    EXPECT_EQ(game.GetHeldCount(4), 3u);  // the two nodes and, once, their material
+    EXPECT_NE(sprite->GetSprite().material, nullptr);
+    EXPECT_EQ(mesh->GetMesh().GetMaterial(), sprite->GetSprite().material);
+    game.Update();
+    EXPECT_EQ(game.GetHeldCount(4), 0u);
+    EXPECT_EQ(sprite->GetSprite().material, nullptr);
+    EXPECT_EQ(drawTask.GetTexture("images/w.tga", false), nullptr);  // released with the material
+    Run("s.Draw(4);");
+    EXPECT_TRUE(boundTexture());
+}
+
 TEST_F(SceneScript, MaterialTableKeepsTheFirstRecord) {
     Run("local i = SqMaterialInfo(); i.shaderType = 5; i.tex0 = \"images/w.tga\"; i.texwrapmode = 1;"
         "SQ_SetMaterialInfo(\"floor\", i); i.shaderType = 7; SQ_SetMaterialInfo(\"floor\", i);"
@@ -432,6 +462,21 @@ TEST_F(SceneScript, MeshModelMaterialsByName) {
     EXPECT_EQ(Report("lift.SetTexOffset(0.5, 0.25); return lift.GetName();"), "lift\n");
     game.Update();
     EXPECT_EQ(Report("::lift = null; collectgarbage(); return \"released\";"), "released\n");
+}
+
+// A model's material handed to a sprite: the reference the script got goes, the material stays the
+// model's, and the sprite's draws neither hold nor touch the reference.
+TEST_F(SceneScript, ASpriteDrawsWithAModelsMaterialAfterTheReferenceGoes) {
+    WriteStage(folder);
+    Run(kStageMaterials);
+    ASSERT_EQ(Report("::m <- CSqMeshModel(); return m.LoadBin(\"model/stage.bin\", false, true);"), "true\n");
+    Run("::s <- CSqSprite(); s.SetMaterial(m.GetMaterial(\"lift\")); collectgarbage(); s.Draw(4);");
+    EXPECT_EQ(game.GetHeldCount(4), 1u);  // the sprite only
+    EXPECT_EQ(Native<CSqSprite>("s")->GetSprite().material->GetName(), "lift");
+    game.GetLayer(4)->RenderTree(&g);
+    game.Update();
+    Run("::m = null; collectgarbage(); s.Draw(4);");
+    EXPECT_EQ(Native<CSqSprite>("s")->GetSprite().material, nullptr);
 }
 
 TEST_F(SceneScript, MeshModelLoadsAsynchronously) {

@@ -120,6 +120,37 @@ TEST(Screen, OneBatchPerMaterialAddressForOneFrame) {
     EXPECT_TRUE(fresh->GetGeometry(0).positions.empty());
 }
 
+// A cleared frame's batch meshes serve the next frame's batches, empty and with the new material,
+// without giving up the room they grew to.
+TEST(Screen, NextFramesBatchesStartEmptyInTheRoomTheLastOnesGrew) {
+    CQzScreen screen(0, 0, 1280, 720, 0);
+    CQzMaterial a, b;
+    a.name = "a";
+    b.name = "b";
+    QZW::CQzMesh* first = screen.GetMaterialMesh(&a);
+    for (int i = 0; i < 100; ++i) {
+        first->AppendPrim(Matrix(), {0, 0, 0}, {1, 0, 0}, {0, 1, 0}, kWhite, kWhite, kWhite);
+        first->AppendQuad({}, {}, {}, {}, kWhite, kWhite, kWhite, kWhite, {}, {}, {}, {});
+    }
+    const std::size_t room = first->GetGeometry(0).positions.capacity();
+    screen.Clear();
+    EXPECT_EQ(screen.GetSpareMeshCount(), 1u);
+    EXPECT_FALSE(screen.HasContent());
+    QZW::CQzMesh* next = screen.GetMaterialMesh(&b);
+    EXPECT_EQ(screen.GetSpareMeshCount(), 0u);
+    EXPECT_EQ(next->GetMaterial(), &b);
+    EXPECT_EQ(next->GetName(), "b");
+    for (int set = 0; set < 2; ++set) {
+        EXPECT_TRUE(next->GetGeometry(set).positions.empty());
+        EXPECT_TRUE(next->GetGeometry(set).colors.empty());
+        EXPECT_TRUE(next->GetGeometry(set).texcoords.empty());
+    }
+    EXPECT_GE(next->GetGeometry(0).positions.capacity(), room);
+    EXPECT_EQ(screen.FindMaterialMesh(&a), nullptr);
+    // A second material in the same frame gets a mesh of its own.
+    EXPECT_NE(screen.GetMaterialMesh(&a), next);
+}
+
 TEST(Screen, ClearEmptiesEveryListWithoutDeletingQueuedNodes) {
     CQzScreen screen(0, 0, 1280, 720, 0);
     Marker node("node");

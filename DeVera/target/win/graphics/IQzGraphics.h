@@ -93,6 +93,12 @@ public:
     virtual void Term() = 0;
     virtual void BeginFrame() = 0;
     virtual void EndFrame() = 0;
+    // The frame's drawing is done: the composition's settings as they stand are kept and the
+    // drawing goes to the driver, which works on it while the caller goes on.
+    virtual void SubmitFrame() = 0;
+    // EndFrame for the last submitted frame, with the settings kept then; nothing when no frame
+    // was submitted since the last call.
+    virtual void ComposeSubmittedFrame() = 0;
     // Colour (each value's low byte, 0-255) and depth of the current target.
     virtual void Clear(int r, int g, int b, int a) = 0;
     virtual void ClearToDefaultColor() = 0;

@@ -1,5 +1,6 @@
 #include "graphics/QzGraphicsGL2.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -353,6 +354,42 @@ void CQzGraphicsGL2::ComposeScreen() {
     if (m_waterPass) {
         DrawWaterPass(u, v, bw, bh);
     }
+}
+
+CQzGraphicsGL2::CompositionSettings CQzGraphicsGL2::Settings() const {
+    CompositionSettings s;
+    s.frameBufferColors = m_frameBufferColors;
+    s.waterPass = m_waterPass;
+    std::copy(std::begin(m_baseScale), std::end(m_baseScale), s.baseScale);
+    std::copy(std::begin(m_scale), std::end(m_scale), s.scale);
+    std::copy(std::begin(m_offset), std::end(m_offset), s.offset);
+    return s;
+}
+
+void CQzGraphicsGL2::Apply(const CompositionSettings& s) {
+    m_frameBufferColors = s.frameBufferColors;
+    m_waterPass = s.waterPass;
+    std::copy(std::begin(s.baseScale), std::end(s.baseScale), m_baseScale);
+    std::copy(std::begin(s.scale), std::end(s.scale), m_scale);
+    std::copy(std::begin(s.offset), std::end(s.offset), m_offset);
+}
+
+// The composition waits for the frame's rasterisation (it reads frame buffer 0): composed at the
+// start of the next frame, before the present, the rasterisation runs while the scripts fill the
+// next frame.
+void CQzGraphicsGL2::SubmitFrame() {
+    m_submitted = Settings();
+    m_frameSubmitted = true;
+    glFlush();
+}
+
+void CQzGraphicsGL2::ComposeSubmittedFrame() {
+    if (!m_frameSubmitted) return;
+    m_frameSubmitted = false;
+    const CompositionSettings live = Settings();
+    Apply(m_submitted);
+    ComposeScreen();
+    Apply(live);
 }
 
 bool CQzGraphicsGL2::IsPlainPicture() const {

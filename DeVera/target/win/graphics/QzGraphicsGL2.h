@@ -45,6 +45,8 @@ public:
     void Term() override {}
     void BeginFrame() override;
     void EndFrame() override { ComposeScreen(); }
+    void SubmitFrame() override;
+    void ComposeSubmittedFrame() override;
     void Clear(int r, int g, int b, int a) override;
     void ClearToDefaultColor() override;
     void Present() override;
@@ -195,6 +197,18 @@ private:
     float m_baseScale[2] = {1.0f, 1.0f};
     float m_scale[2] = {1.0f, 1.0f};
     float m_offset[2] = {0.0f, 0.0f};
+    // What the composition reads besides the frame buffers, kept at SubmitFrame.
+    struct CompositionSettings {
+        std::vector<std::uint32_t> frameBufferColors;
+        std::uint8_t waterPass = 0;
+        float baseScale[2] = {1.0f, 1.0f};
+        float scale[2] = {1.0f, 1.0f};
+        float offset[2] = {0.0f, 0.0f};
+    };
+    CompositionSettings Settings() const;
+    void Apply(const CompositionSettings& settings);
+    CompositionSettings m_submitted;
+    bool m_frameSubmitted = false;
     float m_rectPositions[12] = {};
     Color m_rectColors[4];
 };

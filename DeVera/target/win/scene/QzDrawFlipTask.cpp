@@ -7,6 +7,7 @@ namespace QZW {
 CQzDrawFlipTask::CQzDrawFlipTask(IQzGraphics* graphics) : CQzTask("CQzDrawFlipTask"), m_pGraphics(graphics) {}
 
 void CQzDrawFlipTask::Update() {
+    m_pGraphics->ComposeSubmittedFrame();
     m_pGraphics->Flush();
     m_pGraphics->Present();
 }

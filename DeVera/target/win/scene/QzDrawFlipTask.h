@@ -1,4 +1,4 @@
-// The task that presents the picture composed in the previous frame.
+// The task that composes the frame the draw task submitted in the previous frame and presents it.
 #pragma once
 
 #include "QzTask.h"
@@ -11,7 +11,7 @@ class CQzDrawFlipTask : public CQzTask {
 public:
     explicit CQzDrawFlipTask(IQzGraphics* graphics);
 
-    // Flush, then Present.
+    // ComposeSubmittedFrame, Flush, then Present.
     void Update() override;
 
 private:

@@ -51,7 +51,7 @@ void CQzDrawTask::Update() {
 }
 
 void CQzDrawTask::PostUpdate() {
-    m_pGraphics->EndFrame();
+    m_pGraphics->SubmitFrame();
     m_currentRoot = 1 - m_currentRoot;
     GetCurrentRoot()->Clear();
 }

@@ -1,4 +1,5 @@
-// The task that renders the scene tree into frame buffer 0 and composes it, swapping between
+// The task that renders the scene tree into frame buffer 0 and submits it for composition (the
+// flip task composes it at the start of the next frame, before presenting it), swapping between
 // two scene roots: the root filled during one frame is rendered at the start of the next. It
 // also keeps the texture cache: textures by name, loaded once, released explicitly. A texture
 // that a holder shares (a font over it) outlives its release until the last holder lets go.
@@ -27,7 +28,7 @@ public:
 
     // Frame start, clear, identity, scene start, then the current root's tree.
     void Update() override;
-    // Composition, then the other root becomes current and is emptied.
+    // Submission, then the other root becomes current and is emptied.
     void PostUpdate() override;
 
     // The cached texture of that exact name; else, with load, a new one loaded and cached (null,

@@ -30,7 +30,10 @@ CQzScreen::CQzScreen(int x, int y, int width, int height, int projectionMode)
     m_environment.SetProjectionMode(projectionMode);
 }
 
-CQzScreen::~CQzScreen() { DeleteMaterialMeshes(); }
+CQzScreen::~CQzScreen() {
+    DeleteMaterialMeshes();
+    for (CQzMesh* mesh : m_spareMeshes) delete mesh;
+}
 
 bool CQzScreen::HasContent() const {
     for (const CQzNode& list : m_layerLists) {
@@ -62,7 +65,26 @@ void CQzScreen::Clear() {
     m_camera.Clear();
     m_environment.Clear();
     for (CQzNode& list : m_layerLists) list.Clear();
-    DeleteMaterialMeshes();
+    RecycleMaterialMeshes();
+}
+
+void CQzScreen::RecycleMaterialMeshes() {
+    m_spareMeshes.reserve(m_spareMeshes.size() + m_materialMeshes.size());
+    for (auto& pair : m_materialMeshes) {
+        pair.second->Clear();
+        pair.second->SetMaterial(nullptr);
+        m_spareMeshes.push_back(pair.second);
+    }
+    m_materialMeshes.clear();
+    for (auto& pair : m_materialLines) delete pair.second;
+    m_materialLines.clear();
+}
+
+CQzMesh* CQzScreen::TakeMesh() {
+    if (m_spareMeshes.empty()) return new CQzMesh();
+    CQzMesh* mesh = m_spareMeshes.back();
+    m_spareMeshes.pop_back();
+    return mesh;
 }
 
 void CQzScreen::DeleteMaterialMeshes() {
@@ -96,7 +118,7 @@ CQzMesh* CQzScreen::GetMaterialMesh(CQzMaterial* material) {
         if (CQzMesh* mesh = FindMaterialMesh(material)) return mesh;
         CQzMesh* mesh = nullptr;
         try {
-            mesh = new CQzMesh();
+            mesh = TakeMesh();
         } catch (const std::bad_alloc&) {
             DebugTrace("Throw NEW CQzMesh\n");
             return nullptr;

@@ -33,8 +33,8 @@ public:
     void Render(IQzGraphics* graphics) override;
     // The screen's rectangle as the renderer's viewport.
     void ApplyViewport(IQzGraphics* graphics) const;
-    // Empties the screen, camera, environment and lists (nothing of them deleted), then deletes
-    // the batches.
+    // Empties the screen, camera, environment and lists (nothing of them deleted), then drops the
+    // batches: their meshes, emptied, serve the next batches with the room they grew to.
     void Clear() override;
 
     // The material's batching mesh, made on first use; null after a failure.
@@ -46,6 +46,8 @@ public:
     // Any queued node in a list, or any batch.
     bool HasContent() const;
     void DeleteMaterialMeshes();
+    // Meshes kept for the next batches (no material, no geometry).
+    std::size_t GetSpareMeshCount() const { return m_spareMeshes.size(); }
 
     CQzEnvironmentNode& GetEnvironment() { return m_environment; }
     CQzNode& GetLayerList(int index) { return m_layerLists[index]; }
@@ -60,6 +62,9 @@ public:
 
 private:
     CQzPrimLineList* FindMaterialLine(CQzMaterial* material);
+    // A spare mesh, or a new one.
+    CQzMesh* TakeMesh();
+    void RecycleMaterialMeshes();
 
     CQzEnvironmentNode m_environment;
     CQzNode m_layerLists[kLayerListCount];
@@ -72,6 +77,7 @@ private:
     std::uint8_t m_hasContent = 0;
     std::vector<std::pair<CQzMaterial*, CQzMesh*>> m_materialMeshes;
     std::vector<std::pair<CQzMaterial*, CQzPrimLineList*>> m_materialLines;
+    std::vector<CQzMesh*> m_spareMeshes;
 };
 
 }  // namespace QZW
