@@ -181,7 +181,7 @@ bool CSampleApp::StartNetwork() {
     ::SNetMessageBuffer* buffers = ::GetNetMessageBuffer();
     buffers->AllocBuffers(0x80000);
     buffers->AllocResendSlots();
-    COfflineNetworkServer* server = GetGameNetworkServer();
+    IGameNetworkServer* server = GetGameNetworkServer();
     server->CreateSearchResultNodes();
     server->CreateFriendNodes();
     QZW::CQzTask* root = m_pGameManager->GetTaskManager()->GetRoot();

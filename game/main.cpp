@@ -55,6 +55,7 @@ int main(int argc, char** argv) {
     if (!steam->Init().empty()) {
         return -1;
     }
+    Sample::GetGameNetworkServer(steam);
     Sample::Win::CSampleApp* app = Sample::Win::CSampleApp::GetInstance();
     uint64_t lobbyId = 0;
     if (Sample::Win::CSampleApp::FindInvitedLobby(JoinArguments(argc, argv), lobbyId)) {

@@ -1,6 +1,7 @@
 #include "net/GameNetworkServer.h"
 
 #include "net/GameNetworkCtrl.h"
+#include "net/GameVoiceChatManager.h"
 
 #include "mox/Logger.h"
 #include "mox/Time.h"
@@ -18,8 +19,12 @@ constexpr char kTagPrefix[] = "Sample::Win::CGameNetworkServer::";
 
 }  // namespace
 
-CGameNetworkServer::CGameNetworkServer(mox::ISteam& steam, CGameNetworkCtrl& ctrl, CGameRoomInfo& room)
-    : Room(room), m_steam(steam), m_ctrl(ctrl), m_clock([] { return mox::Time::GetTickMs(); }) {
+CGameNetworkServer::CGameNetworkServer(mox::ISteam& steam, CGameNetworkCtrl& ctrl)
+    : Room(steam, ctrl.Database()),
+      m_steam(steam),
+      m_ctrl(ctrl),
+      m_clock([] { return mox::Time::GetTickMs(); }),
+      m_connected([] { return true; }) {
     mox::SteamEventDispatcher* events = m_steam.GetEventDispatcher();
     if (events == nullptr) return;
     events->Attach(mox::kEventServersConnected, this, [this](void*) { ServersConnected = 1; });
@@ -86,6 +91,7 @@ std::int32_t CGameNetworkServer::EndSession() {
 std::int32_t CGameNetworkServer::ClearServerData() {
     m_steam.ClearP2PPeers();
     m_steam.ClearLobbies();
+    Room.Close();
     CGameNetworkDatabase& database = m_ctrl.Database();
     database.MySelf.Clear();
     database.Battle.Clear();
@@ -102,11 +108,14 @@ std::int32_t CGameNetworkServer::ClearServerData() {
 }
 
 void CGameNetworkServer::SetVoiceChatEnable(bool on) {
-    m_steam.SetVoiceRecording(on);
-    if (m_voice.Chat) m_voice.Chat(on);
+    if (CGameVoiceChatManager* voice = m_ctrl.GetVoiceChat()) {
+        voice->SetVoiceChatEnable(on);
+    } else {
+        m_steam.SetVoiceRecording(on);
+    }
 }
 
-bool CGameNetworkServer::IsRoomCreater() { return false; }
+bool CGameNetworkServer::IsRoomCreater() { return Room.IsHost(); }
 
 std::int32_t CGameNetworkServer::ShowInviteInterface(std::int32_t) {
     m_steam.ShowInviteOverlay();

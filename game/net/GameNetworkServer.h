@@ -10,6 +10,7 @@
 // (the per-frame admission and host hand-over).
 #pragma once
 
+#include "net/GameRoomInfo.h"
 #include "net/IGameNetworkServer.h"
 
 #include "mox/ISteam.h"
@@ -21,7 +22,6 @@
 #include <vector>
 
 class CGameNetworkCtrl;
-class CGameRoomInfo;
 
 namespace Sample {
 namespace Win {
@@ -53,36 +53,27 @@ public:
         kStateKicked = 22,
     };
     // Frames a state may wait for the facade or a peer before its check answers.
-    static constexpr int kCreateWaitFrames = 600;         // the lobby after a creation order
-    static constexpr int kListWaitFrames = 600;           // the lobby list after a search order
-    static constexpr int kPingWaitFrames = 180;           // the listed hosts' ping echoes
-    static constexpr int kEnterWaitFrames = 600;          // entering the lobby to join
-    static constexpr int kAnswerWaitFrames = 900;         // the host's answer to the join request
-    static constexpr std::size_t kJoinAnswerRoom = 1000;  // free send-queue bytes for kind 28
-    static constexpr std::size_t kPongRoom = 24;
-    static constexpr std::size_t kKickListLimit = 8000;  // characters of "kick out"
-
-    // What the server asks of the sound side: voice chat on or off, received voice played, and the
-    // talker shown. Unset hooks do nothing.
-    struct SVoiceHooks {
-        std::function<void(bool on)> Chat;
-        std::function<void(std::uint64_t talker, const std::uint8_t* pcm, int bytes)> Submit;
-        std::function<void(std::uint64_t talker)> Talking;
-    };
+    static constexpr int kCreateWaitFrames = 600;  // the lobby after a creation order
+    static constexpr int kListWaitFrames = 600;    // the lobby list after a search order
+    static constexpr int kPingWaitFrames = 180;    // the listed hosts' ping echoes
+    static constexpr int kEnterWaitFrames = 600;   // entering the lobby to join
+    static constexpr int kAnswerWaitFrames = 900;  // the host's answer to the join request
 
     std::int32_t LobbyState = kStateNone;
     std::uint8_t ServersConnected = 1;
     std::uint8_t ChangingHost = 0;       // 1 while "change host" reads 1
     std::uint8_t ChangeHostWritten = 0;  // 1 after this server wrote "change host" 1, until it writes 0
-    CGameRoomInfo& Room;
+    CGameRoomInfo Room;
     std::int32_t PendingPings = 0;  // listed hosts that have not echoed the lobby ping
     std::uint8_t NetworkOnline = 1;
 
-    // room: the room's four member records, owned by the caller for as long as the server lives.
-    CGameNetworkServer(mox::ISteam& steam, CGameNetworkCtrl& ctrl, CGameRoomInfo& room);
+    // The server works on ctrl's database and message buffer; it needs nothing else, so it can be
+    // made before the game control (for "+connect_lobby").
+    CGameNetworkServer(mox::ISteam& steam, CGameNetworkCtrl& ctrl);
     ~CGameNetworkServer() override;
 
-    void SetVoiceHooks(SVoiceHooks hooks) { m_voice = std::move(hooks); }
+    // The connectivity test of the network initialisation (connected unless set).
+    void SetConnectivityTest(std::function<bool()> connected) { m_connected = std::move(connected); }
     // The millisecond clock of the ping stamps (the engine's tick unless set).
     void SetClock(std::function<std::uint32_t()> clock) { m_clock = std::move(clock); }
 
@@ -121,7 +112,8 @@ public:
     void CreateFriendReqList() override;
     bool CheckNetworkLogin() override { return ServersConnected != 0 && NetworkOnline != 0; }
 
-    // Voice recording and the sound side's voice chat on or off.
+    // Voice chat on or off through the network control's voice-chat manager (without one, only the
+    // recording).
     void SetVoiceChatEnable(bool on);
     // True when the own id is one of the digit runs of lobby index's "kick out".
     bool IsKickedOutMember(int lobbyIndex, std::uint64_t id);
@@ -145,17 +137,39 @@ public:
     void OnVoiceData(const std::uint8_t* message, const SGamePeerAddress& sender);
 
 private:
+    // The purpose byte of the lobby pings.
+    static constexpr std::uint8_t kPurposeSearch = 0;
+    static constexpr std::uint8_t kPurposeLink = 1;
+    // The states of one join path (searched or invited room).
+    struct SJoinStates {
+        std::int32_t ordered, entered, requested, answered;
+    };
+
     std::uint64_t OwnID();
+    // Out of every lobby (the room closed), no peers, no pings outstanding.
+    void LeaveRoomAndLobbies();
+    std::int32_t StartJoin(SNetConnectSessionObj* record, std::int32_t ordered);
+    bool IsJoining() const;
+    bool PassesSearchFilter(int lobby, const SNetSearchSessionObj& record);
+    // A pinged host answered (or cannot be reached): one ping less to wait for.
+    void CountPingAnswer(std::uint64_t host);
+    bool IsSessionHost() const;
+    // True when one of the room's four records in the lobby is the own one.
+    bool IsListedInRoom();
+    // The join answer (984 bytes) from the database.
+    void BuildJoinAccept(std::uint8_t* message);
+    // The round trip to peer from a ping stamp of the own clock.
+    void StorePing(std::uint64_t peer, std::uint32_t stamp);
     // Sets the lobby state and starts its frame bound.
     void SetLobbyState(std::int32_t state);
     // True once the current state has been polled more than frames times.
     bool WaitedTooLong(int frames);
-    // A join that cannot go on: out of the lobby, the room closed, the request stopped; state 21.
+    // A join that cannot go on: the request stopped, state 21; the check then leaves the lobby.
     void FailJoin(const char* why);
-    // The connection checks of a searched (searched true) or an invited room.
-    std::int32_t CheckJoin(bool searched);
+    // The connection check of one join path.
+    std::int32_t CheckJoin(const SJoinStates& path);
     void PublishRoom(const SNetCreateSessionObj& record);
-    void FillSearchResult(CNetSearchResultNode& node, int lobby, int position);
+    void FillSearchResult(CNetSearchResultNode& node, int lobby);
     std::uint64_t LobbyHostId(int lobby);
     void SendLobbyPing(std::uint16_t kind, std::uint64_t to, std::uint8_t purpose, std::uint32_t stamp);
     bool IsLobbyOwner(const SGamePeerAddress& sender);
@@ -164,10 +178,11 @@ private:
 
     mox::ISteam& m_steam;
     CGameNetworkCtrl& m_ctrl;
-    SVoiceHooks m_voice;
     std::function<std::uint32_t()> m_clock;
+    std::function<bool()> m_connected;
     int m_stateFrames = 0;                     // checks of the current state so far
     std::vector<std::uint64_t> m_pingedHosts;  // hosts of the search still to echo
+    bool m_listedInRoom = false;               // the own record was seen in the room joined
 };
 
 }  // namespace Win

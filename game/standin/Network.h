@@ -1,11 +1,16 @@
-// Stand-in for the lobby-session server until online play stands: an offline server. The network
-// is never reached (the initialisation check fails), every other order is refused, and the node
-// pools hold the nodes the scripts bind to.
+// The process's lobby-session server. With an online facade it is the lobby-session server over
+// it; without one (no account: the offline facade) it is the offline server below, so the game
+// runs as before: the network is never reached (the initialisation check fails) and every other
+// order is refused.
 #pragma once
 
 #include "net/IGameNetworkServer.h"
 
 #include <cstdint>
+
+namespace mox {
+class SteamFacade;
+}
 
 namespace Sample {
 
@@ -33,6 +38,9 @@ public:
     bool CheckNetworkLogin() override { return false; }
 };
 
-COfflineNetworkServer* GetGameNetworkServer();
+// The server, made on the first call: over facade when it is given then and is logged on, else
+// the offline server. The entry point makes the first call with the process's facade; later calls
+// pass nothing.
+IGameNetworkServer* GetGameNetworkServer(mox::SteamFacade* facade = nullptr);
 
 }  // namespace Sample

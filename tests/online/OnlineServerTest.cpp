@@ -1,0 +1,141 @@
+// The lobby-session server over the real online facade and a private prosody: alice publishes a
+// room, bob finds it by a search with the room's settings and a measured round trip to its host;
+// a full room refuses him.
+#include "OnlinePlayers.h"
+
+#include "ServerHub.h"
+#include "net/GameNetworkServer.h"
+#include "net/GameP2PNetworkTasks.h"
+
+#include <chrono>
+#include <cstring>
+#include <memory>
+#include <thread>
+
+namespace {
+
+using OnlineServerTest = onlinetest::OnlinePlayersTest;
+using Server = Sample::Win::CGameNetworkServer;
+
+// A player's game side over its facade: database, control, server and the two tasks.
+struct Seat {
+    nettest::Peer peer;
+    Server server;
+    CGameP2PNetworkSender sender;
+    CGameP2PNetworkReceiver receiver;
+
+    Seat(onlinetest::Player& player, const char* name)
+        : peer(player.id, name),
+          server(*player.steam, peer.ctrl),
+          sender(*player.steam, peer.messages),
+          receiver(*player.steam, peer.messages) {
+        peer.ctrl.SetServer(&server);
+        server.CreateSearchResultNodes();
+        server.CreateFriendNodes();
+        mox::SteamFacade* facade = player.steam.get();
+        server.SetConnectivityTest([facade] { return facade->IsConnected(); });
+        peer.ctrl.SetLobbyData(
+            [facade](const char* key, int value) { facade->SetLobbyDataInt(0, key, value); });
+        peer.ctrl.SetPeerPing([facade](std::uint64_t id) { return facade->GetP2PPeerPing(id); });
+    }
+};
+
+class Table {
+public:
+    void Sit(onlinetest::Player& player, const char* name) {
+        m_players.push_back(&player);
+        m_seats.push_back(std::make_unique<Seat>(player, name));
+    }
+    Seat& operator[](std::size_t i) { return *m_seats[i]; }
+    // Game frames on every seat (facade callbacks, network control, sender) until done holds, at
+    // most limit frames of 5 ms.
+    bool RunUntil(const std::function<bool()>& done, int limit = 2000) {
+        for (int frame = 0; frame < limit; ++frame) {
+            for (std::size_t i = 0; i < m_seats.size(); ++i) {
+                m_players[i]->steam->Update();
+                m_seats[i]->peer.ctrl.ManagementNetwork();
+                m_seats[i]->sender.Update();
+            }
+            if (done()) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return false;
+    }
+    bool RunUntilStatus(std::size_t seat, std::uint64_t bits, int limit = 2000) {
+        return RunUntil([&] { return m_seats[seat]->peer.ctrl.HasStatus(bits); }, limit);
+    }
+
+private:
+    std::vector<onlinetest::Player*> m_players;
+    std::vector<std::unique_ptr<Seat>> m_seats;
+};
+
+// Both players logged on and their networks initialised; alice's room published with capacity.
+void Publish(Table& table, int capacity) {
+    for (std::size_t seat : {0u, 1u}) {
+        table[seat].server.NetworkInit(&table[seat].server.NetworkInitObj);
+        ASSERT_TRUE(table.RunUntilStatus(seat, CGameNetworkCtrl::kStatusInitSucceeded));
+    }
+    Sample::SNetCreateSessionObj& room = table[0].server.CreateSessionObj;
+    nettest::FillRoom(room, "alice's room", SGameSessionInfo::kLobbyMatch,
+                      static_cast<std::uint8_t>(capacity));
+    std::strcpy(room.GameInfo[2].CourseName, "Harbour");
+    table[0].server.CreateSession(&room);
+    ASSERT_TRUE(table.RunUntilStatus(0, CGameNetworkCtrl::kStatusCreateSucceeded));
+}
+
+// Bob's search, repeated until alice's room is listed with all its keys; its position or -1.
+int FindRoom(Table& table, mox::SteamFacade& facade) {
+    Seat& guest = table[1];
+    Sample::SNetSearchSessionObj& search = guest.server.SearchSessionObj;
+    nettest::FillSearch(search);
+    for (int attempt = 0; attempt < 20; ++attempt) {
+        guest.server.SearchSession(&search);
+        if (!table.RunUntilStatus(
+                1, CGameNetworkCtrl::kStatusSearchSucceeded | CGameNetworkCtrl::kStatusSearchFailed))
+            return -1;
+        for (int k = 0; k < guest.server.SearchResultCount; ++k) {
+            // Node k describes lobby-table entry k; its last key tells that all of them arrived.
+            if (std::strcmp(guest.server.GetSearchResultNode(k)->GetSessionName(), "alice's room") == 0 &&
+                !facade.GetLobbyData(k, "03-use extra param").empty())
+                return k;
+        }
+    }
+    return -1;
+}
+
+// Bob joins the room at search position found; true when the connection check succeeded.
+bool Connect(Table& table, int found) {
+    Seat& guest = table[1];
+    guest.server.ConnectSessionObj.SearchIndex = static_cast<std::uint8_t>(found);
+    if (guest.server.ConnectSession(&guest.server.ConnectSessionObj) != Server::kDone) return false;
+    const std::uint64_t bits =
+        CGameNetworkCtrl::kStatusConnectSucceeded | CGameNetworkCtrl::kStatusConnectFailed;
+    return table.RunUntilStatus(1, bits) &&
+           guest.peer.ctrl.HasStatus(CGameNetworkCtrl::kStatusConnectSucceeded);
+}
+
+TEST_F(OnlineServerTest, AFullRoomIsFoundButItsJoinFailsAndLeavesNoPlace) {
+    onlinetest::Player& alice = LogOn("alice");
+    onlinetest::Player& bob = LogOn("bob");
+    Table table;
+    table.Sit(alice, "alice");
+    table.Sit(bob, "bob");
+    Publish(table, 1);
+    const int found = FindRoom(table, *bob.steam);
+    ASSERT_GE(found, 0);
+    const Sample::CNetSearchResultNode& result = *table[1].server.GetSearchResultNode(found);
+    EXPECT_STREQ(result.GetHostName(), "alice");
+    EXPECT_EQ(result.GetMemberMax(), 1);
+    EXPECT_EQ(result.GetMemberNow(), 1);
+    EXPECT_STREQ(result.GetGameInfo(2)->CourseName, "Harbour");
+    EXPECT_GE(result.GetHostRTT(), 0) << "the lobby pings travel between the two over UDP";
+
+    Seat& guest = table[1];
+    EXPECT_FALSE(Connect(table, found));
+    EXPECT_FALSE(bob.steam->IsInLobby());
+    EXPECT_EQ(alice.steam->GetLobbyMemberCount(0), 1);
+    EXPECT_EQ(guest.server.LobbyState, Server::kStateIdle);
+}
+
+}  // namespace
