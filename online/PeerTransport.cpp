@@ -330,9 +330,15 @@ void PeerTransport::Poll(const PacketHandler& onPacket, const TimeOutHandler& on
                     impl.OnControl(event.peer, std::string(reinterpret_cast<const char*>(bytes), size));
                 } else {
                     Impl::Link* link = impl.LinkOf(event.peer, &name);
+                    const bool admitted = link != nullptr && impl.admit(name);
+                    // The other end of a connection this end opened sends data only once it took the
+                    // token, right behind its accept: data that overtakes a lost accept counts as it.
+                    if (admitted && link->dialing == event.peer) {
+                        link->dialing = nullptr;
+                        impl.Up(*link, event.peer);
+                    }
                     // Only an introduced account's connection delivers, and nothing beyond the limit.
-                    if (link != nullptr && link->dialing != event.peer && size <= kMaxPacket &&
-                        impl.admit(name)) {
+                    if (admitted && size <= kMaxPacket) {
                         onPacket(name, bytes, size);
                     }
                 }

@@ -7,7 +7,8 @@ QZ_PACKAGES="build-essential cmake pkg-config git
   clang-14 libclang-rt-14-dev
   fonts-dejavu-core fonts-vlgothic
   libgloox-dev libenet-dev libopus-dev prosody ssl-cert openssl
-  xvfb xauth ffmpeg lua5.4 liblua5.4-dev time"
+  xvfb xauth ffmpeg lua5.4 liblua5.4-dev time
+  vde2 nftables iproute2"
 # Only the renderer benchmark (bench/run_render.sh) needs these.
 QZ_BENCH_PACKAGES="love"
 

@@ -6,11 +6,15 @@
 #include "net/IGameNetworkServer.h"
 #include "net/NetMessage.h"
 
+#include "NetTestPeer.h"
+#include "VirtualNetwork.h"
+
 #include "mox/Logger.h"
 
 #include <gtest/gtest.h>
 
 #include <ostream>
+#include <functional>
 #include <memory>
 #include <random>
 #include <string>
@@ -38,68 +42,15 @@ struct Peer {
     std::vector<std::uint8_t> delays;
 };
 
-struct Impairment {
-    std::string name;
-    int peers;
-    int firstDelay;
-    double loss;
-    int burstEvery;  // every this many packets a burst of lost packets starts (0: none)
-    int burstLength;
-    int maxLatency;  // frames; each packet takes 0..maxLatency
-    double duplicate;
-    int frames;
-};
+using nettest::Impairment;
+using nettest::VirtualNetwork;
 
-void PrintTo(const Impairment& impairment, std::ostream* out) { *out << impairment.name; }
-
-class VirtualNetwork {
-public:
-    explicit VirtualNetwork(const Impairment& impairment) : m_impairment(impairment), m_random(12345) {}
-
-    void Send(std::uint64_t from, std::uint64_t to, const std::uint8_t* message, std::size_t length,
-              int now) {
-        ++m_sent;
-        if (m_impairment.burstEvery > 0 && m_sent % m_impairment.burstEvery == 0)
-            m_burst = m_impairment.burstLength;
-        if (m_burst > 0) {
-            --m_burst;
-            return;
-        }
-        std::uniform_real_distribution<double> chance(0.0, 1.0);
-        if (chance(m_random) < m_impairment.loss) return;
-        const int copies = chance(m_random) < m_impairment.duplicate ? 2 : 1;
-        std::uniform_int_distribution<int> latency(0, m_impairment.maxLatency);
-        for (int i = 0; i < copies; ++i) {
-            m_flying.push_back(
-                {now + latency(m_random), from, to, std::vector<std::uint8_t>(message, message + length)});
-        }
-    }
-
-    void Deliver(int now, std::vector<Peer>& peers) {
-        for (auto it = m_flying.begin(); it != m_flying.end();) {
-            if (it->arrival > now) {
-                ++it;
-                continue;
-            }
-            peers[std::size_t(it->to - kFirstId)].messages->AppendReceived(it->from, it->bytes.data(),
-                                                                           it->bytes.size());
-            it = m_flying.erase(it);
-        }
-    }
-
-private:
-    struct Packet {
-        int arrival;
-        std::uint64_t from;
-        std::uint64_t to;
-        std::vector<std::uint8_t> bytes;
+// The message buffers of peers, by id.
+std::function<SNetMessageBuffer&(std::uint64_t)> BuffersOf(std::vector<Peer>& peers) {
+    return [&peers](std::uint64_t id) -> SNetMessageBuffer& {
+        return *peers[std::size_t(id - kFirstId)].messages;
     };
-    Impairment m_impairment;
-    std::mt19937 m_random;
-    std::vector<Packet> m_flying;
-    long m_sent = 0;
-    int m_burst = 0;
-};
+}
 
 // Every peer a battler of its own side, in a present slot with its id as the peer address.
 std::vector<Peer> MakePeers(int count) {
@@ -112,20 +63,9 @@ std::vector<Peer> MakePeers(int count) {
         peer.ctrl = std::make_unique<CGameNetworkCtrl>(*peer.database, *peer.messages, peer.keys);
         peer.messages->AllocBuffers(0x80000);
         peer.messages->AllocResendSlots();
-        CGameNetworkDatabase& db = *peer.database;
-        db.MySelf.OwnID = peer.id;
-        for (int s = 0; s < count; ++s) {
-            CGameMemberSlot& slot = db.Session.Slot[s];
-            slot.State = CGameMemberSlot::kStatePresent;
-            slot.MemberID = kFirstId + std::uint64_t(s);
-            slot.PeerAddress.UserID = slot.MemberID;
-            slot.Flags = static_cast<std::uint16_t>(
-                CGameMemberSlot::kFlagBattler | (CGameMemberSlot::kFlagSide0 << s) |
-                (s == 0 ? CGameMemberSlot::kFlagHost : CGameMemberSlot::kFlagJoined));
-            db.Session.Battler[s] = &slot;
-        }
-        db.Session.MySelf = &db.Session.Slot[i];
-        db.Session.Host = &db.Session.Slot[0];
+        std::vector<std::uint64_t> ids;
+        for (int s = 0; s < count; ++s) ids.push_back(kFirstId + std::uint64_t(s));
+        nettest::FormBattlerSession(*peer.database, ids, peer.id);
         Peer* self = &peer;
         peer.ctrl->SetKeyHooks({[self] {
                                     const auto& data = self->database->Battle.KeyData;
@@ -153,15 +93,38 @@ void RunFrame(Peer& peer, VirtualNetwork& network, int now) {
         peer.longestWait = std::max(peer.longestWait, ++peer.wait);
     }
     peer.delays.push_back(peer.database->Battle.KeyData.Delay);
-    SNetMessageBuffer& messages = *peer.messages;
-    messages.UpdateResendSlots();
-    messages.Send.Drain([&](const SGamePeerAddress& to, const std::uint8_t* message, std::size_t length) {
-        if (to.UserID == peer.id || to.UserID == 0) {
-            messages.Receive.Append(message, to);
-        } else {
-            network.Send(peer.id, to.UserID, message, length, now);
+    network.Flush(peer.id, *peer.messages, now);
+}
+
+// The keys played that are not the owners' keys of their frame (the first firstDelay frames play
+// key 0); the first three are reported.
+int WrongKeys(const Peer& peer, int sides, int firstDelay) {
+    int wrong = 0;
+    for (std::size_t n = 0; n < peer.played.size(); ++n) {
+        const std::vector<std::uint16_t>& keys = peer.played[n];
+        const auto frame = static_cast<std::uint16_t>(n);  // frames count from 0 and wrap
+        for (int side = 0; side < sides; ++side) {
+            const std::uint16_t expected = n < std::size_t(firstDelay) ? 0 : InjectedKey(side, frame);
+            if (keys[std::size_t(side)] != expected && ++wrong <= 3) {
+                ADD_FAILURE() << "frame " << frame << " side " << side << " played "
+                              << keys[std::size_t(side)] << " instead of " << expected;
+            }
         }
-    });
+    }
+    return wrong;
+}
+
+// Runs a match of frames over network from InitKeyData(firstDelay) on every peer.
+void PlayMatch(std::vector<Peer>& peers, VirtualNetwork& network, int firstDelay, int frames) {
+    for (Peer& peer : peers) {
+        peer.played.clear();
+        peer.delays.clear();
+        peer.ctrl->InitKeyData(firstDelay);
+    }
+    for (int now = 0; now < frames; ++now) {
+        network.Deliver(now, BuffersOf(peers));
+        for (Peer& peer : peers) RunFrame(peer, network, now);
+    }
 }
 
 class Lockstep : public testing::TestWithParam<Impairment> {};
@@ -170,30 +133,14 @@ TEST_P(Lockstep, EveryPeerPlaysEveryOwnersKeysInEveryFrame) {
     const Impairment& c = GetParam();
     std::vector<Peer> peers = MakePeers(c.peers);
     VirtualNetwork network(c);
-    for (Peer& peer : peers) peer.ctrl->InitKeyData(c.firstDelay);
-    for (int now = 0; now < c.frames; ++now) {
-        network.Deliver(now, peers);
-        for (Peer& peer : peers) RunFrame(peer, network, now);
-    }
+    PlayMatch(peers, network, c.firstDelay, c.frames);
     for (const Peer& peer : peers) {
         SCOPED_TRACE("peer " + std::to_string(peer.side));
         EXPECT_GT(peer.played.size(), std::size_t(c.frames / 4)) << "the match hardly moved";
         EXPECT_LT(peer.longestWait, 200) << "a stall longer than the bound";
         for (std::size_t i = 1; i < peer.delays.size(); ++i) ASSERT_GE(peer.delays[i], peer.delays[i - 1]);
         EXPECT_LE(peer.delays.back(), CGameNetworkCtrl::kMaxDelay);
-        int wrong = 0;
-        for (std::size_t n = 0; n < peer.played.size(); ++n) {
-            const std::vector<std::uint16_t>& keys = peer.played[n];
-            const auto frame = static_cast<std::uint16_t>(n);  // frames count from 0 and wrap
-            for (int side = 0; side < c.peers; ++side) {
-                const std::uint16_t expected = n < std::size_t(c.firstDelay) ? 0 : InjectedKey(side, frame);
-                if (keys[std::size_t(side)] != expected && ++wrong <= 3) {
-                    ADD_FAILURE() << "frame " << frame << " side " << side << " played "
-                                  << keys[std::size_t(side)] << " instead of " << expected;
-                }
-            }
-        }
-        EXPECT_EQ(wrong, 0);
+        EXPECT_EQ(WrongKeys(peer, c.peers, c.firstDelay), 0);
     }
 }
 
@@ -209,6 +156,32 @@ INSTANTIATE_TEST_SUITE_P(
                     Impairment{"three_peers_long_match_thirty_percent_loss_bursts_of_40", 3, 3, 0.30, 499, 40,
                                3, 0.05, 36000}),
     [](const testing::TestParamInfo<Impairment>& p) { return p.param.name; });
+
+// A slow network grows the delay on every battler alike during the match; the next match starts
+// from half of it (InitKeyData(-1)), and a clean network does not grow it again.
+TEST(LockstepDelay, GrowsUnderLagAndComesBackDownAtTheNextMatch) {
+    std::vector<Peer> peers = MakePeers(2);
+    VirtualNetwork slow(Impairment{"slow", 2, 1, 0.10, 0, 0, 10, 0.0, 3000});
+    PlayMatch(peers, slow, 1, 3000);
+    const std::uint8_t grown = peers[0].database->Battle.KeyData.Delay;
+    EXPECT_GT(grown, 4);
+    for (const Peer& peer : peers) {
+        SCOPED_TRACE("peer " + std::to_string(peer.side));
+        EXPECT_EQ(peer.database->Battle.KeyData.Delay, grown);
+        EXPECT_EQ(WrongKeys(peer, 2, 1), 0);
+    }
+
+    VirtualNetwork clean(Impairment{"clean", 2, -1, 0.0, 0, 0, 0, 0.0, 1500});
+    PlayMatch(peers, clean, -1, 1500);
+    const int halved = grown / 2 + 1;
+    for (const Peer& peer : peers) {
+        SCOPED_TRACE("peer " + std::to_string(peer.side));
+        EXPECT_EQ(peer.delays.front(), halved);
+        EXPECT_EQ(peer.delays.back(), halved);
+        EXPECT_GT(peer.played.size(), 1400u);
+        EXPECT_EQ(WrongKeys(peer, 2, halved), 0);
+    }
+}
 
 // A host whose lobby server removes the members that the heartbeat gives up.
 class RemovingServer : public nettest::IdleNetworkServer {
@@ -232,7 +205,7 @@ TEST(LockstepLeave, SilentBattlerIsDroppedAndTheOthersPlayOn) {
     constexpr int kLeaveAt = 600;
     std::uint16_t timeAtLeave[2] = {};
     for (int now = 0; now < 2000; ++now) {
-        network.Deliver(now, peers);
+        network.Deliver(now, BuffersOf(peers));
         if (now >= kLeaveAt) peers[2].messages->Receive.Empty();  // its machine is gone
         for (int i = 0; i < (now < kLeaveAt ? 3 : 2); ++i) {
             Peer& peer = peers[std::size_t(i)];
@@ -245,16 +218,7 @@ TEST(LockstepLeave, SilentBattlerIsDroppedAndTheOthersPlayOn) {
                 for (const auto& key : peer.keys.Key) keys.push_back(key.Now);
                 peer.ctrl->TimeStep();
             }
-            SNetMessageBuffer& messages = *peer.messages;
-            messages.UpdateResendSlots();
-            messages.Send.Drain(
-                [&](const SGamePeerAddress& to, const std::uint8_t* message, std::size_t length) {
-                    if (to.UserID == peer.id || to.UserID == 0) {
-                        messages.Receive.Append(message, to);
-                    } else {
-                        network.Send(peer.id, to.UserID, message, length, now);
-                    }
-                });
+            network.Flush(peer.id, *peer.messages, now);
         }
         if (now == kLeaveAt)
             for (int i = 0; i < 2; ++i)

@@ -34,6 +34,33 @@ struct Peer {
     SGameNetBattle& Battle() { return database->Battle; }
 };
 
+// The session as the lobby leaves it for a match, seen from own: ids[i] in slot i is the battler of
+// side i, present with its id as its peer address; slot 0 is the host.
+inline void FormBattlerSession(CGameNetworkDatabase& db, const std::vector<std::uint64_t>& ids,
+                               std::uint64_t own) {
+    db.MySelf.OwnID = own;
+    for (std::size_t s = 0; s < ids.size() && s < std::size_t(SGameNetSession::kSlotCount); ++s) {
+        CGameMemberSlot& slot = db.Session.Slot[s];
+        slot.State = CGameMemberSlot::kStatePresent;
+        slot.MemberID = ids[s];
+        slot.PeerAddress.UserID = ids[s];
+        slot.Flags =
+            static_cast<std::uint16_t>(CGameMemberSlot::kFlagBattler | (CGameMemberSlot::kFlagSide0 << s) |
+                                       (s == 0 ? CGameMemberSlot::kFlagHost : CGameMemberSlot::kFlagJoined));
+        db.Session.Battler[s] = &slot;
+        if (ids[s] == own) db.Session.MySelf = &slot;
+    }
+    db.Session.Host = &db.Session.Slot[0];
+}
+
+// The lockstep game's hash of a frame's four keys (as demo/lockstep/lockstep_game.nut computes it).
+inline int LockstepHash(int frame, const std::uint16_t (&keys)[4]) {
+    constexpr long long kModulus = 16777213;
+    long long hash = frame % kModulus;
+    for (std::uint16_t key : keys) hash = (hash * 127 + key) % kModulus;
+    return static_cast<int>(hash);
+}
+
 struct Sent {
     std::uint64_t to;
     std::uint16_t kind;

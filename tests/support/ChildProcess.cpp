@@ -7,6 +7,7 @@
 #include <stdexcept>
 #include <sched.h>
 #include <sys/mman.h>
+#include <sys/prctl.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -139,24 +140,44 @@ ChildProcess::ChildProcess(const std::vector<std::string>& argv, const ProcessOp
     std::vector<char*> envp = Pointers(env);
     const IdentityMaps identity = CurrentIdentity();
     m_outputFd = memfd_create("child-output", MFD_CLOEXEC);
-    const int input = open("/dev/null", O_RDONLY | O_CLOEXEC);
-    if (m_outputFd < 0 || input < 0) {
-        if (input >= 0) close(input);
-        if (m_outputFd >= 0) close(m_outputFd);
-        throw std::runtime_error("cannot make the output file of " + argv[0]);
+    int input = -1;
+    if (options.holdInput) {
+        int ends[2];
+        if (pipe2(ends, O_CLOEXEC) == 0) {
+            input = ends[0];
+            m_inputFd = ends[1];
+        }
+    } else {
+        input = open("/dev/null", O_RDONLY | O_CLOEXEC);
     }
+    const int netFd = options.netNamespace.empty() ? -1 : OpenNetNamespace(options.netNamespace);
+    const auto closeAll = [&] {
+        for (int fd : {input, m_outputFd, m_inputFd, netFd, programFd, suppressionsFd}) {
+            if (fd >= 0) close(fd);
+        }
+    };
+    if (m_outputFd < 0 || input < 0 || (!options.netNamespace.empty() && netFd < 0)) {
+        closeAll();
+        throw std::runtime_error("cannot make the input, output or network namespace of " + argv[0]);
+    }
+    const pid_t parent = getpid();
     m_pid = fork();
     if (m_pid < 0) {
-        close(input);
-        close(m_outputFd);
-        if (programFd >= 0) close(programFd);
-        if (suppressionsFd >= 0) close(suppressionsFd);
+        closeAll();
         throw std::runtime_error("fork failed for " + argv[0]);
     }
     if (m_pid == 0) {
+        if (options.holdInput) {
+            EndWithParent();
+            if (getppid() != parent) _exit(126);
+        }
         if (dup2(input, STDIN_FILENO) < 0 || dup2(m_outputFd, STDOUT_FILENO) < 0 ||
             dup2(m_outputFd, STDERR_FILENO) < 0 ||
             (!options.workDir.empty() && chdir(options.workDir.c_str()) != 0)) {
+            _exit(126);
+        }
+        if (!JoinNetNamespace(netFd) || (options.newNetNamespace && unshare(CLONE_NEWNET) != 0)) {
+            Report("the network namespace of the child cannot be had: ");
             _exit(126);
         }
         if (!options.mounts.empty() && !EnterMounts(options.mounts, identity)) {
@@ -171,8 +192,9 @@ ChildProcess::ChildProcess(const std::vector<std::string>& argv, const ProcessOp
         _exit(127);
     }
     close(input);
-    if (programFd >= 0) close(programFd);
-    if (suppressionsFd >= 0) close(suppressionsFd);
+    for (int fd : {netFd, programFd, suppressionsFd}) {
+        if (fd >= 0) close(fd);
+    }
 }
 
 ChildProcess::~ChildProcess() {
@@ -181,6 +203,7 @@ ChildProcess::~ChildProcess() {
         while (waitpid(m_pid, &m_status, 0) < 0 && errno == EINTR) {}
     }
     close(m_outputFd);
+    if (m_inputFd >= 0) close(m_inputFd);
 }
 
 bool ChildProcess::IsRunning() {
@@ -258,5 +281,11 @@ bool MountNamespacesAvailable() {
     }();
     return available;
 }
+
+int OpenNetNamespace(const std::string& path) { return open(path.c_str(), O_RDONLY | O_CLOEXEC); }
+
+bool JoinNetNamespace(int fd) { return fd < 0 || setns(fd, CLONE_NEWNET) == 0; }
+
+void EndWithParent() { prctl(PR_SET_PDEATHSIG, SIGKILL); }
 
 }  // namespace testsupport

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <map>
 #include <string>
+#include <utility>
 #include <sys/types.h>
 #include <vector>
 
@@ -19,11 +20,23 @@ struct Mount {
 };
 
 struct ProcessOptions {
+    ProcessOptions() = default;
+    ProcessOptions(std::string folder, std::map<std::string, std::string> changes = {},
+                   std::vector<Mount> binds = {})
+        : workDir(std::move(folder)), environment(std::move(changes)), mounts(std::move(binds)) {}
+
     std::string workDir;                             // empty: the test's own
     std::map<std::string, std::string> environment;  // set these; an empty value removes a variable
     // With mounts, the child runs in a mount namespace of its own (a user namespace too when the
     // test is not root) where each mount is made, in order, after it entered workDir.
     std::vector<Mount> mounts;
+    // A network namespace file (/proc/<pid>/ns/net) the child joins before its program starts.
+    std::string netNamespace;
+    // The child gets a network namespace of its own instead (its loopback down, nothing else).
+    bool newNetNamespace = false;
+    // Standard input is a pipe held open while the ChildProcess lives, for programs that end at the
+    // end of their input; and the child is killed when the test process ends, whatever ends it.
+    bool holdInput = false;
 };
 
 class ChildProcess {
@@ -57,6 +70,7 @@ public:
 private:
     pid_t m_pid = -1;
     int m_outputFd = -1;
+    int m_inputFd = -1;  // the held end of the input pipe
     int m_status = 0;
     bool m_ended = false;
 };
@@ -72,5 +86,13 @@ ProcessResult RunProcess(const std::vector<std::string>& argv, const ProcessOpti
 // Whether a child can have a private mount namespace here (ProcessOptions::mounts). It cannot in a
 // chroot whose root is no mount point, nor where the kernel refuses the namespaces.
 bool MountNamespacesAvailable();
+
+// The descriptor of the network namespace file path, or -1 (errno set).
+int OpenNetNamespace(const std::string& path);
+// In a child after fork: joins the namespace of OpenNetNamespace's descriptor (-1: stays); false on
+// failure.
+bool JoinNetNamespace(int fd);
+// In a child after fork: it is killed when the process that started it ends.
+void EndWithParent();
 
 }  // namespace testsupport

@@ -1,8 +1,10 @@
-// A private XMPP server for one test: prosody on 127.0.0.1 with a generated configuration, its own
-// CA and server certificate, and its data in a temporary folder; stopped and removed at the end.
-// Run as root, the server runs as the prosody user (prosody refuses root).
+// A private XMPP server for one test: prosody on 127.0.0.1 (or an address in a network namespace)
+// with a generated configuration, its own CA and server certificate, and its data in a temporary
+// folder; stopped and removed at the end. Run as root, the server runs as the prosody user (prosody
+// refuses root).
 #pragma once
 
+#include "ChildProcess.h"
 #include "ScratchDir.h"
 
 #include <arpa/inet.h>
@@ -20,19 +22,29 @@
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace testsupport {
 
 // Runs argv to its end (as the given user when uid is not -1), its output to the file output; its exit
-// status, -1 when it died. With wait false it is left running and its id stored in started.
+// status, -1 when it died. With wait false it is left running and its id stored in started. With a
+// network namespace file it runs there, and is killed when the test process ends.
 inline int RunAs(const std::vector<std::string>& argv, uid_t uid = static_cast<uid_t>(-1), gid_t gid = 0,
-                 bool wait = true, pid_t* started = nullptr, const std::string& output = "/dev/null") {
+                 bool wait = true, pid_t* started = nullptr, const std::string& output = "/dev/null",
+                 const std::string& netNamespace = "") {
+    const int netFd = netNamespace.empty() ? -1 : OpenNetNamespace(netNamespace);
+    if (!netNamespace.empty() && netFd < 0) {
+        throw std::runtime_error("cannot open the network namespace " + netNamespace);
+    }
     const pid_t pid = fork();
     if (pid < 0) {
         throw std::runtime_error("fork failed");
     }
     if (pid == 0) {
+        if (!JoinNetNamespace(netFd)) {
+            _exit(126);
+        }
         const int out = open(output.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
         if (out >= 0) {
             dup2(out, 1);
@@ -42,6 +54,9 @@ inline int RunAs(const std::vector<std::string>& argv, uid_t uid = static_cast<u
         if (uid != static_cast<uid_t>(-1) && (setgid(gid) != 0 || setuid(uid) != 0)) {
             _exit(126);
         }
+        if (netFd >= 0) {
+            EndWithParent();  // after the change of user, which clears it
+        }
         std::vector<char*> args;
         for (const std::string& arg : argv) {
             args.push_back(const_cast<char*>(arg.c_str()));
@@ -49,6 +64,9 @@ inline int RunAs(const std::vector<std::string>& argv, uid_t uid = static_cast<u
         args.push_back(nullptr);
         execvp(args[0], args.data());
         _exit(127);
+    }
+    if (netFd >= 0) {
+        close(netFd);
     }
     if (started != nullptr) {
         *started = pid;
@@ -77,16 +95,38 @@ inline int FreePort(int type = SOCK_STREAM) {
     return ntohs(address.sin_port);
 }
 
-inline bool Accepts(int port) {
-    const int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    address.sin_port = htons(static_cast<uint16_t>(port));
-    const bool ok = connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
-    close(fd);
-    return ok;
+// Whether host:port takes TCP connections, tried from the network namespace file when one is given.
+inline bool Accepts(const std::string& host, int port, const std::string& netNamespace = "") {
+    const auto tryConnect = [&host, port] {
+        const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        inet_pton(AF_INET, host.c_str(), &address.sin_addr);
+        address.sin_port = htons(static_cast<uint16_t>(port));
+        const bool ok = connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+        close(fd);
+        return ok;
+    };
+    if (netNamespace.empty()) {
+        return tryConnect();
+    }
+    const int netFd = OpenNetNamespace(netNamespace);
+    const pid_t pid = netFd >= 0 ? fork() : -1;
+    if (pid == 0) {
+        _exit(JoinNetNamespace(netFd) && tryConnect() ? 0 : 1);
+    }
+    if (netFd >= 0) {
+        close(netFd);
+    }
+    int status = 0;
+    return pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
+
+// Where a server listens: an address, in the network namespace file when one is given.
+struct ServerPlace {
+    std::string address = "127.0.0.1";
+    std::string netNamespace;
+};
 
 // Makes a self-signed CA in folder: <ca>.key and <ca>.crt (kept when there).
 inline void MakeCa(const std::filesystem::path& folder, const std::string& ca) {
@@ -129,7 +169,8 @@ public:
     static constexpr const char kDomain[] = "localhost";
     static constexpr const char kConference[] = "conference.localhost";
 
-    ProsodyServer() : m_port(FreePort()) {
+    explicit ProsodyServer(ServerPlace place = {})
+        : m_place(std::move(place)), m_port(m_place.netNamespace.empty() ? FreePort() : 5222) {
         const std::filesystem::path& dir = m_dir.Path();
         MakeCertificates(dir, "testca", kDomain, std::string("DNS:") + kDomain + ",DNS:" + kConference);
         std::filesystem::create_directories(dir / "data");
@@ -163,11 +204,12 @@ public:
     // Runs the server (again, after Stop: accounts and stored data are kept, rooms are not).
     void Start() {
         RunAs({"prosody", "--config", ConfigPath(), "-F"}, m_uid, m_gid, false, &m_pid,
-              (m_dir.Path() / "prosody.out").string());
-        for (int i = 0; i < 600 && !Accepts(m_port); ++i) {
+              (m_dir.Path() / "prosody.out").string(), m_place.netNamespace);
+        const auto accepts = [this] { return Accepts(m_place.address, m_port, m_place.netNamespace); };
+        for (int i = 0; i < 600 && !accepts(); ++i) {
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
         }
-        if (!Accepts(m_port)) {
+        if (!accepts()) {
             Stop();
             throw std::runtime_error("prosody did not start; see " + LogFile());
         }
@@ -183,6 +225,7 @@ public:
     }
 
     int Port() const { return m_port; }
+    const std::string& Address() const { return m_place.address; }
     std::string CaFile() const { return (m_dir.Path() / "testca.crt").string(); }
     // A CA that signed nothing of this server's.
     std::string OtherCaFile() const {
@@ -196,8 +239,8 @@ private:
     std::string Config() const {
         const std::string dir = m_dir.Path().string();
         return "pidfile = \"" + dir + "/prosody.pid\"\n" + "data_path = \"" + dir + "/data\"\n" +
-               "log = { debug = \"" + dir + "/prosody.log\" }\n" + "interfaces = { \"127.0.0.1\" }\n" +
-               "c2s_ports = { " + std::to_string(m_port) + " }\n" +
+               "log = { debug = \"" + dir + "/prosody.log\" }\n" + "interfaces = { \"" + m_place.address +
+               "\" }\n" + "c2s_ports = { " + std::to_string(m_port) + " }\n" +
                "c2s_direct_tls_ports = {}\n"
                "s2s_ports = {}\n"
                "s2s_direct_tls_ports = {}\n"
@@ -217,6 +260,7 @@ private:
     }
 
     ScratchDir m_dir;
+    ServerPlace m_place;
     int m_port;
     uid_t m_uid = static_cast<uid_t>(-1);
     gid_t m_gid = 0;
