@@ -60,11 +60,20 @@ private:
     alignas(F) unsigned char bytes_[sizeof(F)];
 };
 
+// The readers of parameters A... from the values objects, read from stack index first on.
 template <class... A, size_t... I>
 std::tuple<ArgFor<A>...> ReadArgs([[maybe_unused]] HSQUIRRELVM vm, [[maybe_unused]] SQInteger first,
+                                  [[maybe_unused]] const HSQOBJECT* objects,
                                   [[maybe_unused]] std::string& error, std::index_sequence<I...>) {
-    return std::tuple<ArgFor<A>...>{ArgFor<A>(vm, first + static_cast<SQInteger>(I), error)...};
+    return std::tuple<ArgFor<A>...>{ArgFor<A>(vm, first + static_cast<SQInteger>(I), objects[I], error)...};
 }
+
+// The values of stack slots 1 .. N (this and the arguments), read with one call.
+template <size_t N>
+struct StackValues {
+    explicit StackValues(HSQUIRRELVM vm) { sq_getstackobjs(vm, 1, static_cast<SQInteger>(N), values); }
+    HSQOBJECT values[N];
+};
 
 template <class P>
 constexpr auto SelectReceiverClass() {
@@ -89,8 +98,8 @@ class ReceiverArg {
 public:
     using Class = ReceiverClass<P>;
 
-    ReceiverArg(HSQUIRRELVM vm, SQInteger idx, std::string& error)
-        : vm_(vm), idx_(idx), instance_(vm, idx, error) {}
+    ReceiverArg(HSQUIRRELVM vm, SQInteger idx, const HSQOBJECT& o, std::string& error)
+        : vm_(vm), idx_(idx), instance_(vm, idx, o, error) {}
 
     decltype(auto) Get() const {
         using D = std::remove_cv_t<std::remove_reference_t<P>>;
@@ -151,20 +160,32 @@ struct FreeCall;
 
 template <class F, class R, class... A>
 struct FreeCall<F, R(A...)> {
-    // Stack: this, the arguments, the callable.
-    static SQInteger Run(HSQUIRRELVM vm) {
-        const SQInteger top = sq_gettop(vm);
-        if (top - 2 != static_cast<SQInteger>(sizeof...(A))) return sq_throwerror(vm, kWrongParameterCount);
+    // Stack: this, the arguments, then `extra` values (the callable of a stored one).
+    static SQInteger Call(HSQUIRRELVM vm, const F& f, SQInteger extra) {
+        if (sq_gettop(vm) - 1 - extra != static_cast<SQInteger>(sizeof...(A)))
+            return sq_throwerror(vm, kWrongParameterCount);
         sq_reservestack(vm, kStackPerCall + static_cast<SQInteger>(sizeof...(A)));
-        const StoredCallable<F> f(vm, top);
+        const StackValues<sizeof...(A) + 1> stack(vm);
         std::string error;
-        auto args = ReadArgs<A...>(vm, 2, error, std::index_sequence_for<A...>{});
+        auto args = ReadArgs<A...>(vm, 2, stack.values + 1, error, std::index_sequence_for<A...>{});
         if (!error.empty()) return sq_throwerror(vm, error.c_str());
         const auto invoke = [&]() -> R {
-            return std::apply([&](auto&... a) -> R { return f.Get()(a.Get()...); }, args);
+            return std::apply([&](auto&... a) -> R { return f(a.Get()...); }, args);
         };
         return CallAndPush<R, void>(vm, invoke, 0, nullptr);
     }
+
+    // The callable stored in the closure's free variable, on top of the stack.
+    static SQInteger Run(HSQUIRRELVM vm) {
+        const StoredCallable<F> f(vm, sq_gettop(vm));
+        return Call(vm, f.Get(), 1);
+    }
+};
+
+// A function known when compiling: the closure needs no free variable to hold it.
+template <auto Function>
+struct StaticFreeCall {
+    static SQInteger Run(HSQUIRRELVM vm) { return FreeCall<decltype(Function)>::Call(vm, Function, 0); }
 };
 
 template <class F, class Sig = typename FunctionTraits<F>::Sig>
@@ -177,10 +198,11 @@ struct ReceiverCall<F, R(P0, A...)> {
         if (top - 2 != static_cast<SQInteger>(sizeof...(A))) return sq_throwerror(vm, kWrongParameterCount);
         sq_reservestack(vm, kStackPerCall + static_cast<SQInteger>(sizeof...(A)));
         const StoredCallable<F> f(vm, top);
+        const StackValues<sizeof...(A) + 1> stack(vm);
         std::string receiverError;
         std::string error;
-        const ReceiverArg<P0> self(vm, 1, receiverError);
-        auto args = ReadArgs<A...>(vm, 2, error, std::index_sequence_for<A...>{});
+        const ReceiverArg<P0> self(vm, 1, stack.values[0], receiverError);
+        auto args = ReadArgs<A...>(vm, 2, stack.values + 1, error, std::index_sequence_for<A...>{});
         if (!receiverError.empty()) return sq_throwerror(vm, receiverError.c_str());
         if (!error.empty()) return sq_throwerror(vm, error.c_str());
         const auto invoke = [&]() -> R {
@@ -195,6 +217,13 @@ template <class F>
 void PushFreeClosure(HSQUIRRELVM vm, const F& f, const SQChar* name) {
     PushCallable(vm, f);
     sq_newclosure(vm, &FreeCall<F>::Run, 1);
+    sq_setnativeclosurename(vm, -1, name);
+}
+
+// Pushes a native closure named name that calls Function without a receiver.
+template <auto Function>
+void PushStaticFreeClosure(HSQUIRRELVM vm, const SQChar* name) {
+    sq_newclosure(vm, &StaticFreeCall<Function>::Run, 0);
     sq_setnativeclosurename(vm, -1, name);
 }
 

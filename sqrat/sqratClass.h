@@ -52,7 +52,7 @@ SQInteger Construct(HSQUIRRELVM vm) {
     if (sq_gettop(vm) != 1) return sq_throwerror(vm, kWrongParameterCount);
     SQUserPointer up = nullptr;
     if (SQ_SUCCEEDED(sq_getinstanceup(vm, 1, &up, nullptr)) && up != nullptr) return 0;
-    AttachRecord(vm, 1, new T(), TagOf<T>(), &DestroyNative<T>);
+    AttachRecord(vm, 1, new OwnedNative<T>());
     return 0;
 }
 
@@ -62,7 +62,7 @@ SQInteger CloneNative(HSQUIRRELVM vm) {
     const T* original = InstanceOf<T>(vm, 2);
     if (original == nullptr)
         return sq_throwerror(vm, WrongTypeText(vm, 2, ClassNameOf(vm, TagOf<T>())).c_str());
-    AttachRecord(vm, 1, new T(*original), TagOf<T>(), &DestroyNative<T>);
+    AttachRecord(vm, 1, new OwnedNative<T>(*original));
     ClearOwner(vm, 1);
     return 0;
 }

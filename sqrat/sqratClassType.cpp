@@ -5,22 +5,29 @@ namespace detail {
 
 const SQChar kOwnerMember[] = "__owner";
 
+namespace {
+
+void DeleteRecord(InstanceRecord* record) { delete record; }
+
+}  // namespace
+
+InstanceRecord* NewReferenceRecord(void* object, void* tag) {
+    return new InstanceRecord{object, tag, &DeleteRecord};
+}
+
 SQInteger ReleaseInstance(SQUserPointer p, SQInteger /*size*/) {
     auto* record = static_cast<InstanceRecord*>(p);
     if (record == nullptr) return 0;
-    if (record->destroy != nullptr) record->destroy(record->object);
-    delete record;
+    record->destroy(record);
     return 1;
 }
 
-void AttachRecord(HSQUIRRELVM vm, SQInteger idx, void* object, void* tag, void (*destroy)(void*)) {
-    std::unique_ptr<InstanceRecord> record(new InstanceRecord{object, tag, destroy});
-    if (SQ_FAILED(sq_setinstanceup(vm, idx, record.get()))) {
-        if (destroy != nullptr) destroy(object);
+void AttachRecord(HSQUIRRELVM vm, SQInteger idx, InstanceRecord* record) {
+    if (SQ_FAILED(sq_setinstanceup(vm, idx, record))) {
+        record->destroy(record);
         return;
     }
     sq_setreleasehook(vm, idx, &ReleaseInstance);
-    record.release();
 }
 
 void PushEntryTable(HSQUIRRELVM vm, void* tag, bool create) {
@@ -96,15 +103,15 @@ void* BaseNativeOf(HSQUIRRELVM vm, const InstanceRecord& record, void* tag) {
     return object;
 }
 
-bool PushInstance(HSQUIRRELVM vm, void* tag, void* object, void (*destroy)(void*), SQInteger ownerIdx) {
-    const bool haveClass = PushEntryField(vm, tag, "cls");
+bool PushInstance(HSQUIRRELVM vm, InstanceRecord* record, SQInteger ownerIdx) {
+    const bool haveClass = PushEntryField(vm, record->tag, "cls");
     if (!haveClass || SQ_FAILED(sq_createinstance(vm, -1))) {
         if (haveClass) sq_pop(vm, 1);
-        if (destroy != nullptr) destroy(object);
+        record->destroy(record);
         return false;
     }
     sq_remove(vm, -2);
-    AttachRecord(vm, -1, object, tag, destroy);
+    AttachRecord(vm, -1, record);
     if (ownerIdx != 0) {
         const SQInteger top = sq_gettop(vm);
         sq_pushstring(vm, kOwnerMember, -1);

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <type_traits>
+#include <utility>
 
 namespace Sqrat {
 namespace detail {
@@ -34,23 +35,35 @@ struct CastTo {
     static inline const CastLink link{&Up};
 };
 
-// The instance user pointer. destroy is null for references: the native belongs to someone else.
+// The instance user pointer: the native as a pointer of tag's type. destroy frees the record, and
+// with it an owned native (a reference's native belongs to someone else).
 struct InstanceRecord {
     void* object;
     void* tag;
-    void (*destroy)(void*);
+    void (*destroy)(InstanceRecord*);
 };
 
+// The record of a native the instance owns, allocated with the native: one read reaches both.
 template <class T>
-void DestroyNative(void* p) {
-    delete static_cast<T*>(p);
-}
+struct OwnedNative : InstanceRecord {
+    template <class... A>
+    explicit OwnedNative(A&&... args)
+        : InstanceRecord{nullptr, TagOf<T>(), &Destroy}, value(std::forward<A>(args)...) {
+        object = &value;
+    }
+    static void Destroy(InstanceRecord* record) { delete static_cast<OwnedNative*>(record); }
 
-// Release hook of every bound instance: destroys an owned native, then the record.
+    T value;
+};
+
+// The record of a reference to object, a native of tag's type owned elsewhere.
+InstanceRecord* NewReferenceRecord(void* object, void* tag);
+
+// Release hook of every bound instance: destroys its record (and an owned native).
 SQInteger ReleaseInstance(SQUserPointer p, SQInteger size);
 
-// Gives the instance at idx its native. On failure the native is destroyed.
-void AttachRecord(HSQUIRRELVM vm, SQInteger idx, void* object, void* tag, void (*destroy)(void*));
+// Gives the instance at idx the record (taking it). On failure the record is destroyed.
+void AttachRecord(HSQUIRRELVM vm, SQInteger idx, InstanceRecord* record);
 
 // Registry entries, keyed by type tag. Fields: "cls", "name", "get", "set", "noclone" (when clone is
 // refused), and for derived classes "base" (tag) and "up" (CastLink).
@@ -69,32 +82,35 @@ inline HSQOBJECT StackObject(HSQUIRRELVM vm, SQInteger idx) {
 // own type; null when tag names none of them.
 void* BaseNativeOf(HSQUIRRELVM vm, const InstanceRecord& record, void* tag);
 
-// The native of the instance at idx as a pointer of tag's type (walking up from the instance's
-// own type), or null when the value is no instance of that class or of a class derived from it.
-inline void* NativeOf(HSQUIRRELVM vm, SQInteger idx, void* tag) {
-    SQUserPointer up = nullptr;
-    if (StackObject(vm, idx)._type != OT_INSTANCE || SQ_FAILED(sq_getinstanceup(vm, idx, &up, tag)) ||
-        up == nullptr)
-        return nullptr;
-    const auto* record = static_cast<const InstanceRecord*>(up);
+// The native of the instance o as a pointer of tag's type (walking up from the instance's own
+// type), or null when the value is no instance of that class or of a class derived from it.
+inline void* NativeOf(HSQUIRRELVM vm, const HSQOBJECT& o, void* tag) {
+    const auto* record = static_cast<const InstanceRecord*>(sq_objinstanceup(&o, tag));
+    if (record == nullptr) return nullptr;
     return record->tag == tag ? record->object : BaseNativeOf(vm, *record, tag);
 }
 
 // The name of the member through which an instance keeps the instance it refers into alive.
 extern const SQChar kOwnerMember[];
 
-// Pushes a new instance of tag's class holding object; ownerIdx (absolute, 0 for none) is kept
-// alive by it. False (nothing pushed, an owned object destroyed) when the class is not bound.
-bool PushInstance(HSQUIRRELVM vm, void* tag, void* object, void (*destroy)(void*), SQInteger ownerIdx);
+// Pushes a new instance of the class of the record's tag holding the record (taking it);
+// ownerIdx (absolute, 0 for none) is kept alive by it. False (nothing pushed, the record
+// destroyed) when the class is not bound.
+bool PushInstance(HSQUIRRELVM vm, InstanceRecord* record, SQInteger ownerIdx);
+
+template <class T>
+T* InstanceOf(HSQUIRRELVM vm, const HSQOBJECT& o) {
+    return static_cast<T*>(NativeOf(vm, o, TagOf<T>()));
+}
 
 template <class T>
 T* InstanceOf(HSQUIRRELVM vm, SQInteger idx) {
-    return static_cast<T*>(NativeOf(vm, idx, TagOf<T>()));
+    return InstanceOf<T>(vm, StackObject(vm, idx));
 }
 
 template <class T>
 bool PushCopy(HSQUIRRELVM vm, const T& value) {
-    return PushInstance(vm, TagOf<T>(), new T(value), &DestroyNative<T>, 0);
+    return PushInstance(vm, new OwnedNative<T>(value), 0);
 }
 
 template <class T>
@@ -104,7 +120,7 @@ bool PushReference(HSQUIRRELVM vm, T* object, SQInteger ownerIdx) {
         return true;
     }
     using Plain = std::remove_cv_t<T>;
-    return PushInstance(vm, TagOf<Plain>(), const_cast<Plain*>(object), nullptr, ownerIdx);
+    return PushInstance(vm, NewReferenceRecord(const_cast<Plain*>(object), TagOf<Plain>()), ownerIdx);
 }
 
 }  // namespace detail

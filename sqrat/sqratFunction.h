@@ -39,7 +39,7 @@ public:
         HSQUIRRELVM vm = closure_.GetVM();
         std::string error;
         const SQInteger top = sq_gettop(vm);
-        const detail::ArgFor<R> value(vm, top, error);
+        const detail::ArgFor<R> value(vm, top, detail::StackObject(vm, top), error);
         if (error.empty()) result = value.Get();
         sq_settop(vm, top - 1);
         if (!error.empty()) {

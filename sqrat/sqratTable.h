@@ -22,6 +22,14 @@ public:
         return *this;
     }
 
+    // The same for a function named when compiling (the call need not fetch it).
+    template <auto Function>
+    TableBase& Func(const SQChar* name) {
+        detail::PushStaticFreeClosure<Function>(GetVM(), name);
+        SetSlotFromTop(name);
+        return *this;
+    }
+
     // A raw native: it sees `this` at stack index 1 and the arguments above it.
     TableBase& SquirrelFunc(const SQChar* name, SQFUNCTION function);
 

@@ -47,15 +47,6 @@ bool ToInteger(const HSQOBJECT& o, SQInteger& out) {
     }
 }
 
-bool ToFloat(const HSQOBJECT& o, SQFloat& out) {
-    switch (o._type) {
-        case OT_FLOAT: out = o._unVal.fFloat; return true;
-        case OT_INTEGER: out = static_cast<SQFloat>(o._unVal.nInteger); return true;
-        case OT_BOOL: out = o._unVal.nInteger != 0 ? 1 : 0; return true;
-        default: return false;
-    }
-}
-
 bool ToBool(const HSQOBJECT& o) {
     switch (o._type) {
         case OT_NULL: return false;

@@ -34,7 +34,15 @@ extern const SQChar kWrongParameterCount[];
 extern const SQChar kUnboundResult[];
 
 bool ToInteger(const HSQOBJECT& o, SQInteger& out);
-bool ToFloat(const HSQOBJECT& o, SQFloat& out);
+// Inline: float parameters (positions, sizes) are most often given as integers.
+inline bool ToFloat(const HSQOBJECT& o, SQFloat& out) {
+    switch (o._type) {
+        case OT_FLOAT: out = o._unVal.fFloat; return true;
+        case OT_INTEGER: out = static_cast<SQFloat>(o._unVal.nInteger); return true;
+        case OT_BOOL: out = o._unVal.nInteger != 0 ? 1 : 0; return true;
+        default: return false;
+    }
+}
 bool ToBool(const HSQOBJECT& o);
 // The string form of the value at idx. A value that is no string is converted onto the top of the
 // stack, which must stay there while the text is used.
@@ -60,12 +68,12 @@ inline constexpr bool kAlwaysFalse = false;
 template <class T>
 inline constexpr bool kIsClassPointer = std::is_pointer_v<T>&& std::is_class_v<std::remove_pointer_t<T>>;
 
-// Every parameter reader converts in its constructor and sets error when the value does not fit.
+// Every parameter reader converts in its constructor the value o read from stack index idx, and
+// sets error when the value does not fit.
 template <class N>
 class IntegerArg {
 public:
-    IntegerArg(HSQUIRRELVM vm, SQInteger idx, std::string& error) {
-        const HSQOBJECT o = StackObject(vm, idx);
+    IntegerArg(HSQUIRRELVM vm, SQInteger idx, const HSQOBJECT& o, std::string& error) {
         SQInteger raw = 0;
         if (o._type == OT_INTEGER)
             raw = o._unVal.nInteger;
@@ -82,13 +90,9 @@ private:
 template <class F>
 class FloatArg {
 public:
-    FloatArg(HSQUIRRELVM vm, SQInteger idx, std::string& error) {
-        const HSQOBJECT o = StackObject(vm, idx);
+    FloatArg(HSQUIRRELVM vm, SQInteger idx, const HSQOBJECT& o, std::string& error) {
         SQFloat raw = 0;
-        if (o._type == OT_FLOAT)
-            raw = o._unVal.fFloat;
-        else if (!ToFloat(o, raw))
-            error = WrongTypeText(vm, idx, "float");
+        if (!ToFloat(o, raw)) error = WrongTypeText(vm, idx, "float");
         value_ = static_cast<F>(raw);
     }
     F Get() const { return value_; }
@@ -99,7 +103,7 @@ private:
 
 class BoolArg {
 public:
-    BoolArg(HSQUIRRELVM vm, SQInteger idx, std::string&) : value_(ToBool(StackObject(vm, idx))) {}
+    BoolArg(HSQUIRRELVM, SQInteger, const HSQOBJECT& o, std::string&) : value_(ToBool(o)) {}
     bool Get() const { return value_; }
 
 private:
@@ -108,7 +112,7 @@ private:
 
 class CStringArg {
 public:
-    CStringArg(HSQUIRRELVM vm, SQInteger idx, std::string& error) {
+    CStringArg(HSQUIRRELVM vm, SQInteger idx, const HSQOBJECT&, std::string& error) {
         SQInteger length = 0;
         text_ = ToText(vm, idx, length, &error);
     }
@@ -120,7 +124,7 @@ private:
 
 class StringArg {
 public:
-    StringArg(HSQUIRRELVM vm, SQInteger idx, std::string& error) {
+    StringArg(HSQUIRRELVM vm, SQInteger idx, const HSQOBJECT&, std::string& error) {
         const SQInteger top = sq_gettop(vm);
         SQInteger length = 0;
         const SQChar* text = ToText(vm, idx, length, &error);
@@ -135,7 +139,8 @@ private:
 
 class ObjectArg {
 public:
-    ObjectArg(HSQUIRRELVM vm, SQInteger idx, std::string&) : value_(Object::FromStack(vm, idx)) {}
+    ObjectArg(HSQUIRRELVM vm, SQInteger idx, const HSQOBJECT&, std::string&)
+        : value_(Object::FromStack(vm, idx)) {}
     const Object& Get() const { return value_; }
 
 private:
@@ -146,7 +151,8 @@ private:
 template <class T>
 class InstanceArg {
 public:
-    InstanceArg(HSQUIRRELVM vm, SQInteger idx, std::string& error) : native_(InstanceOf<T>(vm, idx)) {
+    InstanceArg(HSQUIRRELVM vm, SQInteger idx, const HSQOBJECT& o, std::string& error)
+        : native_(InstanceOf<T>(vm, o)) {
         if (native_ == nullptr) error = WrongTypeText(vm, idx, ClassNameOf(vm, TagOf<T>()));
     }
     T& Get() const { return *native_; }
@@ -160,9 +166,9 @@ private:
 template <class T>
 class PointerArg {
 public:
-    PointerArg(HSQUIRRELVM vm, SQInteger idx, std::string& error) {
-        if (sq_gettype(vm, idx) != OT_NULL) {
-            InstanceArg<T> instance(vm, idx, error);
+    PointerArg(HSQUIRRELVM vm, SQInteger idx, const HSQOBJECT& o, std::string& error) {
+        if (o._type != OT_NULL) {
+            InstanceArg<T> instance(vm, idx, o, error);
             native_ = instance.Pointer();
         }
     }
@@ -175,8 +181,8 @@ private:
 template <class T>
 class HandleArg {
 public:
-    HandleArg(HSQUIRRELVM vm, SQInteger idx, std::string& error) {
-        PointerArg<T> pointer(vm, idx, error);
+    HandleArg(HSQUIRRELVM vm, SQInteger idx, const HSQOBJECT& o, std::string& error) {
+        PointerArg<T> pointer(vm, idx, o, error);
         if (pointer.Get() != nullptr) value_ = Handle<T>(pointer.Get(), Object::FromStack(vm, idx));
     }
     const Handle<T>& Get() const { return value_; }

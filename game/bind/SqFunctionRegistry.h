@@ -18,7 +18,7 @@ struct SqFunctionEntry {
 
 template <auto Function>
 void BindSqFunction(Sqrat::TableBase& table, const char* name) {
-    table.Func(name, Function);
+    table.Func<Function>(name);
 }
 
 // The entry of a native bound under its own name.

@@ -356,6 +356,15 @@ SQUIRREL_API SQRESULT sq_threadwakeup(HSQUIRRELVM v, SQInteger idx, SQBool haswa
 // returns); an error when there is none.
 SQUIRREL_API SQRESULT sq_getcallee(HSQUIRRELVM v);
 
+// Copies count values from stack index idx (positive) on into out, uncounted: they stay valid
+// while their slots hold them. For natives that read all their arguments at once.
+SQUIRREL_API SQRESULT sq_getstackobjs(HSQUIRRELVM v, SQInteger idx, SQInteger count, HSQOBJECT* out);
+
+// The user pointer of *o when it is an instance of the class with the type tag typetag or of a
+// class derived from it (any instance when typetag is null); null otherwise. sq_getinstanceup
+// on a value already read, without an error message.
+SQUIRREL_API SQUserPointer sq_objinstanceup(const HSQOBJECT* o, SQUserPointer typetag);
+
 #define sq_isnumeric(o) ((o)._type & SQOBJECT_NUMERIC)
 #define sq_istable(o) ((o)._type == OT_TABLE)
 #define sq_isarray(o) ((o)._type == OT_ARRAY)

@@ -19,7 +19,7 @@ int Mix(const Point& p, int a, float b, int c) { return (a * 31 + p.x * 7 + p.y 
 void RegisterNatives(HSQUIRRELVM vm) {
   Sqrat::Class<Point> point(vm, "BenchPoint");
   point.Var("x", &Point::x).Var("y", &Point::y);
-  Sqrat::RootTable(vm).Bind("BenchPoint", point).Func("bench_mix", &Mix);
+  Sqrat::RootTable(vm).Bind("BenchPoint", point).Func<&Mix>("bench_mix");
 }
 
 }  // namespace Bench

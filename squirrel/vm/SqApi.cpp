@@ -14,6 +14,13 @@ namespace {
 SQObjectPtr& StackAt(HSQUIRRELVM v, SQInteger idx) {
   return idx >= 0 ? v->GetAt(idx + v->_stackbase - 1) : v->GetUp(idx);
 }
+// Whether inst's class or one of its bases has typetag (a null tag: any class).
+bool InstanceHasTag(const SQInstance* inst, SQUserPointer typetag) {
+  if (!typetag) return true;
+  for (const SQClass* c = inst->_class; c; c = c->_base)
+    if (c->_typetag == typetag) return true;
+  return false;
+}
 SQRESULT Fail(HSQUIRRELVM v, const char* msg) {
   v->_lasterror = SQObjectPtr(_ss(v)->Str(msg));
   return SQ_ERROR;
@@ -532,18 +539,13 @@ SQRESULT sq_setinstanceup(HSQUIRRELVM v, SQInteger idx, SQUserPointer p) {
 SQRESULT sq_getinstanceup(HSQUIRRELVM v, SQInteger idx, SQUserPointer* p, SQUserPointer typetag) {
   SQObjectPtr& o = StackAt(v, idx);
   if (type(o) != OT_INSTANCE) return Fail(v, "the object is not a class instance");
-  if (typetag) {
-    bool found = false;
-    for (SQClass* c = _instance(o)->_class; c; c = c->_base) {
-      if (c->_typetag == typetag) {
-        found = true;
-        break;
-      }
-    }
-    if (!found) return Fail(v, "invalid type tag");
-  }
+  if (!InstanceHasTag(_instance(o), typetag)) return Fail(v, "invalid type tag");
   *p = _instance(o)->_userpointer;
   return SQ_OK;
+}
+SQUserPointer sq_objinstanceup(const HSQOBJECT* o, SQUserPointer typetag) {
+  if (o->_type != OT_INSTANCE || !InstanceHasTag(o->_unVal.pInstance, typetag)) return nullptr;
+  return o->_unVal.pInstance->_userpointer;
 }
 SQRESULT sq_setclassudsize(HSQUIRRELVM v, SQInteger idx, SQInteger udsize) {
   SQObjectPtr& o = StackAt(v, idx);
@@ -979,6 +981,12 @@ void sq_getlasterror(HSQUIRRELVM v) {
 
 SQRESULT sq_getstackobj(HSQUIRRELVM v, SQInteger idx, HSQOBJECT* po) {
   *po = StackAt(v, idx);
+  return SQ_OK;
+}
+SQRESULT sq_getstackobjs(HSQUIRRELVM v, SQInteger idx, SQInteger count, HSQOBJECT* out) {
+  if (idx < 1 || count < 0 || idx + count - 1 > sq_gettop(v)) return Fail(v, "stack index out of range");
+  static_assert(sizeof(SQObjectPtr) == sizeof(SQObject), "stack slots are plain objects");
+  memcpy(static_cast<void*>(out), &StackAt(v, idx), static_cast<size_t>(count) * sizeof(SQObject));
   return SQ_OK;
 }
 void sq_pushobject(HSQUIRRELVM v, HSQOBJECT obj) {

@@ -295,6 +295,15 @@ private:
     SqDelete(l);
   }
 
+  // The compare-and-jump (jump not yet set) of register reg against literal lit: JCMPI when the
+  // literal is an integer that fits its 8-bit operand, else JCMPK.
+  SQInstruction LiteralCompareJump(SQInteger reg, SQInteger lit, uint8_t test) {
+    const SQObjectPtr& k = _fs->Literal(lit);
+    if (type(k) == OT_INTEGER && _integer(k) >= INT8_MIN && _integer(k) <= INT8_MAX)
+      return SQInstruction(_OP_JCMPI, reg, 0, static_cast<uint8_t>(static_cast<int8_t>(_integer(k))), test);
+    return SQInstruction(_OP_JCMPK, reg, 0, lit, test);
+  }
+
   // JZ on the result of a comparison or equality test becomes one compare-and-jump. Returns
   // the jump's position.
   SQInteger EmitJumpIfFalse(SQInteger cond) {
@@ -303,17 +312,19 @@ private:
       SQInstruction& i = _fs->Instr(last);
       if ((i.op == _OP_EQ || i.op == _OP_NE) && i._arg0 == cond) {
         const uint8_t test = i.op == _OP_EQ ? CMP_EQ : CMP_NE;
-        i.op = (i._arg3 & kLiteralOperand) ? _OP_JCMPK : _OP_JCMP;
-        i._arg0 = static_cast<uint8_t>(i._arg1);
-        i._arg1 = 0;
-        i._arg3 = test;
+        if (i._arg3 & kLiteralOperand) {
+          i = LiteralCompareJump(i._arg1, i._arg2, test);
+        } else {
+          i.op = _OP_JCMP;
+          i._arg0 = static_cast<uint8_t>(i._arg1);
+          i._arg1 = 0;
+          i._arg3 = test;
+        }
         return _fs->GetCurrentPos();
       }
       if (i.op == _OP_CMP && (i._arg3 & kLiteralOperand) && (i._arg3 & ~kLiteralOperand) != CMP_3W && i._arg0 == cond) {
-        i.op = _OP_JCMPK;  // the right operand is already a literal
-        i._arg0 = static_cast<uint8_t>(i._arg1);
-        i._arg1 = 0;
-        i._arg3 = static_cast<uint8_t>(i._arg3 & ~kLiteralOperand);
+        // the right operand is already a literal
+        i = LiteralCompareJump(i._arg1, i._arg2, static_cast<uint8_t>(i._arg3 & ~kLiteralOperand));
         return _fs->GetCurrentPos();
       }
       if (i.op == _OP_CMP && i._arg3 != CMP_3W && i._arg0 == cond) {
@@ -325,7 +336,8 @@ private:
             const SQInteger lit = _fs->GetConstant(LoadedNumber(ld));
             if (lit < 256) {
               PopCode(2);
-              _fs->AddInstruction(_OP_JCMPK, cmp._arg1, 0, lit, cmp._arg3);
+              const SQInstruction jump = LiteralCompareJump(cmp._arg1, lit, cmp._arg3);
+              _fs->AddInstruction(jump.op, jump._arg0, 0, jump._arg2, jump._arg3);
               return _fs->GetCurrentPos();
             }
           }
@@ -348,7 +360,7 @@ private:
   void EmitLoopBack(SQInteger jmppos, SQInteger condpos) {
     if (condpos == jmppos + 1) {
       const SQInstruction test = _fs->Instr(condpos);
-      if (test.op == _OP_JCMPK || test.op == _OP_JCMP) {
+      if (test.op == _OP_JCMPK || test.op == _OP_JCMPI || test.op == _OP_JCMP) {
         static const uint8_t kOpposite[] = {CMP_LE, CMP_L, CMP_GE, CMP_G, CMP_3W, CMP_NE, CMP_EQ};
         const SQInteger savedline = _fs->_curline;
         _fs->_curline = _fs->LineAt(condpos);
@@ -850,6 +862,7 @@ private:
       case LOCAL: {
         const SQInteger val = _fs->PopTarget();
         const SQInteger src = _fs->PopTarget();
+        if (EmitImmediateArith(ArithOp(tok), src, val, src)) break;
         const SQInteger lit = TakeLoadedNumber(val, src);
         if (lit >= 0)
           _fs->AddInstruction(ArithOp(tok), _fs->PushTarget(src), src, lit, kLiteralOperand);
@@ -889,17 +902,38 @@ private:
     return SQObjectPtr(f);
   }
 
+  // The last instruction when it loads a number into the temporary reg (not other) and nothing
+  // jumps to it, else null.
+  const SQInstruction* LastNumberLoad(SQInteger reg, SQInteger other) {
+    const SQInteger last = _fs->GetCurrentPos();
+    if (last < 0 || _fs->IsLocal(reg) || reg == other || _fs->LastIsJumpTarget()) return nullptr;
+    const SQInstruction& ld = _fs->Instr(last);
+    if ((ld.op != _OP_LOADINT && ld.op != _OP_LOADFLOAT) || ld._arg0 != reg) return nullptr;
+    return &ld;
+  }
+
   // A number loaded into the temporary reg by the last instruction becomes a literal operand:
   // the load is removed and the literal's index returned (-1 when that does not apply).
   SQInteger TakeLoadedNumber(SQInteger reg, SQInteger other) {
-    const SQInteger last = _fs->GetCurrentPos();
-    if (last < 0 || _fs->IsLocal(reg) || reg == other || _fs->LastIsJumpTarget()) return -1;
-    const SQInstruction& ld = _fs->Instr(last);
-    if ((ld.op != _OP_LOADINT && ld.op != _OP_LOADFLOAT) || ld._arg0 != reg) return -1;
-    const SQInteger lit = _fs->GetConstant(LoadedNumber(ld));
+    const SQInstruction* ld = LastNumberLoad(reg, other);
+    if (!ld) return -1;
+    const SQInteger lit = _fs->GetConstant(LoadedNumber(*ld));
     if (lit > 255) return -1;
     PopCode(1);
     return lit;
+  }
+
+  // For + and -: an integer loaded into the temporary reg by the last instruction becomes the
+  // immediate of ADDI or SUBI (the load is removed), the result pushed as target (-1: a new
+  // temporary). False (nothing done) when that does not apply.
+  bool EmitImmediateArith(uint8_t op, SQInteger src, SQInteger reg, SQInteger target) {
+    if (op != _OP_ADD && op != _OP_SUB) return false;
+    const SQInstruction* ld = LastNumberLoad(reg, src);
+    if (!ld || ld->op != _OP_LOADINT) return false;
+    const SQInteger imm = ld->_arg1;
+    PopCode(1);
+    _fs->AddInstruction(op == _OP_ADD ? _OP_ADDI : _OP_SUBI, _fs->PushTarget(target), imm, src);
+    return true;
   }
 
   template <typename F>
@@ -909,6 +943,10 @@ private:
     const SQInteger rhs = _fs->PopTarget();
     const SQInteger lhs = _fs->PopTarget();
     const bool takesliteral = op != _OP_EXISTS && op != _OP_INSTANCEOF;
+    if (takesliteral && EmitImmediateArith(op, lhs, rhs, -1)) {
+      _es.etype = EXPR;
+      return;
+    }
     const SQInteger lit = takesliteral ? TakeLoadedNumber(rhs, lhs) : -1;
     if (lit >= 0)
       _fs->AddInstruction(op, _fs->PushTarget(), lhs, lit, op3 | kLiteralOperand);

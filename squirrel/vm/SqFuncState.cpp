@@ -124,6 +124,8 @@ bool SQFuncState::RedirectLast(SQInteger from, SQInteger to, bool compares) {
   switch (pi.op) {
     case _OP_ADD:
     case _OP_SUB:
+    case _OP_ADDI:
+    case _OP_SUBI:
     case _OP_MUL:
     case _OP_DIV:
     case _OP_MOD:

@@ -34,6 +34,7 @@ public:
   SQInteger LineAt(SQInteger pos) const { return _lines[static_cast<SQUnsignedInteger>(pos)]; }
 
   SQInteger GetConstant(const SQObject& cons);
+  const SQObjectPtr& Literal(SQInteger idx) const { return _literals[static_cast<SQUnsignedInteger>(idx)]; }
   SQInteger GetNumericConstant(SQInteger cons);
   SQInteger GetNumericConstant(SQFloat cons);
 

@@ -114,7 +114,6 @@ struct SQCallInfo {
   SQInteger _prevstkbase = 0;
   SQInteger _prevtop = 0;
   SQInteger _target = -1;
-  SQInteger _ncalls = 1;
   bool _root = false;
   // _closure is borrowed from the caller's register (no count held): see SQVM::EnterPlainCall
   bool _borrowed = false;

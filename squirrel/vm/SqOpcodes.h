@@ -71,7 +71,10 @@
   X(RESUME)      /* R(A0) = resume R(A1)                                                                */ \
   X(GETBASE)     /* R(A0) = the base class of the running method's class, or null                       */ \
   X(CLOSE)       /* close the outers open on R(A1) and above                                            */ \
-  X(JCMPK)       /* jump by A1 unless R(A0) op K(A2); op = A3 as in JCMP                                */
+  X(JCMPK)       /* jump by A1 unless R(A0) op K(A2); op = A3 as in JCMP                                */ \
+  X(ADDI)        /* R(A0) = R(A2) + A1                                                                  */ \
+  X(SUBI)        /* R(A0) = R(A2) - A1                                                                  */ \
+  X(JCMPI)       /* jump by A1 unless R(A0) op A2 (a signed 8-bit integer); op = A3 as in JCMP          */
 // clang-format on
 
 enum SQOpcode : uint8_t {

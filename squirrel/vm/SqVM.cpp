@@ -123,7 +123,6 @@ bool SQVM::EnterFrame(SQInteger newbase, SQInteger newtop, bool tailcall) {
     ci->_prevstkbase = _stackbase;
     ci->_prevtop = _top;
     ci->_target = -1;
-    ci->_ncalls = 1;
     ci->_root = false;
     ci->_generator = nullptr;
     ci->_etraps = 0;
@@ -476,7 +475,6 @@ SQ_ALWAYS_INLINE const SQInstruction* SQVM::EnterPlainCall(SQClosure* closure, S
   n->_prevstkbase = _stackbase;
   n->_prevtop = _top;
   n->_target = target;
-  n->_ncalls = 1;
   n->_root = false;
   n->_generator = nullptr;
   n->_etraps = 0;
@@ -505,7 +503,6 @@ SQ_ALWAYS_INLINE void SQVM::ReuseFrame(SQClosure* closure, SQInteger nparams, SQ
   const SQInteger oldtop = _top;
   for (SQInteger i = _stackbase + nparams; i < oldtop; ++i) _stack[static_cast<SQUnsignedInteger>(i)].Null();
   EnterFrame(_stackbase, _stackbase + closure->Proto()->_stacksize, true);
-  ci->_ncalls++;
   ci->DropClosure();
   ci->_closure = std::move(keep);
 }
@@ -688,10 +685,10 @@ bool SQVM::RunRoot(SQObjectPtr& outres, SQInteger& traps, bool raiseerror) {
 #define A3 (in->_arg3)
 #define STK(a) stk[a]
 #define TARGET stk[in->_arg0]
-#define RELOAD() (stk = _stack.data() + _stackbase, ip = ci->_ip)
+#define RELOAD() (stk = _stack.data() + _stackbase, ip = ci->_ip, lits = ci->_literals)
 #define SAVE_IP() (ci->_ip = ip)
 // The right operand of a binary op: a literal when A3 has kLiteralOperand, else a register.
-#define RHS ((A3 & kLiteralOperand) ? ci->_literals[A2] : STK(A2))
+#define RHS ((A3 & kLiteralOperand) ? lits[A2] : STK(A2))
 #define SUBOP (A3 & ~kLiteralOperand)
 // A copy of a stack value for a helper that may call out (a metamethod, a native), which can
 // grow the stack or write to it under a reference.
@@ -725,6 +722,20 @@ bool SQVM::RunRoot(SQObjectPtr& outres, SQInteger& traps, bool raiseerror) {
       NEXT_FAST();                                                                      \
     }                                                                                   \
     PROTECT(ArithOp(opchar, res, HELD(a), HELD(b)), TARGET = std::move(res));           \
+  }
+// + and - with the immediate A1 on R(A2): as ARITH_FAST with an integer right operand.
+#define ARITH_IMMEDIATE(opchar, intfn, floatop)                                                               \
+  {                                                                                                           \
+    const SQObjectPtr& a = STK(A2);                                                                           \
+    if (type(a) == OT_INTEGER) {                                                                              \
+      TARGET = intfn(_integer(a), A1);                                                                        \
+      NEXT_FAST();                                                                                            \
+    }                                                                                                         \
+    if (type(a) == OT_FLOAT) {                                                                                \
+      TARGET = _float(a) floatop static_cast<SQFloat>(A1);                                                    \
+      NEXT_FAST();                                                                                            \
+    }                                                                                                         \
+    PROTECT(ArithOp(opchar, res, HELD(a), SQObjectPtr(static_cast<SQInteger>(A1))), TARGET = std::move(res)); \
   }
 // == on two values: same-typed ones by their bits, others through IsEqual.
 #define VALUES_EQUAL(a, b) (type(a) == type(b) ? _rawval(a) == _rawval(b) : IsEqual(a, b))
@@ -845,8 +856,10 @@ __attribute__((noinline)) const SQObjectPtr* SQVM::RootSlot(const SQObjectPtr& s
 }
 
 bool SQVM::Run(SQObjectPtr& outres, SQInteger& traps, bool raiseerror) {
+  // The running frame's registers, next instruction and literals, kept in locals.
   SQObjectPtr* stk;
   const SQInstruction* ip;
+  const SQObjectPtr* lits;
   RELOAD();
 // The instruction being run is the one before ip (one register less than a separate pointer).
 #define in (ip - 1)
@@ -889,7 +902,7 @@ dispatch:
     NEXT();
   }
   OPCODE_PURE(LOAD) {
-    TARGET = ci->_literals[A1];
+    TARGET = lits[A1];
     NEXT_FAST();
   }
   OPCODE_PURE(LOADINT) {
@@ -925,7 +938,7 @@ dispatch:
   }
   OPCODE_PURE(GETK) {
     const SQObjectPtr& self = STK(A2);
-    const SQObjectPtr& key = ci->_literals[A1];
+    const SQObjectPtr& key = lits[A1];
     if (type(self) == OT_TABLE) {
       if (SQObjectPtr* p = _table(self)->GetPtr(key)) {
         TARGET = SqRealVal(*p);
@@ -1025,7 +1038,7 @@ dispatch:
   OPCODE_PURE(DELETE) PROTECT(DeleteSlot(HELD(STK(A1)), HELD(STK(A2)), res), TARGET = std::move(res));
   OPCODE_PURE(PREPCALL)
   OPCODE_PURE(PREPCALLK) {
-    const SQObjectPtr& key = in->op == _OP_PREPCALLK ? ci->_literals[A1] : STK(A1);
+    const SQObjectPtr& key = in->op == _OP_PREPCALLK ? lits[A1] : STK(A1);
     const SQObjectPtr& self = STK(A2);
     if (type(self) == OT_TABLE) {
       if (SQObjectPtr* p = _table(self)->GetPtr(key)) {
@@ -1077,7 +1090,7 @@ dispatch:
     SQObjectPtr s = self;  // this, also when the lookup changes its register
     PROTECT(GetOrThrow(s, HELD(key), res, A2 == 0), (STK(A3) = s, TARGET = std::move(res)));
   }
-  OPCODE(CALL)
+  OPCODE_PURE(CALL)  // falls into TAILCALL's store of ip
   OPCODE(TAILCALL) {
     if (type(STK(A1)) == OT_CLOSURE && !_closure(STK(A1))->Proto()->_bgenerator) {
       // the closure stays referenced by its register during the call
@@ -1088,6 +1101,7 @@ dispatch:
         if (const SQInstruction* start = EnterPlainTailCall(c, A3, newbase)) {
           stk = _stack.data() + _stackbase;
           ip = start;
+          lits = ci->_literals;
           NEXT_FAST();
         }
         StartCall(c, ci->_target, A3, newbase, true);
@@ -1100,6 +1114,7 @@ dispatch:
         if (const SQInstruction* start = EnterPlainCall(c, target, A3, newbase)) {
           stk = _stack.data() + newbase;
           ip = start;
+          lits = c->Proto()->_literals.data();
           NEXT_FAST();
         }
       }
@@ -1125,14 +1140,21 @@ dispatch:
       // a plain return into a script caller, no outer open on this frame: a value for a
       // caller's register below this frame goes there first, then the frame is released
       const SQInteger target = ci->_target;
-      const SQInteger dest = ci->_prevstkbase + target;
+      const SQInteger callerbase = ci->_prevstkbase;
+      const SQInteger dest = callerbase + target;
+      // the caller's frame lies below this one; its ip and literals are read while this frame
+      // stands (a release hook run by the exit may move the call stack)
+      const SQInstruction* const callerip = ci[-1]._ip;
+      const SQObjectPtr* const callerlits = ci[-1]._literals;
       if (target != -1 && dest < _stackbase) {
         SQObjectPtr& slot = _stack[static_cast<SQUnsignedInteger>(dest)];
         // the old value may be the closure this frame borrows: it goes once the frame is left
         const SQObject old = slot;
         if (A0 != kNoTarget) {
           SQObjectPtr& val = STK(A1);
-          static_cast<SQObject&>(slot) = val;
+          // field by field: the value is often just written so (a whole copy would stall)
+          slot._type = val._type;
+          slot._unVal = val._unVal;
           val._type = OT_NULL;
           val._unVal.raw = 0;
         } else {
@@ -1147,7 +1169,9 @@ dispatch:
         LeaveFrame();
         if (target != -1) _stack[static_cast<SQUnsignedInteger>(dest)] = std::move(val);
       }
-      RELOAD();
+      stk = _stack.data() + callerbase;
+      ip = callerip;
+      lits = callerlits;
       NEXT();
     }
     SAVE_IP();
@@ -1159,6 +1183,8 @@ dispatch:
   OPCODE_PURE(ADD) ARITH_FAST('+', IntAdd, +);
   OPCODE_PURE(SUB) ARITH_FAST('-', IntSub, -);
   OPCODE_PURE(MUL) ARITH_FAST('*', IntMul, *);
+  OPCODE_PURE(ADDI) ARITH_IMMEDIATE('+', IntAdd, +);
+  OPCODE_PURE(SUBI) ARITH_IMMEDIATE('-', IntSub, -);
   OPCODE_PURE(DIV)
   OPCODE_PURE(MOD) {
     if ((type(STK(A1)) | type(RHS)) == OT_INTEGER) {
@@ -1211,7 +1237,25 @@ dispatch:
     NEXT_FAST();
   }
   OPCODE_PURE(JCMP) JUMP_UNLESS_COMPARE(STK(A2));
-  OPCODE_PURE(JCMPK) JUMP_UNLESS_COMPARE(ci->_literals[A2]);
+  OPCODE_PURE(JCMPK) JUMP_UNLESS_COMPARE(lits[A2]);
+  OPCODE_PURE(JCMPI) {
+    const SQObjectPtr& a = STK(A0);
+    const SQInteger y = static_cast<int8_t>(A2);
+    if (type(a) == OT_INTEGER) {
+      if (!CompareInts(A3, _integer(a), y)) ip += A1;
+      NEXT_FAST();
+    }
+    const SQObjectPtr b(y);
+    if (A3 >= CMP_EQ) {
+      if (IsEqual(a, b) != (A3 == CMP_EQ)) ip += A1;
+      NEXT();
+    }
+    if (type(a) == OT_FLOAT) {
+      if (!SqOrderHolds(A3, SqCompareNumbers(a, b))) ip += A1;
+      NEXT();
+    }
+    PROTECT(CmpOp(A3, HELD(a), b, res), if (SqIsFalse(res)) ip += A1);
+  }
   OPCODE_PURE(AND) {
     if (SqIsFalse(STK(A2))) {
       TARGET = STK(A2);
@@ -1306,7 +1350,7 @@ dispatch:
     SQArray* a = _array(STK(A0));
     switch (A2) {
       case AAT_STACK: a->Append(STK(A1)); break;
-      case AAT_LITERAL: a->Append(ci->_literals[A1]); break;
+      case AAT_LITERAL: a->Append(lits[A1]); break;
       case AAT_INT: a->Append(SQObjectPtr(static_cast<SQInteger>(A1))); break;
       case AAT_FLOAT: {
         SQFloat f;

@@ -141,6 +141,30 @@ void Bind(HSQUIRRELVM vm) {
         .Func("Thrower", &Thrower)
         .Func("CallBack", &CallBack)
         .Func("Keep", &Keep);
+
+    // The same natives bound by the compile-time form (no stored callable), in table Static.
+    Sqrat::Table statics(vm);
+    statics.Func<&ProbeInt>("ProbeInt")
+        .Func<&ProbeByte>("ProbeByte")
+        .Func<&ProbeFloat>("ProbeFloat")
+        .Func<&ProbeBool>("ProbeBool")
+        .Func<&ProbeCString>("ProbeCString")
+        .Func<&ProbeString>("ProbeString")
+        .Func<&ProbeVecCopy>("ProbeVecCopy")
+        .Func<&ProbeVecConst>("ProbeVecConst")
+        .Func<&ProbeMatRef>("ProbeMatRef")
+        .Func<&ProbeMatPtr>("ProbeMatPtr")
+        .Func<&ProbeMatHandle>("ProbeMatHandle")
+        .Func<&Count0>("Count0")
+        .Func<&Count1>("Count1")
+        .Func<&Count5>("Count5")
+        .Func<&Count12>("Count12")
+        .Func<&Counted>("Counted")
+        .Func<&MakeVec>("MakeVec")
+        .Func<&NullMat>("NullMat")
+        .Func<&BigId>("BigId")
+        .Func<&BigSeed>("BigSeed");
+    Sqrat::RootTable(vm).Bind("Static", statics);
 }
 
 }  // namespace demo

@@ -1,5 +1,6 @@
 // Global natives: every parameter kind against every kind of script value, argument counts, and
-// the rule that a native only runs when all its arguments converted.
+// the rule that a native only runs when all its arguments converted; each case runs against the
+// natives bound with a stored callable (root table) and by the compile-time form (table Static).
 #include "DemoBindings.h"
 #include "SqratTestVm.h"
 
@@ -68,6 +69,20 @@ const std::map<std::string, std::string> kMats = {
 const std::map<std::string, std::string> kNullableMats = {
     {"ValMat", "Mat"}, {"ValSubMat", "SubMat"}, {"ValScriptMat", "Mat"}, {"null", "null"}};
 
+// The two binding forms: a case's "$" is replaced by the prefix that reaches one of them.
+const char* const kForms[] = {"", "Static."};
+
+std::string In(const char* form, const std::string& expr) {
+    std::string out;
+    for (const char c : expr) {
+        if (c == '$')
+            out += form;
+        else
+            out += c;
+    }
+    return out;
+}
+
 std::string Expected(const Kind& kind, const Value& value) {
     const auto accepted = kind.accepted.find(value.expr);
     if (accepted != kind.accepted.end()) return accepted->second;
@@ -85,10 +100,12 @@ TEST_F(SqratFunctionTest, EveryParameterKindAgainstEveryValue) {
         {"ProbeMatPtr", "Mat", kNullableMats},
         {"ProbeMatHandle", "Mat", kNullableMats},
     };
-    for (const Kind& kind : kinds) {
-        for (const Value& value : kValues) {
-            EXPECT_EQ(Expected(kind, value), Eval(std::string(kind.probe) + "(" + value.expr + ")"))
-                << kind.probe << "(" << value.expr << ")";
+    for (const char* form : kForms) {
+        for (const Kind& kind : kinds) {
+            for (const Value& value : kValues) {
+                const std::string call = std::string(form) + kind.probe + "(" + value.expr + ")";
+                EXPECT_EQ(Expected(kind, value), Eval(call)) << call;
+            }
         }
     }
 }
@@ -96,15 +113,17 @@ TEST_F(SqratFunctionTest, EveryParameterKindAgainstEveryValue) {
 TEST_F(SqratFunctionTest, BoolTakesTheTruthOfAnyValue) {
     const std::map<std::string, std::string> falsy = {
         {"0", "false"}, {"0.0", "false"}, {"false", "false"}, {"null", "false"}};
-    for (const Value& value : kValues) {
-        const auto f = falsy.find(value.expr);
-        EXPECT_EQ(f != falsy.end() ? f->second : "true", Eval(std::string("ProbeBool(") + value.expr + ")"))
-            << value.expr;
+    for (const char* form : kForms) {
+        for (const Value& value : kValues) {
+            const auto f = falsy.find(value.expr);
+            const std::string call = std::string(form) + "ProbeBool(" + value.expr + ")";
+            EXPECT_EQ(f != falsy.end() ? f->second : "true", Eval(call)) << call;
+        }
     }
 }
 
 TEST_F(SqratFunctionTest, StringsTakeTheStringFormOfAnyValue) {
-    for (const char* probe : {"ProbeCString", "ProbeString"}) {
+    for (const char* probe : {"ProbeCString", "ProbeString", "Static.ProbeCString", "Static.ProbeString"}) {
         for (const Value& value : kValues) {
             const std::string same = std::string("(function() { local v = ") + value.expr + "; return " +
                                      probe + "(v) == (\"\" + v); })()";
@@ -123,56 +142,66 @@ TEST_F(SqratFunctionTest, StringsTakeTheStringFormOfAnyValue) {
 
 TEST_F(SqratFunctionTest, IntegersKeepTheLowBitsOfTheirType) {
     const std::vector<std::pair<std::string, std::string>> cases = {
-        {"ProbeByte(256)", "0"},
-        {"ProbeByte(257.5)", "1"},
-        {"ProbeByte(-1)", "255"},
-        {"ProbeInt(1.9)", "1"},
-        {"ProbeInt(-1.9)", "-1"},
-        {"ProbeInt(2147483647)", "2147483647"},
-        {"ProbeFloat(16777217)", "1.67772e+07"},
-        {"ProbeInt(1e10)", "-2147483648"},
-        {"ProbeInt(-1e10)", "-2147483648"},
-        {"ProbeInt(-3e9) == (-3e9).tointeger().tostring()", "true"},
+        {"$ProbeByte(256)", "0"},
+        {"$ProbeByte(257.5)", "1"},
+        {"$ProbeByte(-1)", "255"},
+        {"$ProbeInt(1.9)", "1"},
+        {"$ProbeInt(-1.9)", "-1"},
+        {"$ProbeInt(2147483647)", "2147483647"},
+        {"$ProbeFloat(16777217)", "1.67772e+07"},
+        {"$ProbeInt(1e10)", "-2147483648"},
+        {"$ProbeInt(-1e10)", "-2147483648"},
+        {"$ProbeInt(-3e9) == (-3e9).tointeger().tostring()", "true"},
     };
-    for (const auto& [expr, expected] : cases) EXPECT_EQ(expected, Eval(expr)) << expr;
+    for (const char* form : kForms)
+        for (const auto& [expr, expected] : cases)
+            EXPECT_EQ(expected, Eval(In(form, expr))) << In(form, expr);
 }
 
 TEST_F(SqratFunctionTest, ResultsReachScriptsByKind) {
     const std::vector<std::pair<std::string, std::string>> cases = {
-        {"typeof MakeVec(1, 2)", "Vec"},  {"MakeVec(1, 2).sum", "3"},          {"NullMat() == null", "true"},
-        {"BigId()", "591751049"},         {"BigSeed()", "-2147483647"},        {"typeof Count0()", "integer"},
-        {"typeof ProbeInt(1)", "string"}, {"Counted(1, 1.0) == null", "true"},
+        {"typeof $MakeVec(1, 2)", "Vec"},  {"$MakeVec(1, 2).sum", "3"},
+        {"$NullMat() == null", "true"},    {"$BigId()", "591751049"},
+        {"$BigSeed()", "-2147483647"},     {"typeof $Count0()", "integer"},
+        {"typeof $ProbeInt(1)", "string"}, {"$Counted(1, 1.0) == null", "true"},
     };
-    for (const auto& [expr, expected] : cases) EXPECT_EQ(expected, Eval(expr)) << expr;
+    for (const char* form : kForms)
+        for (const auto& [expr, expected] : cases)
+            EXPECT_EQ(expected, Eval(In(form, expr))) << In(form, expr);
 }
 
 TEST_F(SqratFunctionTest, ArgumentCountMustMatchExactly) {
     const std::string wrong = "error: wrong number of parameters";
     const std::vector<std::pair<std::string, std::string>> cases = {
-        {"Count0()", "0"},
-        {"Count0(1)", wrong},
-        {"Count1()", wrong},
-        {"Count1(4)", "4"},
-        {"Count1(4, 5)", wrong},
-        {"Count5(1, 2, 3, 4)", wrong},
-        {"Count5(1, 2, 3, 4, 5)", "15"},
-        {"Count5(1, 2, 3, 4, 5, 6)", wrong},
-        {"Count12(1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11)", wrong},
-        {"Count12(1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12)", "78"},
-        {"Count12(1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13)", wrong},
-        {"Count12(1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, \"x\")",
+        {"$Count0()", "0"},
+        {"$Count0(1)", wrong},
+        {"$Count1()", wrong},
+        {"$Count1(4)", "4"},
+        {"$Count1(4, 5)", wrong},
+        {"$Count5(1, 2, 3, 4)", wrong},
+        {"$Count5(1, 2, 3, 4, 5)", "15"},
+        {"$Count5(1, 2, 3, 4, 5, 6)", wrong},
+        {"$Count12(1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11)", wrong},
+        {"$Count12(1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12)", "78"},
+        {"$Count12(1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13)", wrong},
+        {"$Count12(1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, \"x\")",
          "error: wrong type (integer expected, got string)"},
     };
-    for (const auto& [expr, expected] : cases) EXPECT_EQ(expected, Eval(expr)) << expr;
+    for (const char* form : kForms)
+        for (const auto& [expr, expected] : cases)
+            EXPECT_EQ(expected, Eval(In(form, expr))) << In(form, expr);
 }
 
 TEST_F(SqratFunctionTest, NativeRunsOnlyWhenEveryArgumentConverted) {
-    EXPECT_EQ("error: wrong type (integer expected, got string)", Eval("Counted(\"a\", 1.0)"));
-    EXPECT_EQ("error: wrong type (float expected, got table)", Eval("Counted(1, {})"));
-    EXPECT_EQ("error: wrong number of parameters", Eval("Counted(1)"));
-    EXPECT_EQ(0, demo::g_calls);
-    EXPECT_EQ("true", Eval("Counted(1, 2.0) == null"));
-    EXPECT_EQ(1, demo::g_calls);
+    for (const char* form : kForms) {
+        demo::ResetCounts();
+        EXPECT_EQ("error: wrong type (integer expected, got string)", Eval(In(form, "$Counted(\"a\", 1.0)")));
+        EXPECT_EQ("error: wrong type (float expected, got table)", Eval(In(form, "$Counted(1, {})")));
+        EXPECT_EQ("error: wrong number of parameters", Eval(In(form, "$Counted(1)")));
+        EXPECT_EQ(0, demo::g_calls) << form;
+        EXPECT_EQ("true", Eval(In(form, "$Counted(1, 2.0) == null")));
+        EXPECT_EQ(1, demo::g_calls) << form;
+    }
 }
 
 TEST_F(SqratFunctionTest, ConversionErrorsAreCatchableScriptErrors) {

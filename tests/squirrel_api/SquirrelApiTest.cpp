@@ -351,7 +351,34 @@ TEST_F(SquirrelApi, InstanceUserPointersCheckTypeTagsAlongTheBaseChain) {
     EXPECT_EQ(p, &payload);
     EXPECT_EQ(sq_getinstanceup(v, -1, &p, &g_tagB), SQ_ERROR);
     EXPECT_EQ(sq_getinstanceup(v, -1, &p, nullptr), SQ_OK);
+    // The same answers for a value already read from the stack; a class is no instance.
+    HSQOBJECT inst, cls;
+    sq_getstackobj(v, -1, &inst);
+    sq_getstackobj(v, -2, &cls);
+    EXPECT_EQ(sq_objinstanceup(&inst, &g_tagA), &payload);
+    EXPECT_EQ(sq_objinstanceup(&inst, &g_tagB), nullptr);
+    EXPECT_EQ(sq_objinstanceup(&inst, nullptr), &payload);
+    EXPECT_EQ(sq_objinstanceup(&cls, nullptr), nullptr);
     sq_pop(v, 2);
+}
+
+TEST_F(SquirrelApi, StackValuesAreReadTogetherWithinTheFrame) {
+    const SQInteger base = sq_gettop(v);
+    sq_pushinteger(v, 5);
+    sq_pushstring(v, "s", -1);
+    sq_pushnull(v);
+    HSQOBJECT out[3];
+    ASSERT_EQ(sq_getstackobjs(v, base + 1, 3, out), SQ_OK);
+    EXPECT_EQ(sq_type(out[0]), OT_INTEGER);
+    EXPECT_EQ(out[0]._unVal.nInteger, 5);
+    EXPECT_EQ(sq_type(out[1]), OT_STRING);
+    EXPECT_EQ(sq_type(out[2]), OT_NULL);
+    EXPECT_EQ(sq_getstackobjs(v, base + 1, 0, out), SQ_OK);
+    // beyond the top, before the first slot, a negative count
+    EXPECT_EQ(sq_getstackobjs(v, base + 2, 3, out), SQ_ERROR);
+    EXPECT_EQ(sq_getstackobjs(v, 0, 1, out), SQ_ERROR);
+    EXPECT_EQ(sq_getstackobjs(v, base + 1, -1, out), SQ_ERROR);
+    sq_pop(v, 3);
 }
 
 TEST_F(SquirrelApi, ClassMembersMetamethodsAndReplacedSlots) {

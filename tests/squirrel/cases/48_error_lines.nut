@@ -59,6 +59,17 @@ local cases = [
     return s.nope(); },
   function() { local f = function(a, b) { return a + b; };
     return f(1); },
+  function() { local x = {};
+    return x - 1; },
+  function() { local x = [];
+    x += 1; },
+  function() { local x = null;
+    x -= 300; },
+  function() { local x = 0;
+    while (x < 3)
+      x = {}; },
+  function() { local x = A();
+    for (local i = 0; i < 2; i++) x = x + 1; },
 ]
 function run(c) {
   local r = c();
