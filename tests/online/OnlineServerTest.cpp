@@ -174,21 +174,38 @@ TEST_F(OnlineServerTest, HostLeavingAMatchIsReplacedByTheLongestPresentMember) {
         }
         return true;
     }));
-    // The match: every slot plays, and the host's broadcasts say so as well.
-    for (std::size_t seat : {0u, 1u, 2u}) {
-        for (CGameMemberSlot& slot : table[seat].peer.Session().Slot) {
-            if (slot.IsPresent()) slot.Sequence = 5;
+    // The match: every slot of the seats plays, whatever session data is still on its way.
+    const auto Play = [&](std::initializer_list<std::size_t> seats) {
+        for (std::size_t seat : seats) {
+            for (CGameMemberSlot& slot : table[seat].peer.Session().Slot) {
+                if (slot.IsPresent()) slot.Sequence = 5;
+            }
         }
-    }
-    table.RunUntil([] { return false; }, 20);
+    };
+    Play({0, 1, 2});
 
     alice.steam->LeaveLobby();
     table.Away(0);
+    const auto state = [&] {
+        const SGameNetSession& bobSession = table[1].peer.Session();
+        const SGameNetSession& carolSession = table[2].peer.Session();
+        return "bob hosts " + std::to_string(table[1].server.Room.IsHost()) + ", bob's owner " +
+               std::to_string(bob.steam->GetLobbyOwner(0)) + ", bob's sequence " +
+               std::to_string(bobSession.MySelf != nullptr ? bobSession.MySelf->Sequence : -1) + ", state " +
+               std::to_string(table[1].server.LobbyState) + ", bob's records [" +
+               bob.steam->GetLobbyData(0, "player0 info") + "|" + bob.steam->GetLobbyData(0, "player1 info") +
+               "|" + bob.steam->GetLobbyData(0, "player2 info") + "], carol's host " +
+               std::to_string(carolSession.Host != nullptr ? carolSession.Host->MemberID : 0) +
+               ", carol's published host " + carol.steam->GetLobbyData(0, "host id string") +
+               ", carol's owner " + std::to_string(carol.steam->GetLobbyOwner(0)) + ", carol's slot 0 " +
+               std::to_string(carolSession.Slot[0].IsPresent());
+    };
     ASSERT_TRUE(table.RunUntil([&] {
+        Play({1, 2});
         const SGameNetSession& carolSession = table[2].peer.Session();
         return table[1].server.Room.IsHost() && carolSession.Host != nullptr &&
                carolSession.Host->MemberID == bob.id && !carolSession.Slot[0].IsPresent();
-    }));
+    })) << state();
     for (std::size_t seat : {1u, 2u}) {
         SCOPED_TRACE(seat);
         const SGameNetSession& session = table[seat].peer.Session();
