@@ -3,6 +3,7 @@
 // registration order, and a server the game control does not hand out.
 #include "FakeVoiceChat.h"
 #include "IdleNetworkServer.h"
+#include "LobbyPlayers.h"
 #include "ScriptCases.h"
 #include "ScriptVm.h"
 
@@ -11,10 +12,12 @@
 #include "net/IGameNetworkServer.h"
 
 #include "IGameControl.h"
+#include "mox/Logger.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -383,6 +386,145 @@ TEST(LobbyScriptOrder, BindingsEnterTheRootTableInTheirOrder) {
         "SQ_NetFriend SQ_NetworkDebugSetting SQ_GetSearchedRoomNum SQ_GetSearchedRoomHost SQ_GetRoomNum "
         "SQ_GetRoomMemberInfo SQ_CheckGotoPlayScene SQ_CheckPlayStart SQ_GetDelay SQ_GetCurTime "
         "SQ_GetInBuffer SQ_GetSkipSum SQ_GetSkipSumLongSpan SQ_GetReqNum SQ_DumpKeyBufferData ");
+}
+
+// The process's own player, driven by scripts: the process's network control, database and
+// message buffer, with a server on a hub facade that the game control hands to the bindings.
+struct ScriptPlayer {
+    nettest::HubSteam steam;
+    Sample::Win::CGameNetworkServer server;
+    CGameP2PNetworkSender sender;
+    CGameP2PNetworkReceiver receiver;
+    FakeControl control;
+
+    ScriptPlayer(nettest::ServerHub& hub, mox::CSteamID id, const char* name)
+        : steam(hub, id, name),
+          server(steam, *CGameNetworkCtrl::GetInstance()),
+          sender(steam, *GetNetMessageBuffer()),
+          receiver(steam, *GetNetMessageBuffer()) {
+        GetNetMessageBuffer()->AllocBuffers(0x80000);
+        GetNetMessageBuffer()->AllocResendSlots();
+        CGameNetworkDatabase::GetInstance()->Clear();
+        CGameNetworkCtrl::GetInstance()->SetServer(&server);
+        server.CreateSearchResultNodes();
+        server.CreateFriendNodes();
+        control.server = &server;
+    }
+    ~ScriptPlayer() {
+        CGameNetworkCtrl::GetInstance()->SetServer(nullptr);
+        CGameNetworkCtrl::GetInstance()->ResetSessionData();
+        CGameNetworkDatabase::GetInstance()->Clear();
+    }
+};
+
+// A script player and hub players; each frame runs the hub players, then the script's Step().
+class LobbyScriptFlow : public ::testing::Test {
+protected:
+    mox::Logger m_log{"/dev/null"};
+    nettest::ServerHub m_hub;
+    std::vector<std::unique_ptr<nettest::Player>> m_others;
+    inputtest::ScriptVm m_vm;
+    ScriptPlayer m_me{m_hub, 300, "Cy Young"};
+    std::string m_printed;
+
+    void SetUp() override {
+        Sample::SQ_BindNetwork(nullptr, &m_me.control);
+        m_vm.Run(
+            "::gs <- SQ_GameServer(); ::nc <- SQ_NetworkCtrl(); ::phase <- 0;"
+            "function Step() { nc.ManagementNetwork(); }");
+    }
+    nettest::Player& Other(mox::CSteamID id, const char* name) {
+        m_others.push_back(std::make_unique<nettest::Player>(m_hub, id, name));
+        EXPECT_TRUE(nettest::StartNetwork(Frame(), *m_others.back()));
+        return *m_others.back();
+    }
+    nettest::FrameRunner Frame() {
+        return [this] {
+            for (auto& other : m_others) other->Frame();
+            m_me.steam.Update();
+            m_printed += m_vm.Run("Step()");
+            m_me.sender.Update();
+        };
+    }
+    // Frames until the script has printed text.
+    bool RunUntilPrinted(const std::string& text) {
+        const nettest::FrameRunner frame = Frame();
+        for (int i = 0; i < nettest::kLobbyBound; ++i) {
+            frame();
+            if (m_printed.find(text) != std::string::npos) return true;
+        }
+        return false;
+    }
+};
+
+TEST_F(LobbyScriptFlow, ScriptSearchesAndJoinsAHostedRoom) {
+    nettest::Player& host = Other(500, "Ann Lee");
+    ASSERT_TRUE(nettest::HostRoom(Frame(), host, "Friday room"));
+    m_vm.Run(
+        "function Step() {\n"
+        "  nc.ManagementNetwork();\n"
+        "  if (phase == 0) { gs.OrderNetworkInit(); phase = 1; }\n"
+        "  else if (phase == 1 && nc.SucceedInitNetwork()) {\n"
+        "    gs.InitSearchObj(); gs.GetSearchSessionObj().MatchType = 1;\n"
+        "    print(\"search \" + gs.OrderSearchSession() + \"\\n\"); phase = 2;\n"
+        "  } else if (phase == 2 && nc.SucceedRoomSearch()) {\n"
+        "    local r = SQ_NetSearchResult(); r.BindValue(0);\n"
+        "    print(\"found \" + gs.GetSearchResultNum() + \" \" + r.GetHostName() + \" / \" + "
+        "r.GetSessionName() + \"\\n\");\n"
+        "    gs.InitConnectObj(); gs.GetConnectSessionObj().SearchIndex = 0;\n"
+        "    print(\"connect \" + gs.OrderConnectSession() + \"\\n\"); phase = 3;\n"
+        "  } else if (phase == 3 && nc.SucceedConnectRoom()) {\n"
+        "    local s = SQ_NetSession();\n"
+        "    print(\"connected \" + s.GetMySelfSlot().MemberName() + \" as \" + "
+        "s.GetMySelfSlot().BattlerNo() +\n"
+        "          \", host \" + s.GetHostSlot().MemberName() + \"\\n\"); phase = 4;\n"
+        "  }\n"
+        "}");
+    ASSERT_TRUE(RunUntilPrinted("connected")) << m_printed;
+    EXPECT_EQ(m_printed,
+              "search 0\nfound 1 Ann Lee / Friday room\nconnect 0\nconnected Cy Young as 1, host Ann Lee\n");
+    EXPECT_EQ(m_vm.Eval("gs.IsRoomCreater()"), "false");
+    const SGameNetSession& hostSession = host.peer.Session();
+    EXPECT_EQ(hostSession.Slot[1].MemberID, 300u);
+    EXPECT_STREQ(hostSession.Slot[1].MemberName, "Cy Young");
+    EXPECT_EQ(host.steam.GetLobbyData(0, "player1 info"), "2 300 Cy Young");
+}
+
+TEST_F(LobbyScriptFlow, ScriptHostsListsItsMemberAndKicksIt) {
+    m_vm.Run(
+        "function Step() {\n"
+        "  nc.ManagementNetwork();\n"
+        "  if (phase == 0) { gs.OrderNetworkInit(); phase = 1; }\n"
+        "  else if (phase == 1 && nc.SucceedInitNetwork()) {\n"
+        "    gs.InitCreateObjForLobbyRoom(); local o = gs.GetCreateSessionObj();\n"
+        "    o.MemberMax = 4; o.SetSessionName(\"Cy's room\"); o.SetUseVoiceChat();\n"
+        "    print(\"create \" + gs.OrderCreateSession() + \"\\n\"); phase = 2;\n"
+        "  } else if (phase == 2 && nc.SucceedCreateRoom()) { print(\"created\\n\"); phase = 3; }\n"
+        "}");
+    ASSERT_TRUE(RunUntilPrinted("created")) << m_printed;
+    EXPECT_EQ(m_vm.Eval("gs.IsRoomCreater()"), "true");
+    nettest::Player& bob = Other(501, "Bob van Dijk");
+    ASSERT_TRUE(nettest::JoinFirstRoom(Frame(), bob));
+    EXPECT_EQ(m_vm.Run("gs.CreateFriendReqList(); local f = SQ_NetFriend(); f.BindValue(0);"
+                       "print(gs.GetFriendListNum() + \" \" + f.GetName() + \" \" + f.GetBattlerNo());"),
+              "1 Bob van Dijk 1");
+    EXPECT_EQ(m_vm.Eval("gs.KickOutRoomMember(1)"), "0");
+    const nettest::FrameRunner frame = Frame();
+    bool kicked = false;
+    for (int i = 0; i < nettest::kLobbyBound && !kicked; ++i) {
+        frame();
+        kicked = bob.peer.ctrl.HasStatus(CGameNetworkCtrl::kStatusKicked);
+    }
+    EXPECT_TRUE(kicked);
+    ASSERT_TRUE(nettest::RunUntil(
+        {},
+        [&] {
+            Frame()();
+            return !CGameNetworkDatabase::GetInstance()->Session.Slot[1].IsPresent();
+        },
+        nettest::kLobbyBound));
+    EXPECT_EQ(m_me.steam.GetLobbyData(0, "player1 info"), "");
+    EXPECT_EQ(m_me.steam.GetLobbyData(0, "kick out"), " 501");
 }
 
 }  // namespace

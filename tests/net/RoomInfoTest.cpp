@@ -1,7 +1,7 @@
 // The room's member records in the lobby data: the text form and its hostile variants, the host's
 // admission and removal steps, the kick list, and the take-over and departures of the per-frame
 // update, over the in-process lobby hub.
-#include "LobbyHub.h"
+#include "ServerHub.h"
 #include "net/GameNetworkDatabase.h"
 #include "net/GameRoomInfo.h"
 
@@ -14,8 +14,14 @@
 
 namespace {
 
-using roomhub::HubSteam;
-using roomhub::LobbyHub;
+using nettest::HubSteam;
+using nettest::ServerHub;
+
+// The guest enters the one room the hub lists.
+void Enter(HubSteam& guest) {
+    guest.RequestLobbyList();
+    guest.JoinLobby(0);
+}
 
 constexpr std::uint64_t kHostId = 1001;
 constexpr std::uint64_t kAnnId = 1002;
@@ -128,7 +134,7 @@ TEST(RoomMemberText, KickListMatchesWholeRunsOfDigits) {
 class RoomTest : public ::testing::Test {
 protected:
     mox::Logger logger{"/dev/null"};
-    LobbyHub hub;
+    ServerHub hub;
     HubSteam hostSteam{hub, kHostId, "Ann Lee"};
     HubSteam annSteam{hub, kAnnId, "Ann Lee"};
     HubSteam bobSteam{hub, kBobId, "Bob"};
@@ -137,14 +143,14 @@ protected:
     CGameRoomInfo room{hostSteam, database};
 
     void SetUp() override {
-        hostSteam.CreateOwnLobby();
+        hostSteam.CreateLobby(4);
         database.Session.Slot[0].State = CGameMemberSlot::kStatePresent;
         room.Open(true);
     }
     std::string Text(int slot) { return hostSteam.GetLobbyData(0, CGameRoomInfo::MemberKey(slot)); }
     // A join taken and confirmed, with the database slot taken as the network control does.
     int Admit(HubSteam& guest) {
-        guest.EnterLobby(hostSteam);
+        Enter(guest);
         if (!room.Join(*guest.GetMySteamID(), guest.GetPersonaName().c_str())) return -1;
         for (int slot = 0; slot < 4; ++slot) {
             if (room.PendingJoin[slot] != *guest.GetMySteamID()) continue;
@@ -173,7 +179,7 @@ TEST_F(RoomTest, OpenWritesTheHostOnce) {
 }
 
 TEST_F(RoomTest, MemberPassesThroughJoiningJoinedLeavingAndEmpty) {
-    annSteam.EnterLobby(hostSteam);
+    Enter(annSteam);
     ASSERT_TRUE(room.Join(kAnnId, "Ann Lee"));
     EXPECT_EQ(room.PendingJoin[1], kAnnId);
     EXPECT_EQ(Text(1), "1 1002 Ann Lee");
@@ -219,7 +225,7 @@ TEST_F(RoomTest, JoinTakesTheLowestSlotFreeInRoomAndDatabase) {
         for (int slot = 1; slot < 4; ++slot) hostSteam.SetLobbyData(0, CGameRoomInfo::MemberKey(slot), "");
         room.Open(true);
         for (int g = 0; g < 3; ++g) {
-            guests[g]->EnterLobby(hostSteam);
+            Enter(*guests[g]);
             const std::uint64_t id = *guests[g]->GetMySteamID();
             EXPECT_EQ(room.Join(id, guests[g]->GetPersonaName().c_str()), c.expected[g] >= 0);
             if (c.expected[g] >= 0) {
@@ -234,13 +240,13 @@ TEST_F(RoomTest, JoinRefusesStrangersKickedMembersAndGuests) {
     EXPECT_FALSE(room.Join(kAnnId, "Ann Lee")) << "not in the lobby";
     EXPECT_EQ(Text(1), "");
     EXPECT_FALSE(room.Join(0, "nobody"));
-    annSteam.EnterLobby(hostSteam);
+    Enter(annSteam);
     hostSteam.SetLobbyData(0, "kick out", " 1002");
     EXPECT_FALSE(room.Join(kAnnId, "Ann Lee")) << "kicked";
     EXPECT_EQ(Text(1), "");
 
     CGameRoomInfo guestRoom(bobSteam, database);
-    bobSteam.EnterLobby(hostSteam);
+    Enter(bobSteam);
     guestRoom.Open(false);
     EXPECT_FALSE(guestRoom.IsHost());
     EXPECT_FALSE(guestRoom.Join(kCyId, "Cy"));
