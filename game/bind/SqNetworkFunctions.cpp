@@ -1,7 +1,9 @@
 #include "bind/SqNetworkFunctions.h"
 
 #include "bind/SQ_Bind.h"
+#include "bind/SQ_BindNetwork.h"
 #include "net/GameNetworkCtrl.h"
+#include "net/IGameNetworkServer.h"
 
 #include "IQzGameManager.h"
 #include "IQzInputManager.h"
@@ -49,9 +51,18 @@ void SQ_NetworkDebugSetting(int number, int value) {
     setting.Value = value;
 }
 
-// The stand-in lobby server keeps no search results and no rooms.
-int SQ_GetSearchedRoomNum() { return 0; }
-std::string SQ_GetSearchedRoomHost(int) { return std::string(); }
+int SQ_GetSearchedRoomNum() {
+    IGameNetworkServer* server = SqNetworkServer();
+    return server != nullptr ? server->SearchResultCount : 0;
+}
+
+std::string SQ_GetSearchedRoomHost(int index) {
+    IGameNetworkServer* server = SqNetworkServer();
+    if (server == nullptr || index < 0 || index >= server->SearchResultCount) return std::string();
+    const CNetSearchResultNode* node = server->GetSearchResultNode(index);
+    return node != nullptr ? std::string(node->GetHostName()) : std::string();
+}
+
 int SQ_GetRoomNum() { return 0; }
 
 CGameMemberSlot* SQ_GetRoomMemberInfo(int index) {
@@ -95,9 +106,15 @@ void SQ_SetOffline() { Keys().IsOnline = 0; }
 bool SQ_IsOnline() { return Keys().IsOnline != 0; }
 void SQ_SetNetwrokPause(bool paused) { Keys().IsNetworkPause = paused ? 1 : 0; }
 bool SQ_IsNetwrokPause() { return Keys().IsNetworkPause != 0; }
-// The stand-in lobby server never changes hosts and counts no host silence.
-bool SQ_IsChangingHost() { return false; }
-bool SQ_IsHostChangePopup() { return false; }
+bool SQ_IsChangingHost() {
+    IGameNetworkServer* server = SqNetworkServer();
+    return server != nullptr && server->IsChangingHost();
+}
+
+bool SQ_IsHostChangePopup() {
+    IGameNetworkServer* server = SqNetworkServer();
+    return server != nullptr && server->HostSilenceCount >= 1;
+}
 
 void RegisterNetworkFunctions(Sqrat::TableBase& root) {
     InstallKeyHooks();

@@ -244,11 +244,11 @@ void CGameNetworkCtrl::SetupHostSession(const SGameSessionInfo& info) {
 }
 
 std::int32_t CGameNetworkCtrl::AddSessionMember(const char* name, std::uint64_t id,
-                                                const SGamePeerAddress& address) {
+                                                const SGamePeerAddress& address, std::int32_t wanted) {
     SGameNetSession& session = m_database.Session;
     CGameMemberSlot* slot = nullptr;
     for (CGameMemberSlot& candidate : session.Slot) {
-        if (!candidate.IsPresent()) {
+        if (!candidate.IsPresent() && (wanted < 0 || candidate.Index == wanted)) {
             slot = &candidate;
             break;
         }

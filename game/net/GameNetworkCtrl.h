@@ -127,8 +127,10 @@ public:
     void AutoPeer_HeartBeat();
     // Round-trip times to peers come from the online service (0xFFFF, unknown, without).
     void SetPeerPing(std::function<std::uint16_t(std::uint64_t)> ping) { m_peerPing = std::move(ping); }
-    // Host: a peer joined; its slot index, or -1 (nothing changed) when every slot is taken.
-    std::int32_t AddSessionMember(const char* name, std::uint64_t id, const SGamePeerAddress& address);
+    // Host: a peer joined into slot wanted (the first free slot for -1); its slot index, or -1
+    // (nothing changed) when that slot, or every slot, is taken.
+    std::int32_t AddSessionMember(const char* name, std::uint64_t id, const SGamePeerAddress& address,
+                                  std::int32_t wanted = -1);
     // Host: the member of slot index left; index, or -1 for a slot outside 0..3.
     std::int32_t RemoveSessionMember(std::int32_t index);
     // Member: the host's lists of four identity blocks and four state blocks, from sender.

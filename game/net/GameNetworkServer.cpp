@@ -117,9 +117,6 @@ void CGameNetworkServer::SetVoiceChatEnable(bool on) {
 
 bool CGameNetworkServer::IsRoomCreater() { return Room.IsHost(); }
 
-// Stands until GameNetworkServerHost.cpp brings the admission and the hand-over.
-void CGameNetworkServer::ExecDependFunc() {}
-
 std::int32_t CGameNetworkServer::ShowInviteInterface(std::int32_t) {
     m_steam.ShowInviteOverlay();
     return 0;

@@ -1,6 +1,7 @@
 // The lockstep key exchange between 2 and 4 peers in one process, over a frame-stepped virtual
 // network with seeded loss, loss bursts, delay with jitter (so reordering) and duplication, and
 // the exchange's rules one by one.
+#include "IdleNetworkServer.h"
 #include "net/GameNetworkCtrl.h"
 #include "net/IGameNetworkServer.h"
 #include "net/NetMessage.h"
@@ -183,28 +184,10 @@ TEST(LockstepDelay, GrowsUnderLagAndComesBackDownAtTheNextMatch) {
 }
 
 // A host whose lobby server removes the members that the heartbeat gives up.
-class RemovingServer : public Sample::IGameNetworkServer {
+class RemovingServer : public nettest::IdleNetworkServer {
 public:
     explicit RemovingServer(CGameNetworkCtrl& host) : m_host(host) {}
     std::int32_t LeaveSession(std::int32_t slot) override { return m_host.RemoveSessionMember(slot); }
-    std::int32_t NetworkInit(Sample::SNetNetworkInitObj*) override { return kDone; }
-    std::int32_t CreateSession(Sample::SNetCreateSessionObj*) override { return kFailed; }
-    std::int32_t DeleteSession(Sample::SNetCreateSessionObj*) override { return kFailed; }
-    std::int32_t SearchSession(Sample::SNetSearchSessionObj*) override { return kFailed; }
-    std::int32_t ConnectSession(Sample::SNetConnectSessionObj*) override { return kFailed; }
-    std::int32_t ConnectInviteSession(Sample::SNetConnectSessionObj*) override { return kFailed; }
-    std::int32_t DisconnectSession(Sample::SNetConnectSessionObj*) override { return kFailed; }
-    std::int32_t CheckNetworkInit(Sample::SNetNetworkInitObj*) override { return kPendingInit; }
-    std::int32_t CheckCreateSession(Sample::SNetCreateSessionObj*) override { return kPending; }
-    std::int32_t CheckDeleteSession(Sample::SNetCreateSessionObj*) override { return kPending; }
-    std::int32_t CheckSearchSession(Sample::SNetSearchSessionObj*) override { return kPending; }
-    std::int32_t CheckConnectSession(Sample::SNetConnectSessionObj*) override { return kPending; }
-    std::int32_t CheckConnectInviteSession(Sample::SNetConnectSessionObj*) override { return kPending; }
-    std::int32_t CheckDisconnectSession(Sample::SNetConnectSessionObj*) override { return kPending; }
-    std::int32_t CheckKickOut(Sample::SNetConnectSessionObj*) override { return kPending; }
-    void AfterBattleSessionFinish() override {}
-    std::int32_t ClearServerData() override { return kDone; }
-    void ExecDependFunc() override {}
 
 private:
     CGameNetworkCtrl& m_host;

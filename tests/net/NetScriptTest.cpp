@@ -2,6 +2,7 @@
 // script-made ones, the value conventions (text widths, indices outside the arrays, low bits), and
 // the frame of a match while online and offline.
 #include "FakeVoiceChat.h"
+#include "ScriptCases.h"
 #include "ScriptVm.h"
 
 #include "bind/SQ_BindNetwork.h"
@@ -28,16 +29,7 @@ protected:
         CGameNetworkCtrl::GetInstance()->NetworkWaiting = 0;
     }
 
-    struct Case {
-        std::string expression;
-        std::string value;
-    };
-    void ExpectAll(const std::vector<Case>& cases) {
-        for (const Case& c : cases) {
-            SCOPED_TRACE(c.expression);
-            EXPECT_EQ(m_vm.Eval(c.expression), c.value);
-        }
-    }
+    void ExpectAll(const std::vector<nettest::ScriptCase>& cases) { nettest::ExpectAll(m_vm, cases); }
 
     CGameNetworkDatabase& Database() { return *CGameNetworkDatabase::GetInstance(); }
     inputtest::ScriptVm m_vm;

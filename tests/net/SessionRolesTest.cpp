@@ -75,6 +75,33 @@ TEST(SessionRoles, HostSessionJoinAndLeave) {
     EXPECT_EQ(host.ctrl.RemoveSessionMember(-1), -1);
 }
 
+TEST(SessionRoles, AddSessionMemberTakesTheWantedSlot) {
+    struct Case {
+        const char* what;
+        std::int32_t wanted;
+        std::int32_t expected;
+    } cases[] = {
+        {"first free", -1, 1},
+        {"a free slot above", 3, 3},
+        {"a present slot", 2, -1},
+        {"outside", 4, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Peer host(500, "host");
+        SGameSessionInfo info;
+        host.ctrl.SetupHostSession(info);
+        ASSERT_EQ(host.ctrl.AddSessionMember("second", 501, Address(501)), 1);
+        ASSERT_EQ(host.ctrl.AddSessionMember("third", 502, Address(502)), 2);
+        host.ctrl.RemoveSessionMember(1);
+        EXPECT_EQ(host.ctrl.AddSessionMember("new", 503, Address(503), c.wanted), c.expected);
+        if (c.expected >= 0) {
+            EXPECT_EQ(host.Session().Slot[c.expected].MemberID, 503u);
+        }
+        EXPECT_EQ(host.Session().Slot[2].MemberID, 502u) << "a present member keeps its slot";
+    }
+}
+
 TEST(SessionRoles, RenumberOrderKeepsTheOrderOfJoining) {
     struct Case {
         int present[4];
