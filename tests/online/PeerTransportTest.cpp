@@ -83,6 +83,56 @@ std::string ThroughRelay(const std::string& text, int relayPort) {
     return word + " 127.0.0.1 " + std::to_string(relayPort) + " " + token;
 }
 
+// Alice introduces herself to bob, who dials her through the relay.
+class LinkedPair {
+public:
+    LinkedPair(int dropToListener, int dropToDialer)
+        : m_alicePort(testsupport::FreePort(SOCK_DGRAM)),
+          relay(m_alicePort, dropToListener, dropToDialer),
+          alice(
+              [this](const std::string&, const std::string& text) {
+                  bob.OnIntroduction("alice@test", ThroughRelay(text, relay.Port()));
+              },
+              Anyone),
+          bob([](const std::string&, const std::string&) {}, Anyone) {}
+
+    void Open() {
+        ASSERT_TRUE(alice.Open("127.0.0.1", m_alicePort)) << alice.Failure();
+        ASSERT_TRUE(bob.Open("127.0.0.1", testsupport::FreePort(SOCK_DGRAM))) << bob.Failure();
+    }
+    void SendPing() {
+        const std::uint8_t ping[] = {'p', 'i', 'n', 'g'};
+        ASSERT_EQ(alice.SendTo("bob@test", ping, sizeof ping, true), PeerTransport::Send::Queued);
+    }
+    // Runs both ends for the frames, or until bob hears something or either end reports a time-out.
+    void Pump(int frames) {
+        const auto onTimeOut = [&](const std::string& peer) { timedOut += peer + " "; };
+        const auto onPacket = [&](const std::string& from, const std::uint8_t* data, std::size_t length) {
+            heard = from + ": " + std::string(reinterpret_cast<const char*>(data), length);
+        };
+        for (int frame = 0; frame < frames && heard.empty() && timedOut.empty(); ++frame) {
+            alice.Poll(onPacket, onTimeOut);
+            relay.Pump();
+            bob.Poll(onPacket, onTimeOut);
+            relay.Pump();
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+    }
+    // Bounded by the transport's own time-out, which ends the wait with a report.
+    void PumpUntilHeard() { Pump(4000); }
+
+private:
+    static bool Anyone(const std::string&) { return true; }
+    int m_alicePort;
+
+public:
+    LossyRelay relay;
+    PeerTransport alice;
+    PeerTransport bob;
+    std::string timedOut;
+    std::string heard;
+};
+
 struct LossCase {
     const char* name;
     int dropToListener;
@@ -95,44 +145,33 @@ class PeerTransportLossTest : public ::testing::TestWithParam<LossCase> {};
 
 // Five datagrams lost in a row is past what ENet's doubling waits repeat within the time-out.
 TEST_P(PeerTransportLossTest, AConnectionComesUpWhenItsFirstHandshakeDatagramsAreLost) {
-    const int alicePort = testsupport::FreePort(SOCK_DGRAM);
-    LossyRelay relay(alicePort, GetParam().dropToListener, GetParam().dropToDialer);
-    PeerTransport* bobEnd = nullptr;
-    const auto admit = [](const std::string&) { return true; };
-    // Alice introduces herself; bob dials her through the relay.
-    PeerTransport alice(
-        [&](const std::string&, const std::string& text) {
-            bobEnd->OnIntroduction("alice@test", ThroughRelay(text, relay.Port()));
-        },
-        admit);
-    PeerTransport bob([](const std::string&, const std::string&) {}, admit);
-    bobEnd = &bob;
-    ASSERT_TRUE(alice.Open("127.0.0.1", alicePort)) << alice.Failure();
-    ASSERT_TRUE(bob.Open("127.0.0.1", testsupport::FreePort(SOCK_DGRAM))) << bob.Failure();
-
-    const std::uint8_t ping[] = {'p', 'i', 'n', 'g'};
-    ASSERT_EQ(alice.SendTo("bob@test", ping, sizeof ping, true), PeerTransport::Send::Queued);
-    std::string timedOut, heard;
-    const auto onTimeOut = [&](const std::string& peer) { timedOut += peer + " "; };
-    const auto onPacket = [&](const std::string& from, const std::uint8_t* data, std::size_t length) {
-        heard = from + ": " + std::string(reinterpret_cast<const char*>(data), length);
-    };
-    // Bounded by the transport's own time-out, which ends the wait with a report.
-    for (int frame = 0; frame < 4000 && heard.empty() && timedOut.empty(); ++frame) {
-        alice.Poll(onPacket, onTimeOut);
-        relay.Pump();
-        bob.Poll(onPacket, onTimeOut);
-        relay.Pump();
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    EXPECT_EQ(timedOut, "");
-    EXPECT_EQ(heard, "alice@test: ping");
-    EXPECT_TRUE(alice.IsConnected("bob@test"));
+    LinkedPair pair(GetParam().dropToListener, GetParam().dropToDialer);
+    pair.Open();
+    pair.SendPing();
+    pair.PumpUntilHeard();
+    EXPECT_EQ(pair.timedOut, "");
+    EXPECT_EQ(pair.heard, "alice@test: ping");
+    EXPECT_TRUE(pair.alice.IsConnected("bob@test"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Handshake, PeerTransportLossTest,
                          ::testing::Values(LossCase{"RequestsLost", 5, 0}, LossCase{"AnswersLost", 0, 5},
                                            LossCase{"BothWaysLost", 3, 3}),
                          [](const ::testing::TestParamInfo<LossCase>& param) { return param.param.name; });
+
+// Alice gave up on bob and introduced herself again with a new token while bob was still dialing
+// with the old one: bob dials with the new token and the two meet.
+TEST(PeerTransportTest, ANewIntroductionReplacesARequestWithAStaleToken) {
+    LinkedPair pair(3, 0);
+    pair.Open();
+    pair.SendPing();
+    pair.Pump(20);
+    ASSERT_EQ(pair.heard, "");
+    pair.alice.Close("bob@test");
+    pair.SendPing();
+    pair.PumpUntilHeard();
+    EXPECT_EQ(pair.timedOut, "");
+    EXPECT_EQ(pair.heard, "alice@test: ping");
+}
 
 }  // namespace
