@@ -31,6 +31,7 @@ cleanup() {
   rm -rf "$scratch"
 }
 trap cleanup EXIT
+trap "exit 130" INT TERM  # so that a stopped run cleans up too
 
 # A TCP or UDP port of the loopback that nothing listens on now.
 free_port() {
