@@ -22,6 +22,9 @@ constexpr enet_uint8 kDataChannel = 0;
 constexpr enet_uint8 kControlChannel = 1;
 constexpr std::size_t kMaxWaiting = 64;
 constexpr std::size_t kMaxConnections = 64;
+// ENet doubles the wait before each repeat of a connection request (0.5, 1, 2, 4 s), so a few lost
+// datagrams use up the whole time-out; a request not answered within this is made again afresh.
+constexpr auto kRedial = std::chrono::milliseconds(1000);
 // Disconnect data: a peer that closes on purpose says so; a time-out carries 0.
 constexpr enet_uint32 kClosed = 1;
 constexpr char kIntroWord[] = "peer-intro";
@@ -46,6 +49,8 @@ struct PeerTransport::Impl {
     struct Link {
         ENetPeer* peer = nullptr;  // the connection in use, once up
         ENetPeer* dialing = nullptr;
+        ENetAddress dialAddress{};  // where dialing goes, and since when the current request runs
+        Clock::time_point dialedAt;
         std::vector<ENetPeer*> verified;  // every connection this account has proven
         bool up = false;
         std::string token;  // the one-time token handed to this account, until it is presented
@@ -150,13 +155,42 @@ struct PeerTransport::Impl {
         }
     }
 
+    // Opens a connection to the link's address that presents token once it is up.
+    void Dial(Link& link, const std::string& token) {
+        link.dialedAt = Clock::now();
+        link.dialing = enet_host_connect(host, &link.dialAddress, 2, 0);
+        if (link.dialing != nullptr) {
+            enet_peer_timeout(link.dialing, 0, kConnectTimeoutMs / 2, kConnectTimeoutMs);
+            dialTokens[link.dialing] = token;
+        }
+    }
+
+    void DropDial(Link& link) {
+        dialTokens.erase(link.dialing);
+        enet_peer_reset(link.dialing);
+        link.dialing = nullptr;
+    }
+
+    // A request the other end has not answered yet is replaced by a new one.
+    void RedialUnanswered() {
+        const Clock::time_point now = Clock::now();
+        for (auto& [name, link] : links) {
+            if (link.dialing != nullptr && link.dialing->state == ENET_PEER_STATE_CONNECTING &&
+                now - link.dialedAt >= kRedial) {
+                const std::string token = dialTokens[link.dialing];
+                DropDial(link);
+                Dial(link, token);
+            }
+        }
+    }
+
     void ExpireSlowStarts(const TimeOutHandler& onTimeOut) {
         const Clock::time_point now = Clock::now();
         const auto limit = std::chrono::milliseconds(kConnectTimeoutMs);
         for (auto it = links.begin(); it != links.end();) {
             if (!it->second.up && now - it->second.since > limit) {
                 if (it->second.dialing != nullptr) {
-                    enet_peer_reset(it->second.dialing);
+                    DropDial(it->second);
                 }
                 const std::string name = it->first;
                 it = links.erase(it);
@@ -198,8 +232,7 @@ struct PeerTransport::Impl {
                 enet_peer_disconnect(connection, kClosed);
             }
             if (link.dialing != nullptr) {
-                dialTokens.erase(link.dialing);
-                enet_peer_reset(link.dialing);
+                DropDial(link);
             }
             it = links.erase(it);
         }
@@ -274,15 +307,19 @@ void PeerTransport::OnIntroduction(const std::string& from, const std::string& t
     }
     address.port = static_cast<enet_uint16>(port);
     Impl::Link& link = m_impl->links[from];
-    if (link.up || link.dialing != nullptr) {
-        return;
-    }
-    link.since = Clock::now();
-    link.dialing = enet_host_connect(m_impl->host, &address, 2, 0);
+    // A new token means the other end started over (its earlier attempt timed out there): the
+    // connection or request this end holds is no longer what it waits for.
     if (link.dialing != nullptr) {
-        enet_peer_timeout(link.dialing, 0, kConnectTimeoutMs / 2, kConnectTimeoutMs);
-        m_impl->dialTokens[link.dialing] = token;
+        if (m_impl->dialTokens[link.dialing] == token) {
+            return;
+        }
+        m_impl->DropDial(link);
     }
+    if (!link.up) {
+        link.since = Clock::now();
+    }
+    link.dialAddress = address;
+    m_impl->Dial(link, token);
 }
 
 void PeerTransport::Close(const std::string& peer) {
@@ -294,7 +331,7 @@ void PeerTransport::Close(const std::string& peer) {
         enet_peer_disconnect(connection, kClosed);
     }
     if (found->second.dialing != nullptr) {
-        enet_peer_reset(found->second.dialing);
+        m_impl->DropDial(found->second);
     }
     m_impl->links.erase(found);
 }
@@ -352,6 +389,7 @@ void PeerTransport::Poll(const PacketHandler& onPacket, const TimeOutHandler& on
             case ENET_EVENT_TYPE_NONE: break;
         }
     }
+    impl.RedialUnanswered();
     impl.ExpireSlowStarts(onTimeOut);
     impl.CloseUnadmitted();
     enet_host_flush(impl.host);

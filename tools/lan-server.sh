@@ -4,8 +4,9 @@
 #   tools/lan-server.sh FOLDER DOMAIN [USER:PASSWORD ...]
 # DOMAIN is the server's name in the accounts (user@DOMAIN); players connect to this machine's
 # address and trust FOLDER/ca.crt (see "Online play" in the README). Stops with Ctrl-C.
+# QZ_XMPP_PORT sets the client port (default 5222).
 set -euo pipefail
-[ $# -ge 2 ] || { sed -n '2,6p' "$0" >&2; exit 2; }
+[ $# -ge 2 ] || { sed -n '2,7p' "$0" >&2; exit 2; }
 folder=$(realpath -m "$1"); domain=$2; shift 2
 modules=$(realpath "$(dirname "$0")/../online/prosody")
 mkdir -p "$folder/data"
@@ -22,7 +23,7 @@ cat >"$folder/prosody.cfg.lua" <<CONFIG
 pidfile = "$folder/prosody.pid"
 data_path = "$folder/data"
 log = { info = "$folder/prosody.log" }
-c2s_ports = { 5222 }
+c2s_ports = { ${QZ_XMPP_PORT:-5222} }
 c2s_direct_tls_ports = {}
 s2s_ports = {}
 modules_enabled = { "roster", "saslauth", "tls", "disco", "private", "ping" }

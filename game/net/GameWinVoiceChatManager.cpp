@@ -111,7 +111,7 @@ void CGameWinVoiceChatManager::OnVoiceData(const std::uint8_t* message, std::siz
     // Voice is taken only as a whole message and only from a member of the session.
     if (!voice.Decode(message, length) || OtherMember(sender.UserID) == nullptr) return;
     mox::PcmRecord pcm;
-    if (!m_steam.DecompressVoice(pcm, voice.ToRecord())) return;
+    if (!m_steam.DecompressVoice(sender.UserID, pcm, voice.ToRecord())) return;
     if (m_sound != nullptr) m_sound->SubmitVoice(sender.UserID, pcm.data, static_cast<int>(pcm.size));
     SetTalking(sender.UserID);
 }

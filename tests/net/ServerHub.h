@@ -256,7 +256,7 @@ public:
     void SetVoiceRecording(bool on) override { recording = on; }
     bool IsVoiceRecording() override { return recording; }
     // Voice travels as it was captured.
-    bool DecompressVoice(mox::PcmRecord& out, const mox::VoiceRecord& in) override {
+    bool DecompressVoice(mox::CSteamID, mox::PcmRecord& out, const mox::VoiceRecord& in) override {
         if (in.size > sizeof(in.data) || in.size == 0) return false;
         std::memcpy(out.data, in.data, in.size);
         out.size = in.size;

@@ -65,8 +65,8 @@ public:
         recordingSwitches.push_back(on);
         mox::SteamFacade::SetVoiceRecording(on);
     }
-    bool DecompressVoice(mox::PcmRecord& out, const mox::VoiceRecord& in) override {
-        if (realCodec) return mox::SteamFacade::DecompressVoice(out, in);
+    bool DecompressVoice(mox::CSteamID sender, mox::PcmRecord& out, const mox::VoiceRecord& in) override {
+        if (realCodec) return mox::SteamFacade::DecompressVoice(sender, out, in);
         out.size = in.size;
         std::memcpy(out.data, in.data, in.size);
         return in.size > 0;

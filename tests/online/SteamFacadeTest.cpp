@@ -53,7 +53,7 @@ TEST_F(SteamFacadeTest, EveryOperationAnswersItsEmptyValueBeforeInit) {
     EXPECT_EQ(steam.GetAchievementCount(), 0);
     EXPECT_FALSE(steam.IsVoiceRecording());
     mox::PcmRecord pcm;
-    EXPECT_FALSE(steam.DecompressVoice(pcm, mox::VoiceRecord()));
+    EXPECT_FALSE(steam.DecompressVoice(5, pcm, mox::VoiceRecord()));
     EXPECT_EQ(steam.GetEventDispatcher(), nullptr);
     steam.NotifyEvent(mox::kEventShutdown, nullptr);
     steam.Update();

@@ -2,6 +2,9 @@
 // pieces whose decompressed PCM (16-bit, 11000 samples per second) follows the tone.
 #include "OnlineTestSupport.h"
 #include "mox/SteamFacade.h"
+#include "mox/VoiceDecoders.h"
+
+#include <opus/opus.h>
 
 #include <gtest/gtest.h>
 
@@ -17,18 +20,19 @@ namespace {
 constexpr double kTone = 440.0;
 constexpr double kPi = 3.14159265358979323846;
 
-std::vector<double> Tone(int rate, int count) {
+std::vector<double> Tone(int rate, int count, double pitch = kTone) {
     std::vector<double> samples(static_cast<std::size_t>(count));
     for (int i = 0; i < count; ++i) {
-        samples[static_cast<std::size_t>(i)] = 8000.0 * std::sin(2.0 * kPi * kTone * i / rate);
+        samples[static_cast<std::size_t>(i)] = 8000.0 * std::sin(2.0 * kPi * pitch * i / rate);
     }
     return samples;
 }
 
 // The best normalised correlation of got with the tone over lags of up to one period and a bit.
-double BestCorrelation(const std::vector<double>& got, std::size_t start, std::size_t length) {
+double BestCorrelation(const std::vector<double>& got, std::size_t start, std::size_t length,
+                       double pitch = kTone) {
     const std::vector<double> tone =
-        Tone(mox::SteamVoiceChat::kPcmRate, static_cast<int>(start + length + 64));
+        Tone(mox::SteamVoiceChat::kPcmRate, static_cast<int>(start + length + 64), pitch);
     double best = -1.0;
     for (std::size_t lag = 0; lag < 40; ++lag) {
         double dot = 0.0, a = 0.0, b = 0.0;
@@ -44,6 +48,88 @@ double BestCorrelation(const std::vector<double>& got, std::size_t start, std::s
         }
     }
     return best;
+}
+
+void AppendSamples(const mox::PcmRecord& record, std::vector<double>& pcm) {
+    ASSERT_EQ(record.size % 2, 0u);
+    for (std::uint32_t i = 0; i < record.size; i += 2) {
+        std::int16_t sample;
+        std::memcpy(&sample, record.data + i, sizeof sample);
+        pcm.push_back(sample);
+    }
+}
+
+// A tone as voice records of three 20 ms Opus packets each, as the capture makes them.
+std::vector<mox::VoiceRecord> VoiceOf(double pitch, int seconds) {
+    constexpr int kRate = mox::SteamVoiceChat::kCaptureRate;
+    constexpr int kFrame = mox::SteamVoiceChat::kFrameSamples;
+    int error = OPUS_OK;
+    OpusEncoder* encoder = opus_encoder_create(kRate, 1, OPUS_APPLICATION_VOIP, &error);
+    std::vector<mox::VoiceRecord> records;
+    const std::vector<double> tone = Tone(kRate, kRate * seconds, pitch);
+    std::int16_t frame[kFrame];
+    for (std::size_t at = 0; at + 3 * kFrame <= tone.size();) {
+        mox::VoiceRecord record;
+        for (int n = 0; n < 3; ++n, at += kFrame) {
+            for (int i = 0; i < kFrame; ++i) frame[i] = static_cast<std::int16_t>(tone[at + std::size_t(i)]);
+            unsigned char* packet = record.data + record.size + 2;
+            const int length = opus_encode(encoder, frame, kFrame, packet, 300);
+            record.data[record.size] = static_cast<std::uint8_t>(length & 0xFF);
+            record.data[record.size + 1] = static_cast<std::uint8_t>(length >> 8);
+            record.size += 2 + static_cast<std::uint32_t>(length);
+        }
+        records.push_back(record);
+    }
+    opus_encoder_destroy(encoder);
+    return records;
+}
+
+// Two people talking at once: their records come in turn, and each decodes to its own tone.
+TEST(VoiceCaptureTest, TwoSendersAtOnceEachDecompressToTheirOwnVoice) {
+    onlinetest::RunLog log;
+    testsupport::ScratchDir scratch;
+    mox::SteamFacade steam((scratch.Path() / "no-account.conf").string());
+    ASSERT_EQ(steam.Init(), "");
+    const struct {
+        mox::CSteamID id;
+        double pitch;
+    } senders[] = {{11, 440.0}, {12, 620.0}};
+    std::vector<mox::VoiceRecord> records[2] = {VoiceOf(senders[0].pitch, 2), VoiceOf(senders[1].pitch, 2)};
+    std::vector<double> pcm[2];
+    for (std::size_t n = 0; n < records[0].size(); ++n) {
+        for (int who = 0; who < 2; ++who) {
+            mox::PcmRecord out;
+            ASSERT_TRUE(steam.DecompressVoice(senders[who].id, out, records[who][n]));
+            AppendSamples(out, pcm[who]);
+        }
+    }
+    for (int who = 0; who < 2; ++who) {
+        SCOPED_TRACE("sender " + std::to_string(senders[who].id));
+        ASSERT_GE(pcm[who].size(), 11000u);
+        EXPECT_GT(BestCorrelation(pcm[who], 2000, 6000, senders[who].pitch), 0.9);
+    }
+    steam.Shutdown();
+}
+
+// The streams are bounded: the least recently heard sender gives way, a silent one is dropped, and
+// one that left is forgotten; a dropped sender that talks again gets a fresh stream.
+TEST(VoiceCaptureTest, DecoderStreamsAreBoundedAndDroppedAfterSilenceOrLeaving) {
+    using Decoders = mox::VoiceDecoders;
+    Decoders decoders(mox::SteamVoiceChat::kCaptureRate, mox::SteamVoiceChat::kFrameSamples * 6);
+    const mox::VoiceRecord piece = VoiceOf(kTone, 1).front();
+    const Decoders::Clock::time_point start = Decoders::Clock::now();
+    for (mox::CSteamID id = 1; id <= Decoders::kMaxSenders + 1; ++id) {
+        EXPECT_FALSE(decoders.Decode(id, piece, start + std::chrono::milliseconds(id)).empty());
+    }
+    EXPECT_EQ(decoders.Count(), Decoders::kMaxSenders);
+    decoders.Forget(2);
+    EXPECT_EQ(decoders.Count(), Decoders::kMaxSenders - 1);
+    const Decoders::Clock::time_point later = start + Decoders::kSilence + std::chrono::milliseconds(100);
+    EXPECT_FALSE(decoders.Decode(5, piece, later).empty());
+    decoders.DropSilent(later);
+    EXPECT_EQ(decoders.Count(), 1u);
+    decoders.DropSilent(later + Decoders::kSilence + std::chrono::milliseconds(1));
+    EXPECT_EQ(decoders.Count(), 0u);
 }
 
 TEST(VoiceCaptureTest, ACapturedToneArrivesInPiecesAndDecompressesToTheTone) {
@@ -77,13 +163,8 @@ TEST(VoiceCaptureTest, ACapturedToneArrivesInPiecesAndDecompressesToTheTone) {
             EXPECT_GT(piece.size, 0u);
             EXPECT_LE(piece.size, sizeof piece.data);
             mox::PcmRecord out;
-            ASSERT_TRUE(steam.DecompressVoice(out, piece));
-            ASSERT_EQ(out.size % 2, 0u);
-            for (std::uint32_t i = 0; i < out.size; i += 2) {
-                std::int16_t sample;
-                std::memcpy(&sample, out.data + i, sizeof sample);
-                pcm.push_back(sample);
-            }
+            ASSERT_TRUE(steam.DecompressVoice(7, out, piece));
+            AppendSamples(out, pcm);
         }
         pieces.clear();
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -111,10 +192,10 @@ TEST(VoiceCaptureTest, ARecordThatIsNoVoiceDecompressesToNothing) {
     noise.size = 5000;  // more than the record holds
     std::memset(noise.data, 0xFF, sizeof noise.data);
     mox::PcmRecord out;
-    EXPECT_FALSE(steam.DecompressVoice(out, noise));
+    EXPECT_FALSE(steam.DecompressVoice(7, out, noise));
     EXPECT_EQ(out.size, 0u);
     mox::VoiceRecord empty;
-    EXPECT_FALSE(steam.DecompressVoice(out, empty));
+    EXPECT_FALSE(steam.DecompressVoice(7, out, empty));
 }
 
 }  // namespace

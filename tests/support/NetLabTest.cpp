@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "NetLab.h"
+#include "ScratchDir.h"
 
 #include <arpa/inet.h>
 #include <dirent.h>
@@ -16,6 +17,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <thread>
@@ -191,12 +193,15 @@ TEST(NetLab, NothingIsLeftAfterTheLabOrAfterItsTestProcessIsKilled) {
     }
     EXPECT_TRUE(NoneLeftWithin(inodes, std::chrono::seconds(0)));
 
-    // A test process that dies with its lab up takes the lab with it.
+    // A test process that dies with its lab up takes the lab with it. Its lab's folder, which no
+    // destructor removes, is made inside one of this process's so that it goes too.
+    const testsupport::ScratchDir killedLabsFolder;
     int pipes[2];
     ASSERT_EQ(pipe(pipes), 0);
     const pid_t test = fork();
     if (test == 0) {
         close(pipes[0]);
+        if (setenv("TMPDIR", killedLabsFolder.Path().c_str(), 1) != 0) _exit(1);
         NetLab lab(NetLabOptions{2, 10, 0, 10});
         for (int node = 0; node < lab.Nodes(); ++node) {
             const ino_t inode = Inode(lab.Namespace(node));

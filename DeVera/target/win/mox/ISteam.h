@@ -133,7 +133,8 @@ public:
     virtual int GetAchievementCount() = 0;
     virtual void SetVoiceRecording(bool on) = 0;
     virtual bool IsVoiceRecording() = 0;
-    virtual bool DecompressVoice(PcmRecord& out, const VoiceRecord& in) = 0;
+    // The record of a voice message from sender, decoded in that sender's own stream.
+    virtual bool DecompressVoice(CSteamID sender, PcmRecord& out, const VoiceRecord& in) = 0;
     virtual SteamEventDispatcher* GetDispatcher() = 0;
     virtual SteamLobbies* GetLobbies() = 0;
     virtual SteamP2P* GetP2P() = 0;

@@ -318,6 +318,10 @@ std::uint16_t SteamFacade::GetP2PPeerPingByIndex(std::uint16_t peerIndex) {
 
 void SteamFacade::NotifyEvent(int code, void* data) {
     if (m_initialised) {
+        // A peer that timed out is gone, and so is its voice stream.
+        if (code == kEventP2PConnectFail && m_voice) {
+            m_voice->ForgetSender(static_cast<P2PSessionConnectFail*>(data)->remote);
+        }
         m_dispatcher->Notify(code, data);
     }
 }
@@ -393,8 +397,8 @@ void SteamFacade::SetVoiceRecording(bool on) {
 
 bool SteamFacade::IsVoiceRecording() { return m_initialised && m_voice->IsRecording(); }
 
-bool SteamFacade::DecompressVoice(PcmRecord& out, const VoiceRecord& in) {
-    return m_initialised && m_voice->DecompressVoice(out, in);
+bool SteamFacade::DecompressVoice(CSteamID sender, PcmRecord& out, const VoiceRecord& in) {
+    return m_initialised && m_voice->DecompressVoice(sender, out, in);
 }
 
 }  // namespace mox

@@ -86,7 +86,7 @@ public:
     int GetAchievementCount() override;
     void SetVoiceRecording(bool on) override;
     bool IsVoiceRecording() override;
-    bool DecompressVoice(PcmRecord& out, const VoiceRecord& in) override;
+    bool DecompressVoice(CSteamID sender, PcmRecord& out, const VoiceRecord& in) override;
     SteamEventDispatcher* GetDispatcher() override { return m_dispatcher.get(); }
     SteamLobbies* GetLobbies() override { return m_lobbies.get(); }
     SteamP2P* GetP2P() override { return m_p2p.get(); }

@@ -21,9 +21,6 @@ SteamVoiceChat::~SteamVoiceChat() {
     if (m_encoder != nullptr) {
         opus_encoder_destroy(m_encoder);
     }
-    if (m_decoder != nullptr) {
-        opus_decoder_destroy(m_decoder);
-    }
 }
 
 void SteamVoiceChat::CloseDevice() {
@@ -79,6 +76,7 @@ void SteamVoiceChat::OnRecordingStopped() {
 }
 
 void SteamVoiceChat::Update() {
+    m_decoders.DropSilent(VoiceDecoders::Clock::now());
     if (!m_recording) {
         return;
     }
@@ -116,32 +114,11 @@ void SteamVoiceChat::Update() {
     }
 }
 
-bool SteamVoiceChat::DecompressVoice(PcmRecord& out, const VoiceRecord& in) {
+void SteamVoiceChat::ForgetSender(CSteamID sender) { m_decoders.Forget(sender); }
+
+bool SteamVoiceChat::DecompressVoice(CSteamID sender, PcmRecord& out, const VoiceRecord& in) {
     out.size = 0;
-    int error = OPUS_OK;
-    if (m_decoder == nullptr) {
-        m_decoder = opus_decoder_create(kCaptureRate, 1, &error);
-    }
-    if (m_decoder == nullptr) {
-        return false;
-    }
-    std::vector<std::int16_t> decoded;
-    std::int16_t frame[kFrameSamples * 6];
-    const std::uint32_t size = std::min<std::uint32_t>(in.size, sizeof in.data);
-    std::uint32_t at = 0;
-    while (at + 2 <= size) {
-        const std::uint32_t length = in.data[at] | (static_cast<std::uint32_t>(in.data[at + 1]) << 8);
-        at += 2;
-        if (length == 0 || at + length > size) {
-            break;
-        }
-        const int samples = opus_decode(m_decoder, in.data + at, static_cast<opus_int32>(length), frame,
-                                        kFrameSamples * 6, 0);
-        at += length;
-        if (samples > 0) {
-            decoded.insert(decoded.end(), frame, frame + samples);
-        }
-    }
+    const std::vector<std::int16_t> decoded = m_decoders.Decode(sender, in, VoiceDecoders::Clock::now());
     // From the capture rate to 11000 samples per second, linearly, as far as the record holds.
     const std::size_t room = sizeof out.data / sizeof(std::int16_t);
     std::size_t count = 0;

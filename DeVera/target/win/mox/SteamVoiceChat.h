@@ -1,16 +1,16 @@
 // Voice capture: SDL's capture device, compressed with Opus. Each frame's capture fills the voice
 // record (Opus packets, each after its 16-bit length) and is raised as event 11; DecompressVoice turns
-// a record back into 16-bit PCM at 11000 samples per second.
+// a sender's record back into 16-bit PCM at 11000 samples per second.
 #pragma once
 
 #include "mox/ISteam.h"
 #include "mox/Singleton.h"
+#include "mox/VoiceDecoders.h"
 
 #include <cstdint>
 #include <vector>
 
 struct OpusEncoder;
-struct OpusDecoder;
 
 namespace mox {
 
@@ -21,7 +21,7 @@ public:
     static constexpr int kFrameSamples = kCaptureRate / 50;
     static constexpr int kPcmRate = kVoicePcmRate;
 
-    explicit SteamVoiceChat(ISteam& facade) : m_facade(facade) {}
+    explicit SteamVoiceChat(ISteam& facade) : m_facade(facade), m_decoders(kCaptureRate, kFrameSamples * 6) {}
     virtual ~SteamVoiceChat();
 
     virtual bool Init() { return true; }
@@ -32,7 +32,10 @@ public:
     virtual bool IsRecording() { return m_recording; }
     virtual bool IsNotRecording() { return !m_recording; }
     virtual VoiceRecord* GetVoiceData() { return &m_voice; }
-    virtual bool DecompressVoice(PcmRecord& out, const VoiceRecord& in);
+    // Each sender's voice is decoded in a stream of its own.
+    virtual bool DecompressVoice(CSteamID sender, PcmRecord& out, const VoiceRecord& in);
+    // The sender left: its stream ends.
+    void ForgetSender(CSteamID sender);
     virtual void OnRecordingStopped();
 
 protected:
@@ -46,7 +49,7 @@ private:
 
     std::uint32_t m_device = 0;
     OpusEncoder* m_encoder = nullptr;
-    OpusDecoder* m_decoder = nullptr;
+    VoiceDecoders m_decoders;
     std::vector<std::int16_t> m_captured;
 };
 
