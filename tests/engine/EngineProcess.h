@@ -19,9 +19,10 @@ class EngineProcess {
 public:
     // Starts the engine in folder with the environment changes (an empty value removes a variable).
     // With mounts, the engine runs in a mount namespace of its own (a user namespace too when the
-    // test is not root) where each mount is made, in order, after it entered folder.
+    // test is not root) where each mount is made, in order, after it entered folder. With a network
+    // namespace file (/proc/<pid>/ns/net) the engine runs in that namespace.
     EngineProcess(const std::string& folder, const std::map<std::string, std::string>& environment,
-                  const std::vector<EngineMount>& mounts = {});
+                  const std::vector<EngineMount>& mounts = {}, const std::string& netNamespace = "");
 
     pid_t Pid() const { return m_child.Pid(); }
     // Waits until the debug output holds text at or after offset from; false when the process ends
