@@ -330,6 +330,11 @@ struct XmppClient::Impl : public gloox::ConnectionListener,
         }
         if ((participant.flags & gloox::UserSelf) != 0 && !entered && !creating) {
             entered = true;
+            // Until the server answers the info request, the room's data is what the search read.
+            const auto searched = this->found.find(roomAddress);
+            if (searched != this->found.end()) {
+                roomData = searched->second;
+            }
             room->getRoomInfo();
             if (events != nullptr) {
                 events->OnRoomEntered(roomAddress, true);
