@@ -3,6 +3,7 @@
 // plays them on the disk output driver. What bob's output holds follows the tone, and bob's talk
 // timer shows alice speaking while she talks and not a quarter second after.
 #include "SoundTestSupport.h"
+#include "ToneMatch.h"
 #include "VoiceHub.h"
 
 #include "QzSoundManagerAL.h"
@@ -22,27 +23,8 @@ using namespace soundtest;
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 constexpr double kTone = 440.0;
 constexpr int kOutputRate = 48000;  // the disk driver's output: 32-bit float stereo
-
-// The best normalised correlation of out[from, from + count) with the tone, over one period of lags.
-double ToneCorrelation(const std::vector<float>& out, size_t from, size_t count, double hertz) {
-    double best = -1.0;
-    const int period = static_cast<int>(kOutputRate / hertz) + 1;
-    for (int lag = 0; lag < period; ++lag) {
-        double dot = 0.0, a = 0.0, b = 0.0;
-        for (size_t i = 0; i < count; ++i) {
-            const double x = out[from + i];
-            const double y = std::sin(2.0 * kPi * hertz * static_cast<double>(i + lag) / kOutputRate);
-            dot += x * y;
-            a += x * x;
-            b += y * y;
-        }
-        if (a > 0.0) best = std::max(best, dot / std::sqrt(a * b));
-    }
-    return best;
-}
 
 TEST(VoiceChatEndToEndTest, WhatAliceSaysBobsSpeakerPlaysAndBobSeesHerTalking) {
     BankFolder banks;
@@ -114,19 +96,10 @@ TEST(VoiceChatEndToEndTest, WhatAliceSaysBobsSpeakerPlaysAndBobSeesHerTalking) {
     setenv("SDL_AUDIODRIVER", "dummy", 1);
 
     const std::vector<float> out = DiskOutputLeft(speaker);
-    size_t start = 0;
-    while (start < out.size() && std::fabs(out[start]) < 0.01) ++start;
-    ASSERT_LT(start + kOutputRate, out.size()) << "bob's speaker played no second of voice";
-    // Tenth-second windows over the second after the start: the tone, not the same tone at another
-    // speed.
-    int matching = 0, windows = 0;
-    for (size_t from = start + kOutputRate / 10; from + kOutputRate / 10 <= start + kOutputRate;
-         from += kOutputRate / 10, ++windows) {
-        const double tone = ToneCorrelation(out, from, kOutputRate / 10, kTone);
-        const double twice = ToneCorrelation(out, from, kOutputRate / 10, 2 * kTone);
-        if (tone > 0.8 && twice < 0.5) ++matching;
-    }
-    EXPECT_GE(matching, windows * 3 / 4) << matching << " of " << windows << " windows follow the tone";
+    const tonematch::Windows windows = tonematch::SecondAfterOnset(out, kTone, kOutputRate);
+    ASSERT_GT(windows.total, 0) << "bob's speaker played no second of voice";
+    EXPECT_GE(windows.matching, windows.total * 3 / 4)
+        << windows.matching << " of " << windows.total << " windows follow the tone";
 }
 
 }  // namespace
