@@ -14,18 +14,18 @@
 
 namespace onlinetest {
 
-// Writes the account of user@localhost with password into folder; the engine's environment (no
-// sound device, the private display, no dialogs).
+// Writes the account of user@localhost with password (and its UDP port; 0: a free one) into folder;
+// the engine's environment (no sound device, the private display, no dialogs).
 inline std::map<std::string, std::string> WriteEngineAccount(const EngineFolder& folder,
                                                              const testsupport::ProsodyServer& server,
                                                              const std::string& user,
-                                                             const std::string& password) {
+                                                             const std::string& password, int udpPort = 0) {
     AccountFields fields;
     fields.server = server.Address();
     fields.port = server.Port();
     fields.account = user + "@localhost";
     fields.password = password;
-    fields.udpPort = testsupport::FreePort(SOCK_DGRAM);
+    fields.udpPort = udpPort != 0 ? udpPort : testsupport::FreePort(SOCK_DGRAM);
     fields.caFile = server.CaFile();
     const std::string config = folder.Runtime() + "/config";
     folder.Write("runtime/config/tobimaru/online.conf", AccountText(fields));

@@ -3,14 +3,13 @@
 #pragma once
 
 #include "../engine/EngineProcess.h"
+#include "EngineAccount.h"
 #include "OnlineTestSupport.h"
 #include "ProsodyServer.h"
 
 #include <gtest/gtest.h>
 
 #include <signal.h>
-#include <sys/socket.h>
-#include <sys/stat.h>
 
 #include <cstdlib>
 #include <map>
@@ -45,23 +44,8 @@ struct DemoEngine {
                                                            "\";\n::OnlineFrames <- " +
                                                            std::to_string(frames) + ";\n");
         EXPECT_TRUE(folder.WriteScriptArchive(DemoSourceFile("demo/lockstep/online/00_main.nut")));
-        AccountFields fields;
-        fields.server = server.Address();
-        fields.port = server.Port();
-        fields.account = user + "@localhost";
-        fields.password = user + "-Demo-Pa55";
-        fields.udpPort = place.udpPort != 0 ? place.udpPort : testsupport::FreePort(SOCK_DGRAM);
-        fields.caFile = server.CaFile();
-        const std::string config = folder.Runtime() + "/config";
-        folder.Write("runtime/config/tobimaru/online.conf", AccountText(fields));
-        chmod((config + "/tobimaru/online.conf").c_str(), 0600);
-        std::map<std::string, std::string> environment{{"XDG_RUNTIME_DIR", folder.Runtime()},
-                                                       {"XDG_CONFIG_HOME", config},
-                                                       {"SDL_AUDIODRIVER", "dummy"},
-                                                       {"SDL_VIDEODRIVER", "x11"},
-                                                       {"QZ_DIALOG_SCRIPT", "ok"},
-                                                       {"QZ_STEAM_SHUTDOWN_AFTER", ""},
-                                                       {"ASAN_OPTIONS", "detect_leaks=0"}};
+        std::map<std::string, std::string> environment =
+            WriteEngineAccount(folder, server, user, user + "-Demo-Pa55", place.udpPort);
         if (!place.display.empty()) environment["DISPLAY"] = place.display;
         process = std::make_unique<EngineProcess>(folder.Path(), environment, std::vector<EngineMount>{},
                                                   place.netNamespace);
