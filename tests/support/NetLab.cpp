@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <sstream>
@@ -108,6 +109,13 @@ NetLab::~NetLab() {
     m_hub.reset();
 }
 
+// The hardware address of a node's link: locally administered, one per node.
+static std::string LinkAddress(int node) {
+    char text[18];
+    std::snprintf(text, sizeof text, "02:00:0a:d5:00:%02x", (node + 1) & 0xff);
+    return text;
+}
+
 std::string NetLab::Address(int node) const { return "10.213.0." + std::to_string(node + 1); }
 
 std::string NetLab::Namespace(int node) const {
@@ -164,8 +172,15 @@ void NetLab::Configure(int node, const NetLabOptions& options) const {
     const auto linked = [&] { return RunProcess({ip, "link", "show", kLink}, In(node)).exitCode == 0; };
     if (!WaitUntil(linked)) throw std::runtime_error("lab node " + std::to_string(node) + " has no link");
     Run(node, {ip, "link", "set", "lo", "up"});
+    Run(node, {ip, "link", "set", kLink, "address", LinkAddress(node)});
     Run(node, {ip, "link", "set", kLink, "up"});
     Run(node, {ip, "address", "add", Address(node) + "/24", "dev", kLink});
+    // Fixed neighbours: no address resolution holds, drops or reorders a node's first datagrams.
+    for (int other = 0; other < options.nodes; ++other) {
+        if (other == node) continue;
+        Run(node, {ip, "neigh", "replace", Address(other), "lladdr", LinkAddress(other), "dev", kLink, "nud",
+                   "permanent"});
+    }
     if (options.lossPercent == 0) return;
     const std::string rules = "node" + std::to_string(node) + ".nft";
     m_dir.Write(rules,
