@@ -1,15 +1,21 @@
 #!/usr/bin/env bash
-# The online demo: builds the engine and the demo data, starts a private LAN server (prosody, two
-# accounts) and two engines, each under an Xvfb of its own with its own working folder and account
-# file; "alice" creates a lobby room, "bob" searches for it and joins, and both play
-# QZ_ONLINE_FRAMES (default 600) frames of the lockstep match. Then it leaves a screenshot of each
-# screen while the match plays on, stops the engines, compares the two engines' first
-# QZ_ONLINE_FRAMES "lockstep <frame> <hash>" lines and removes the server and the folders. Everything is kept in build/demo/online-run/ (engine output, screenshots, server log).
-# Exits 0 when both engines logged the same hashes at the same frames.
+# The online demo: builds the engine and the demo data, starts a private LAN server (prosody, one
+# account per player) and QZ_ONLINE_PLAYERS engines (2 to 4, default 2), each under an Xvfb of its
+# own with its own working folder and account file; "alice" creates a lobby room for that many
+# members, "bob" (then "carol" and "dave") search for it and join, and all play QZ_ONLINE_FRAMES
+# (default 600) frames of the lockstep match. Then it leaves a screenshot of each screen while the
+# match plays on, stops the engines, compares the engines' first QZ_ONLINE_FRAMES
+# "lockstep <frame> <hash>" lines and removes the server and the folders. Everything is kept in build/demo/online-run/ (engine output, screenshots, server log).
+# Exits 0 when every engine logged the same hashes at the same frames.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . tools/packages.sh
 build=${QZ_BUILD_DIR:-build/demo}
+players=${QZ_ONLINE_PLAYERS:-2}
+case "$players" in
+  2 | 3 | 4) ;;
+  *) echo "QZ_ONLINE_PLAYERS must be 2, 3 or 4, not '$players'" >&2; exit 2 ;;
+esac
 if [ -z "${QZ_ONLINE_NO_BUILD:-}" ]; then
   qz_install_packages
   cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQZ_BUILD_TESTS=OFF -DQZ_BUILD_BENCH=OFF
@@ -18,6 +24,8 @@ fi
 build=$(realpath "$build")
 engine_binary=${QZ_ENGINE:-$build/game/tobimaru}
 frames=${QZ_ONLINE_FRAMES:-600}
+names=(alice bob carol dave)
+names=("${names[@]:0:players}")
 out=${QZ_ONLINE_OUT:-$build/online-run}
 rm -rf "$out"
 mkdir -p "$out"
@@ -45,10 +53,11 @@ free_port() {
   done
 }
 
-# The server: its own CA and certificate for lan.game, two accounts.
+# The server: its own CA and certificate for lan.game, an account per player.
 xmpp_port=$(free_port)
-QZ_XMPP_PORT=$xmpp_port tools/lan-server.sh "$scratch/xmpp" lan.game alice:alice-demo-pass bob:bob-demo-pass \
-  >"$out/server.out" 2>&1 &
+accounts=()
+for name in "${names[@]}"; do accounts+=("$name:$name-demo-pass"); done
+QZ_XMPP_PORT=$xmpp_port tools/lan-server.sh "$scratch/xmpp" lan.game "${accounts[@]}" >"$out/server.out" 2>&1 &
 pids+=($!)
 for _ in $(seq 100); do
   (exec 3<>"/dev/tcp/127.0.0.1/$xmpp_port") 2>/dev/null && break
@@ -72,7 +81,8 @@ start_engine() {
   install -d -m 700 "$folder/runtime"
   cp -r "$build/demo/USRDIR" "$folder/USRDIR"
   cp "$build/demo/online/all.bnut.a" "$folder/USRDIR/scripts/all.bnut.a"
-  printf '::OnlineRole <- "%s";\n::OnlineFrames <- %d;\n' "$role" "$frames" >"$folder/USRDIR/scripts/online_role.nut"
+  printf '::OnlineRole <- "%s";\n::OnlineFrames <- %d;\n::OnlineMembers <- %d;\n' "$role" "$frames" "$players" \
+    >"$folder/USRDIR/scripts/online_role.nut"
   (umask 077; cat >"$folder/config/tobimaru/online.conf" <<CONF
 server = 127.0.0.1
 port = $xmpp_port
@@ -90,18 +100,28 @@ CONF
   printf -v "engine_$name" '%s' "$!"
 }
 
-start_engine alice create
-start_engine bob join
-echo "Server on port $xmpp_port; alice on $display_alice, bob on $display_bob; $frames frames"
+engines=()
+places=""
+for name in "${names[@]}"; do
+  if [ "$name" = alice ]; then start_engine "$name" create; else start_engine "$name" join; fi
+  engine_var=engine_$name display_var=display_$name
+  engines+=("${!engine_var}")
+  places+="$name on ${!display_var}, "
+done
+echo "Server on port $xmpp_port; $places$frames frames"
 
-# wait_for TEXT: until both engines printed TEXT (false when one ended first or after 3 minutes).
+# all_printed TEXT: whether every engine printed TEXT.
+all_printed() {
+  for name in "${names[@]}"; do grep -q "$1" "$out/$name.out" || return 1; done
+}
+
+# wait_for TEXT: until every engine printed TEXT (false when one ended first or after 3 minutes).
 wait_for() {
   for _ in $(seq 1800); do
-    if grep -q "$1" "$out/alice.out" && grep -q "$1" "$out/bob.out"; then return 0; fi
-    if ! kill -0 "$engine_alice" 2>/dev/null || ! kill -0 "$engine_bob" 2>/dev/null; then
-      grep -q "$1" "$out/alice.out" && grep -q "$1" "$out/bob.out" && return 0
-      return 1
-    fi
+    all_printed "$1" && return 0
+    for pid in "${engines[@]}"; do
+      kill -0 "$pid" 2>/dev/null || { all_printed "$1"; return; }
+    done
     sleep 0.1
   done
   return 1
@@ -109,27 +129,27 @@ wait_for() {
 
 status=0
 if wait_for "online done"; then
-  for name in alice bob; do
+  for name in "${names[@]}"; do
     display_var=display_$name
     ffmpeg -loglevel error -y -f x11grab -video_size 1280x720 -i "${!display_var}" -frames:v 1 \
       "$out/$name.png" && echo "Screenshot: $out/$name.png"
   done
 else
-  echo "The engines did not both finish the match; see $out/alice.out and $out/bob.out" >&2
+  echo "The engines did not all finish the match; see the .out files in $out" >&2
   status=1
 fi
-for pid in "$engine_alice" "$engine_bob"; do kill -TERM "$pid" 2>/dev/null || true; done
-wait "$engine_alice" || true
-wait "$engine_bob" || true
+for pid in "${engines[@]}"; do kill -TERM "$pid" 2>/dev/null || true; done
+for pid in "${engines[@]}"; do wait "$pid" || true; done
 cp "$scratch/xmpp/prosody.log" "$out/server.log" 2>/dev/null || true
-for name in alice bob; do
+same=1
+for name in "${names[@]}"; do
   grep '^lockstep ' "$out/$name.out" | head -n "$frames" >"$out/$name.hashes" || true
+  cmp -s "$out/alice.hashes" "$out/$name.hashes" || same=0
 done
-if [ "$status" -eq 0 ] && [ "$(wc -l <"$out/alice.hashes")" -ge "$frames" ] &&
-   cmp -s "$out/alice.hashes" "$out/bob.hashes"; then
-  echo "Both engines logged the same $(wc -l <"$out/alice.hashes") frame hashes."
+if [ "$status" -eq 0 ] && [ "$(wc -l <"$out/alice.hashes")" -ge "$frames" ] && [ "$same" -eq 1 ]; then
+  echo "The $players engines logged the same $(wc -l <"$out/alice.hashes") frame hashes."
 else
-  echo "The engines' frame hashes differ or fall short; see $out/alice.hashes and $out/bob.hashes" >&2
+  echo "The engines' frame hashes differ or fall short; see the .hashes files in $out" >&2
   status=1
 fi
 exit "$status"

@@ -1,5 +1,6 @@
 // One engine of the online demo for the tests: a folder with the demo's scripts, its role, its
-// frame count and its account on a prosody, and the "lockstep <frame> <hash>" lines it logs.
+// frame count, the room's member count and its account on a prosody, and the
+// "lockstep <frame> <hash>" lines it logs.
 #pragma once
 
 #include "../engine/EngineProcess.h"
@@ -25,11 +26,12 @@ inline std::string DemoSourceFile(const std::string& relative) {
 }
 
 // Where an engine runs: its network namespace (empty: the test's own), its UDP port, and the
-// DISPLAY it is given.
+// DISPLAY it is given; and the member count of the room it meets in.
 struct DemoPlace {
     std::string netNamespace;
     int udpPort = 0;      // 0: a free one
     std::string display;  // empty: the test's own
+    int members = 0;      // 0: the script's own default
 };
 
 struct DemoEngine {
@@ -40,9 +42,10 @@ struct DemoEngine {
                int frames, const DemoPlace& place = {}) {
         folder.Write("USRDIR/scripts/lockstep/lockstep_game.nut",
                      DemoSourceFile("demo/lockstep/lockstep_game.nut"));
-        folder.Write("USRDIR/scripts/online_role.nut", std::string("::OnlineRole <- \"") + role +
-                                                           "\";\n::OnlineFrames <- " +
-                                                           std::to_string(frames) + ";\n");
+        std::string settings = std::string("::OnlineRole <- \"") + role + "\";\n::OnlineFrames <- " +
+                               std::to_string(frames) + ";\n";
+        if (place.members != 0) settings += "::OnlineMembers <- " + std::to_string(place.members) + ";\n";
+        folder.Write("USRDIR/scripts/online_role.nut", settings);
         EXPECT_TRUE(folder.WriteScriptArchive(DemoSourceFile("demo/lockstep/online/00_main.nut")));
         std::map<std::string, std::string> environment =
             WriteEngineAccount(folder, server, user, user + "-Demo-Pa55", place.udpPort);

@@ -1,23 +1,50 @@
-// The online demo's entry: two engines meet in a lobby room and play the lockstep match. The
-// plain script "online_role.nut" beside the scripts sets ::OnlineRole ("create": make the room and
-// wait for a second member; "join": search for the room until one is found and join it) and
+// The online demo's entry: engines meet in a lobby room and play the lockstep match. The plain
+// script "online_role.nut" beside the scripts sets ::OnlineRole ("create": make the room and wait
+// for the other members; "join": search for the room until one is found and join it),
 // ::OnlineFrames (after that many match frames the script prints "online done"; the match plays on
-// until the engine is stopped).
+// until the engine is stopped) and, optionally, ::OnlineMembers (the room's members, 2 to 4;
+// 2 when unset).
 
 SQ_Include("lockstep/lockstep_game.nut");
 SQ_Include("online_role.nut");
 
-SQ_EscControl(true);
-print("online demo as " + ::OnlineRole + "\n");
+if (!("OnlineMembers" in getroottable())) ::OnlineMembers <- 2;
 
-// Each side's own pad pattern, so that both squares move without a player: side 0 goes right and
-// left, side 1 down and up, each turning every 90 frames; a real pad's keys add to it.
+SQ_EscControl(true);
+print("online demo as " + ::OnlineRole + " of " + ::OnlineMembers + "\n");
+
+// Each side's own pad pattern, so that the squares move without a player, each turning every 90
+// frames: side 0 goes right and left, side 1 down and up, side 2 down-right and up-left, side 3
+// up-right and down-left. A real pad's keys add to it.
+::OnlinePatterns <- [
+  [::LockstepPad.RIGHT, ::LockstepPad.LEFT],
+  [::LockstepPad.DOWN, ::LockstepPad.UP],
+  [::LockstepPad.DOWN | ::LockstepPad.RIGHT, ::LockstepPad.UP | ::LockstepPad.LEFT],
+  [::LockstepPad.UP | ::LockstepPad.RIGHT, ::LockstepPad.DOWN | ::LockstepPad.LEFT]
+];
+
 function ConvertKeyBuffer(key) {
   local side = SQ_NetSession().GetMySelfSlot().BattlerNo();
-  local turn = (SQ_GetInBuffer(side) / 90) % 2;
-  local pattern = side == 0 ? (turn == 0 ? ::LockstepPad.RIGHT : ::LockstepPad.LEFT)
-                            : (turn == 0 ? ::LockstepPad.DOWN : ::LockstepPad.UP);
-  return key | pattern;
+  return key | ::OnlinePatterns[side][(SQ_GetInBuffer(side) / 90) % 2];
+}
+
+// Whether the session, as this engine sees it, holds all ::OnlineMembers members, each present
+// and playing a side of its own, the own one among them. The host's records decide it for every
+// member alike, so every engine starts the match on the same battlers.
+function SessionComplete() {
+  local session = SQ_NetSession();
+  if (session.GetMySelfSlot() == null) return false;
+  local sides = 0;
+  local count = 0;
+  for (local slot = 0; slot < 4; slot++) {
+    local member = session.GetMemberSlot(slot);
+    if (!member.IsConnect()) continue;
+    local side = member.BattlerNo();
+    if (side < 0 || side > 3 || (sides & (1 << side)) != 0) return false;
+    sides = sides | (1 << side);
+    count++;
+  }
+  return count == ::OnlineMembers;
 }
 
 class OnlineMeeting {
@@ -36,7 +63,7 @@ class OnlineMeeting {
 
   function Say(text) { print("online " + text + "\n"); }
 
-  // The lobby's steps until the session has two members, then the match's frames.
+  // The lobby's steps until the session holds every member, then the match's frames.
   function Update() {
     if (match != null) return Play();
     nc.ManagementNetwork();
@@ -48,26 +75,20 @@ class OnlineMeeting {
     } else if (phase == "create") {
       gs.InitCreateObjForLobbyRoom();
       local o = gs.GetCreateSessionObj();
-      o.MemberMax = 2;
+      o.MemberMax = ::OnlineMembers;
       o.SetSessionName("lockstep demo");
       Say("create " + gs.OrderCreateSession());
       phase = "creating";
     } else if (phase == "creating" && nc.SucceedCreateRoom()) {
       Say("created");
-      phase = "hosting";
-    } else if (phase == "hosting" && SQ_NetSession().GetMemberSlot(1).IsConnect()) {
-      Start();
+      phase = "gathering";
     } else if (phase == "search" && --wait <= 0) {
       gs.InitSearchObj();
       gs.GetSearchSessionObj().MatchType = 1;
       gs.OrderSearchSession();
       phase = "searching";
     } else if (phase == "searching" && nc.SucceedRoomSearch()) {
-      if (gs.GetSearchResultNum() == 0) {
-        wait = 60;  // no room yet: search again in a second
-        phase = "search";
-        return;
-      }
+      if (gs.GetSearchResultNum() == 0) return SearchAgain();
       local r = SQ_NetSearchResult();
       r.BindValue(0);
       Say("found " + r.GetSessionName() + " of " + r.GetHostName());
@@ -76,11 +97,22 @@ class OnlineMeeting {
       Say("connect " + gs.OrderConnectSession());
       phase = "connecting";
     } else if (phase == "searching" && nc.FailedRoomSearch()) {
-      wait = 60;
-      phase = "search";
+      SearchAgain();
     } else if (phase == "connecting" && nc.SucceedConnectRoom()) {
+      Say("joined");
+      phase = "gathering";
+    } else if (phase == "connecting" && nc.FailedConnectRoom()) {
+      Say("join failed");
+      SearchAgain();
+    } else if (phase == "gathering" && SessionComplete()) {
       Start();
     }
+  }
+
+  // No room yet, or none to be had: search again in a second.
+  function SearchAgain() {
+    wait = 60;
+    phase = "search";
   }
 
   function Start() {
