@@ -25,6 +25,7 @@ print("online demo as " + ::OnlineRole + " of " + ::OnlineMembers + "\n");
 
 function ConvertKeyBuffer(key) {
   local side = SQ_NetSession().GetMySelfSlot().BattlerNo();
+  if (side < 0 || side > 3) return key;
   return key | ::OnlinePatterns[side][(SQ_GetInBuffer(side) / 90) % 2];
 }
 
