@@ -88,7 +88,9 @@ protected:
         std::set<int> sides;
         for (int i = 0; i < count; ++i) {
             SCOPED_TRACE(kPlayers[i]);
-            if (i != 0) EXPECT_NE(outputs[i].find("online found lockstep demo of alice"), std::string::npos);
+            if (i != 0) {
+                EXPECT_NE(outputs[i].find("online found lockstep demo of alice"), std::string::npos);
+            }
             sides.insert(StartedSide(outputs[i]));
         }
         EXPECT_EQ(StartedSide(outputs[0]), 0) << "the room's owner plays side 0";
