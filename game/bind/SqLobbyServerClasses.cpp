@@ -91,7 +91,9 @@ bool InitSearchObj(SQ_NetworkServer& h) {
           &record.UseEditCourseFilter, &record.PlayRuleFilter})
         *filter = kAnyFilter;
     record.MemberNum = kSearchMemberNum;
+    record.Reserved0 = kAnyFilter;
     record.HostRTTFilter = 0;
+    record.Reserved1 = 0;
     return true;
 }
 

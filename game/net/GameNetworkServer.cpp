@@ -29,13 +29,17 @@ CGameNetworkServer::CGameNetworkServer(mox::ISteam& steam, CGameNetworkCtrl& ctr
     if (events == nullptr) return;
     events->Attach(mox::kEventServersConnected, this, [this](void*) { ServersConnected = 1; });
     events->Attach(mox::kEventServersDisconnected, this, [this](void*) { ServersConnected = 0; });
-    events->Attach(mox::kEventLobbyCreated, this, [this](void*) { OnLobbyCreated(); });
+    events->Attach(mox::kEventLobbyCreated, this, [this](void* data) {
+        OnLobbyCreated(data != nullptr ? static_cast<mox::LobbyEntry*>(data)->id : mox::kNilSteamID);
+    });
     events->Attach(mox::kEventLobbyList, this, [this](void* data) {
         static const std::vector<std::uint16_t> kNone;
         OnLobbyListReceived(data != nullptr ? *static_cast<std::vector<std::uint16_t>*>(data) : kNone);
     });
     events->Attach(mox::kEventLobbyEntered, this, [this](void*) { OnJoindedLobby(); });
-    events->Attach(mox::kEventLobbyDataUpdate, this, [](void*) {});
+    events->Attach(mox::kEventLobbyDataUpdate, this, [this](void* data) {
+        if (data != nullptr) OnLobbyDataUpdate(*static_cast<mox::LobbyDataUpdate*>(data));
+    });
     events->Attach(mox::kEventInviteAccepted, this, [this](void*) { SetInviteSeq(3); });
     events->Attach(mox::kEventP2PConnectFail, this, [this](void* data) {
         if (data != nullptr) OnConnectFail(static_cast<mox::P2PSessionConnectFail*>(data)->remote);
@@ -108,6 +112,7 @@ std::int32_t CGameNetworkServer::ClearServerData() {
 }
 
 void CGameNetworkServer::SetVoiceChatEnable(bool on) {
+    m_voiceChatOn = on;
     if (CGameVoiceChatManager* voice = m_ctrl.GetVoiceChat()) {
         voice->SetVoiceChatEnable(on);
     } else {

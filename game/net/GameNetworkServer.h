@@ -119,10 +119,12 @@ public:
     bool IsKickedOutMember(int lobbyIndex, std::uint64_t id);
 
     // Event handlers.
-    void OnLobbyCreated();
+    void OnLobbyCreated(mox::CSteamID lobby);
     void OnLobbyListReceived(const std::vector<std::uint16_t>& indices);
     void OnJoindedLobby();
     void OnConnectFail(std::uint64_t peer);
+    // Event 6: a guest's voice chat follows the room's "session flag" from its next frame on.
+    void OnLobbyDataUpdate(const mox::LobbyDataUpdate& update);
 
     // Message handlers (lengths are checked before).
     void OnJoinRequest(const std::uint8_t* message, const SGamePeerAddress& sender);
@@ -169,6 +171,12 @@ private:
     // The connection check of one join path.
     std::int32_t CheckJoin(const SJoinStates& path);
     void PublishRoom(const SNetCreateSessionObj& record);
+    // True when lobby 0's "session flag" asks for voice chat.
+    bool RoomWantsVoiceChat();
+    // A guest whose room's data changed switches voice chat as the room's flag now says.
+    void FollowRoomData();
+    // A lobby whose creation arrived after its check had failed is left (outside the callback).
+    void LeaveLateLobby();
     void FillSearchResult(CNetSearchResultNode& node, int lobby);
     std::uint64_t LobbyHostId(int lobby);
     void SendLobbyPing(std::uint16_t kind, std::uint64_t to, std::uint8_t purpose, std::uint32_t stamp);
@@ -180,9 +188,12 @@ private:
     CGameNetworkCtrl& m_ctrl;
     std::function<std::uint32_t()> m_clock;
     std::function<bool()> m_connected;
-    int m_stateFrames = 0;                     // checks of the current state so far
-    std::vector<std::uint64_t> m_pingedHosts;  // hosts of the search still to echo
-    bool m_listedInRoom = false;               // the own record was seen in the room joined
+    int m_stateFrames = 0;                         // checks of the current state so far
+    std::vector<std::uint64_t> m_pingedHosts;      // hosts of the search still to echo
+    bool m_listedInRoom = false;                   // the own record was seen in the room joined
+    bool m_roomDataChanged = false;                // event 6 for the room, not yet followed
+    bool m_voiceChatOn = false;                    // as last switched by this server
+    mox::CSteamID m_lateLobby = mox::kNilSteamID;  // created after its creation was given up
 };
 
 }  // namespace Win

@@ -109,6 +109,7 @@ void FollowPublishedHost(CGameNetworkCtrl& ctrl, mox::ISteam& steam) {
 }  // namespace
 
 void CGameNetworkServer::ExecDependFunc() {
+    FollowRoomData();
     SGameNetSession& session = m_ctrl.Database().Session;
     if (session.MySelf == nullptr) return;
 

@@ -111,17 +111,29 @@ std::int32_t CGameNetworkServer::CreateSession(SNetCreateSessionObj* record) {
     return kDone;
 }
 
-void CGameNetworkServer::OnLobbyCreated() {
+void CGameNetworkServer::OnLobbyCreated(mox::CSteamID lobby) {
     if (LobbyState != kStateCreateOrdered) {
-        // A creation given up already: the lobby is not kept.
-        m_steam.LeaveLobby();
+        // A creation given up already: the lobby is not kept. It is left by the next check, since
+        // leaving from inside the facade's own callback would pull the room from under it.
+        m_lateLobby = lobby;
         return;
     }
     m_ctrl.Database().MySelf.OwnID = OwnID();
     SetLobbyState(kStateCreated);
 }
 
+void CGameNetworkServer::LeaveLateLobby() {
+    if (m_lateLobby == mox::kNilSteamID) return;
+    // Only that lobby: an order since may have taken the player elsewhere.
+    if (m_steam.IsInLobby() && m_steam.GetLobbyId(0) == m_lateLobby) {
+        OutputLog("CheckCreateSession", "left a lobby created too late");
+        m_steam.LeaveLobby();
+    }
+    m_lateLobby = mox::kNilSteamID;
+}
+
 std::int32_t CGameNetworkServer::CheckCreateSession(SNetCreateSessionObj* record) {
+    LeaveLateLobby();
     if (LobbyState == kStateCreateOrdered && WaitedTooLong(kCreateWaitFrames)) {
         OutputLog("CheckCreateSession", "no lobby after %d frames", kCreateWaitFrames);
         LeaveRoomAndLobbies();
@@ -305,6 +317,29 @@ std::int32_t CGameNetworkServer::StartJoin(SNetConnectSessionObj* record, std::i
     return kDone;
 }
 
+bool CGameNetworkServer::RoomWantsVoiceChat() {
+    return (m_steam.GetLobbyDataInt(0, kSessionFlagKey) & SGameSessionInfo::kUseVoiceChat) != 0;
+}
+
+void CGameNetworkServer::OnLobbyDataUpdate(const mox::LobbyDataUpdate& update) {
+    // The room's own data (not a member's) of the lobby the player is in.
+    if (update.lobbyId == mox::kNilSteamID || update.memberId != update.lobbyId) return;
+    if (m_steam.GetLobbyId(0) == update.lobbyId) m_roomDataChanged = true;
+}
+
+void CGameNetworkServer::FollowRoomData() {
+    if (!m_roomDataChanged) return;
+    m_roomDataChanged = false;
+    // The host's voice chat follows its own creation record; a guest's follows the room, whose
+    // flag may have been written after the guest first read it (in the search or on entering).
+    if (Room.Opened == 0 || Room.IsHost() || !m_steam.IsInLobby()) return;
+    const bool wanted = RoomWantsVoiceChat();
+    if (wanted != m_voiceChatOn) {
+        OutputLog("FollowRoomData", "voice chat %s", wanted ? "on" : "off");
+        SetVoiceChatEnable(wanted);
+    }
+}
+
 std::int32_t CGameNetworkServer::ConnectSession(SNetConnectSessionObj* record) {
     return StartJoin(record, kStateJoinOrdered);
 }
@@ -372,8 +407,7 @@ std::int32_t CGameNetworkServer::CheckJoin(const SJoinStates& path) {
         SGamePeerAddress owner;
         owner.UserID = m_steam.GetLobbyOwner(0);
         m_ctrl.Messages().SetResendSlot(SNetMessageBuffer::kMemberToHostSlot, request, owner);
-        SetVoiceChatEnable((m_steam.GetLobbyDataInt(0, kSessionFlagKey) & SGameSessionInfo::kUseVoiceChat) !=
-                           0);
+        SetVoiceChatEnable(RoomWantsVoiceChat());
         SetLobbyState(path.requested);
     }
     return kPending;

@@ -4,6 +4,7 @@
 #include "net/NetVoiceMessage.h"
 
 #include "mox/Steam.h"
+#include "mox/SteamVoiceChat.h"
 #include "mox/Time.h"
 
 #include <algorithm>
@@ -36,6 +37,18 @@ void CGameWinVoiceChatManager::Update() {
     const std::int32_t step = static_cast<std::int32_t>(std::min<std::uint32_t>(elapsed, INT32_MAX));
     for (auto& timer : m_talkTimers) timer.second = std::max(0, timer.second - step);
     SwitchOffOutsideLobbies();
+    EndStreamsOfLeavers();
+}
+
+void CGameWinVoiceChatManager::EndStreamsOfLeavers() {
+    for (auto it = m_streams.begin(); it != m_streams.end();) {
+        if (OtherMember(*it) != nullptr) {
+            ++it;
+            continue;
+        }
+        if (mox::SteamVoiceChat* chat = m_steam.GetVoiceChat()) chat->ForgetSender(*it);
+        it = m_streams.erase(it);
+    }
 }
 
 void CGameWinVoiceChatManager::SwitchOffOutsideLobbies() {
@@ -111,6 +124,7 @@ void CGameWinVoiceChatManager::OnVoiceData(const std::uint8_t* message, std::siz
     // Voice is taken only as a whole message and only from a member of the session.
     if (!voice.Decode(message, length) || OtherMember(sender.UserID) == nullptr) return;
     mox::PcmRecord pcm;
+    m_streams.insert(sender.UserID);
     if (!m_steam.DecompressVoice(sender.UserID, pcm, voice.ToRecord())) return;
     if (m_sound != nullptr) m_sound->SubmitVoice(sender.UserID, pcm.data, static_cast<int>(pcm.size));
     SetTalking(sender.UserID);

@@ -2,7 +2,8 @@
 // voice message to each other member of the session; a received one from a present member is
 // decompressed and played through the sound manager. Both mark their speaker as talking for
 // kTalkTimeMs. The microphone is only on while the player is in a room: the manager switches voice
-// chat off by itself once the player is in no lobby any more (a cleared or deleted room).
+// chat off by itself once the player is in no lobby any more (a cleared or deleted room). A sender's
+// decoding stream ends once it is no member of the session any more.
 #pragma once
 
 #include "net/GameNetworkDatabase.h"
@@ -14,6 +15,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <set>
 
 namespace QZW {
 class IQzSoundManager;
@@ -57,6 +59,8 @@ private:
     const CGameMemberSlot* OtherMember(std::uint64_t user);
     std::uint64_t OwnID();
     void SwitchOffOutsideLobbies();
+    // The facade's streams of senders that have left the session end.
+    void EndStreamsOfLeavers();
 
     mox::ISteam& m_steam;
     CGameNetworkDatabase& m_database;
@@ -67,6 +71,7 @@ private:
     bool m_voiceChatOn = false;
     bool m_stopAsked = false;  // by SwitchOffOutsideLobbies, until the recorder has stopped
     std::map<std::uint64_t, std::int32_t> m_talkTimers;
+    std::set<std::uint64_t> m_streams;  // senders whose voice was decompressed
     std::uint32_t m_lastUpdate = 0;
 };
 

@@ -42,7 +42,9 @@ struct SNetSearchSessionObj {
     std::uint8_t UseEditCourseFilter = 0;
     std::uint8_t PlayRuleFilter = 0;
     std::uint8_t MemberNum = 0;
+    std::uint8_t Reserved0 = 0;  // 255 after initialisation
     std::uint8_t HostRTTFilter = 0;
+    std::uint16_t Reserved1 = 0;
 };
 
 // Its first part receives the host's answer to a join request.

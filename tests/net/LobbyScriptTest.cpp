@@ -223,7 +223,9 @@ TEST_F(LobbyScript, InitialisersFillTheRecordsFromTheOwnIdentity) {
                                 search.UseEditTeamFilter, search.UseEditCourseFilter, search.PlayRuleFilter})
         EXPECT_EQ(filter, 255);
     EXPECT_EQ(search.MemberNum, 3);
+    EXPECT_EQ(search.Reserved0, 255) << "the reserved byte after MemberNum";
     EXPECT_EQ(search.HostRTTFilter, 0);
+    EXPECT_EQ(search.Reserved1, 0);
     m_vm.Run("local o = SQ_GameServer().GetSearchSessionObj(); o.MatchType = 1; o.HostRTTFilter = 2;");
     EXPECT_EQ(search.MatchType, 1);
     EXPECT_EQ(search.HostRTTFilter, 2);

@@ -266,6 +266,67 @@ TEST_F(LobbyServer, EmptySearchAndFailedCreationAnswer) {
     EXPECT_EQ(player.server.LobbyState, Server::kStateIdle);
 }
 
+// A creation that arrives after its check has failed leaves the lobby it made, and not from inside
+// the facade's callback that announced it.
+TEST_F(LobbyServer, ALobbyCreatedAfterItsBoundIsLeftOutsideTheCallback) {
+    Player& player = Add(700, "p");
+    Init(player);
+    Hub().holdCreations = true;
+    player.server.CreateSession(&player.server.CreateSessionObj);
+    ASSERT_TRUE(RunUntilStatus(player, CGameNetworkCtrl::kStatusCreateFailed, Server::kCreateWaitFrames + 5));
+    player.steam.ReleaseCreation();
+    HubRoom* room = player.steam.Room();
+    ASSERT_NE(room, nullptr);
+    const mox::CSteamID late = room->id;
+    RunUntil(
+        All(), [] { return false; }, 3);
+    EXPECT_FALSE(player.steam.IsInLobby());
+    EXPECT_EQ(Hub().Find(late), nullptr) << "nobody is left in the late lobby";
+    EXPECT_EQ(player.steam.lobbyCallsInCallbacks, 0);
+    EXPECT_EQ(player.server.LobbyState, Server::kStateIdle);
+    EXPECT_FALSE(player.peer.ctrl.HasStatus(CGameNetworkCtrl::kStatusCreateSucceeded));
+}
+
+// A guest's voice chat follows the room's "session flag", also when the host writes it after the
+// guest read the room (in the search or on entering); the host's stays as its room was created.
+TEST_F(LobbyServer, AGuestsVoiceChatFollowsTheRoomsFlag) {
+    constexpr std::uint16_t kLobby = SGameSessionInfo::kLobbyMatch;
+    constexpr std::uint16_t kVoice = SGameSessionInfo::kUseVoiceChat;
+    const struct {
+        const char* name;
+        std::uint16_t created, written;
+    } cases[] = {
+        {"voice written after the guest read the room", kLobby, kLobby | kVoice},
+        {"voice taken away after the guest joined", kLobby | kVoice, kLobby},
+        {"the flag written again unchanged", kLobby | kVoice, kLobby | kVoice},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Fresh();
+        Player& host = Add(500, "host");
+        Player& guest = Add(700, "guest");
+        Init(host);
+        Init(guest);
+        Create(host, c.created);
+        ASSERT_EQ(Search(guest), CGameNetworkCtrl::kStatusSearchSucceeded);
+        ASSERT_EQ(guest.server.SearchResultCount, 1);
+        const bool createdWithVoice = (c.created & kVoice) != 0;
+        EXPECT_EQ(guest.server.GetSearchResultNode(0)->GetValidVoiceChat(), createdWithVoice ? 1 : 0);
+        guest.server.ConnectSessionObj.SearchIndex = 0;
+        ASSERT_EQ(guest.server.ConnectSession(&guest.server.ConnectSessionObj), Server::kDone);
+        ASSERT_TRUE(RunUntilStatus(guest, CGameNetworkCtrl::kStatusConnectSucceeded));
+        EXPECT_EQ(guest.voice.IsVoiceChatEnable(), createdWithVoice) << "as read on entering";
+
+        host.steam.SetLobbyDataInt(0, "session flag", c.written);
+        RunUntil(
+            All(), [] { return false; }, 3);
+        const bool wanted = (c.written & kVoice) != 0;
+        EXPECT_EQ(guest.voice.IsVoiceChatEnable(), wanted);
+        EXPECT_EQ(guest.steam.recording, wanted);
+        EXPECT_EQ(host.voice.IsVoiceChatEnable(), createdWithVoice) << "the host's own record decides";
+    }
+}
+
 // A join that cannot go on ends in failure within its bound, out of the lobby.
 TEST_F(LobbyServer, FailedJoinsLeaveTheLobby) {
     enum Way { kFull, kInvalidBeforeOrder, kInvalidAfterOrder, kHostSilent };

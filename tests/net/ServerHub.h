@@ -2,7 +2,9 @@
 // facade, database, message buffer, network control, server and sender/receiver tasks; the hub
 // holds the lobbies (owner-only data that everyone who lists a lobby reads, a member limit, the
 // ownership handed to the longest-present member) and carries packets and lobby events, which
-// arrive in the receiver's next frame as the facade's Update delivers them.
+// arrive in the receiver's next frame as the facade's Update delivers them. A change of a room's
+// data is announced (event 6) to every member. A facade counts the lobby operations that its own
+// callbacks make, which a real facade cannot take while it runs them.
 #pragma once
 
 #include "NetTestPeer.h"
@@ -41,7 +43,8 @@ public:
     // A packet that this returns true for is lost.
     std::function<bool(mox::CSteamID from, mox::CSteamID to, const std::uint8_t* data, std::uint32_t length)>
         drop;
-    bool failCreate = false;  // lobby creations raise no event
+    bool failCreate = false;     // lobby creations raise no event
+    bool holdCreations = false;  // a lobby is created only when its player's ReleaseCreation says
 
     HubRoom& NewRoom(mox::CSteamID owner, int maxMembers) {
         HubRoom& room = m_rooms.emplace_back();
@@ -76,6 +79,8 @@ public:
         return found != m_players.end() ? found->second : nullptr;
     }
     void Send(mox::CSteamID from, mox::CSteamID to, const void* data, std::uint32_t length);
+    // Event 6 of room to each of its members.
+    void AnnounceData(const HubRoom& room);
 
 private:
     std::deque<HubRoom> m_rooms;
@@ -96,6 +101,7 @@ public:
     int inviteOverlays = 0;
     bool recording = false;
     bool online = true;
+    int lobbyCallsInCallbacks = 0;  // create, search, join or leave from inside an event's handler
 
     HubSteam(ServerHub& hub, mox::CSteamID id, std::string name)
         : m_hub(hub), m_id(id), m_name(std::move(name)) {
@@ -119,6 +125,22 @@ public:
             NotifyEvent(mox::kEventP2PPacket, &record);
         });
     }
+    // Event 6 for the room's data in the next frame.
+    void DataChanged(mox::CSteamID lobby) {
+        Later([this, lobby] {
+            mox::LobbyDataUpdate update{lobby, lobby, 1};
+            NotifyEvent(mox::kEventLobbyDataUpdate, &update);
+        });
+    }
+    // A held creation arrives now: the lobby is made, entered and announced in the next frame.
+    void ReleaseCreation() {
+        if (m_heldCreation < 0) return;
+        HubRoom& room = m_hub.NewRoom(m_id, m_heldCreation);
+        m_heldCreation = -1;
+        m_in = room.id;
+        m_table = {room.id};
+        AnnounceCreation(room.id);
+    }
     // Runs what arrived before this frame.
     void Update() override {
         std::vector<std::function<void()>> due;
@@ -129,18 +151,20 @@ public:
     std::string Init() override { return ""; }
     void Shutdown() override {}
     void CreateLobby(int maxMembers) override {
+        CountCallInCallback();
         ClearLobbies();
         if (m_hub.failCreate) return;
+        if (m_hub.holdCreations) {
+            m_heldCreation = maxMembers;
+            return;
+        }
         HubRoom& room = m_hub.NewRoom(m_id, maxMembers);
         m_in = room.id;
         m_table = {room.id};
-        const mox::CSteamID id = room.id;
-        Later([this, id] {
-            mox::LobbyEntry entry{id, 0};
-            NotifyEvent(mox::kEventLobbyCreated, &entry);
-        });
+        AnnounceCreation(room.id);
     }
     void RequestLobbyList() override {
+        CountCallInCallback();
         ClearLobbies();
         m_table = m_hub.Listed();
         std::vector<std::uint16_t> indices;
@@ -151,6 +175,7 @@ public:
         });
     }
     void JoinLobby(int index) override {
+        CountCallInCallback();
         if (index < 0 || index >= static_cast<int>(m_table.size())) return;
         mox::CSteamID id = m_table[static_cast<std::size_t>(index)];
         LeaveLobby();
@@ -166,6 +191,7 @@ public:
         });
     }
     void LeaveLobby() override {
+        CountCallInCallback();
         if (HubRoom* room = Room()) m_hub.Leave(*room, m_id);
         m_in = 0;
     }
@@ -179,7 +205,9 @@ public:
     bool IsInLobby() override { return Room() != nullptr; }
     void SetLobbyData(int index, const char* key, const char* text) override {
         HubRoom* room = At(index);
-        if (room != nullptr && room->id == m_in && room->owner == m_id) room->data[key] = text;
+        if (room == nullptr || room->id != m_in || room->owner != m_id) return;
+        room->data[key] = text;
+        m_hub.AnnounceData(*room);
     }
     void SetLobbyDataInt(int index, const char* key, int value) override {
         SetLobbyData(index, key, std::to_string(value).c_str());
@@ -205,6 +233,7 @@ public:
     }
     bool IsInvitedLobby() override { return m_invited; }
     void ClearLobbies() override {
+        CountCallInCallback();
         LeaveLobby();
         m_table.clear();
         m_invited = false;
@@ -244,7 +273,11 @@ public:
         return index < peers.size() ? peers[index].ping : mox::kNoPing;
     }
     mox::SteamEventDispatcher* GetEventDispatcher() override { return &m_dispatcher; }
-    void NotifyEvent(int code, void* data) override { m_dispatcher.Notify(code, data); }
+    void NotifyEvent(int code, void* data) override {
+        ++m_notifying;
+        m_dispatcher.Notify(code, data);
+        --m_notifying;
+    }
     const mox::CSteamID* GetMySteamID() override { return &m_id; }
     std::string GetPersonaName() override { return m_name; }
     void ShowInviteOverlay() override { ++inviteOverlays; }
@@ -273,6 +306,15 @@ private:
         return m_hub.Find(m_table[static_cast<std::size_t>(index)]);
     }
     void Later(std::function<void()> event) { m_later.push_back(std::move(event)); }
+    void AnnounceCreation(mox::CSteamID id) {
+        Later([this, id] {
+            mox::LobbyEntry entry{id, 0};
+            NotifyEvent(mox::kEventLobbyCreated, &entry);
+        });
+    }
+    void CountCallInCallback() {
+        if (m_notifying > 0) ++lobbyCallsInCallbacks;
+    }
 
     ServerHub& m_hub;
     mox::CSteamID m_id;
@@ -282,10 +324,18 @@ private:
     std::vector<mox::CSteamID> m_table;
     std::vector<std::function<void()>> m_later;
     mox::SteamEventDispatcher m_dispatcher;
+    int m_notifying = 0;      // event handlers running
+    int m_heldCreation = -1;  // the member limit of a creation held back, -1 for none
 };
 
 inline void ServerHub::Register(HubSteam& steam) { m_players[*steam.GetMySteamID()] = &steam; }
 inline void ServerHub::Unregister(HubSteam& steam) { m_players.erase(*steam.GetMySteamID()); }
+
+inline void ServerHub::AnnounceData(const HubRoom& room) {
+    for (mox::CSteamID member : room.members) {
+        if (HubSteam* player = Player(member)) player->DataChanged(room.id);
+    }
+}
 
 inline void ServerHub::Send(mox::CSteamID from, mox::CSteamID to, const void* data, std::uint32_t length) {
     const auto* bytes = static_cast<const std::uint8_t*>(data);

@@ -9,6 +9,7 @@
 #include "net/NetVoiceMessage.h"
 
 #include "mox/Logger.h"
+#include "mox/SteamVoiceChat.h"
 
 #include <gtest/gtest.h>
 
@@ -138,6 +139,49 @@ TEST_F(VoiceChatManagerTest, ReceivedVoicePlaysOnlyWhenWholeAndFromAMember) {
             EXPECT_EQ(bob.sound.played[0].pcm, std::vector<std::uint8_t>(good.Data, good.Data + 6));
         }
     }
+}
+
+// Each sender's voice is decoded in a stream of its own, which ends as soon as the sender is no
+// member of the session any more (not only after its silence).
+TEST_F(VoiceChatManagerTest, ASendersStreamEndsWhenItLeavesTheSession) {
+    Player bob(m_hub, 200, "bob", NoAccount());
+    bob.steam.realCodec = true;
+    bob.Add(100, "alice");
+    bob.Add(300, "carol");
+    SNetVoiceMessage piece = SNetVoiceMessage::FromRecord(mox::VoiceRecord{});
+    piece.Size = 5;
+    std::memcpy(piece.Data, "\x03\x00\xF8\xFF\xFE", 5);  // one short packet after its length
+    std::vector<std::uint8_t> bytes(SNetVoiceMessage::kLength);
+    piece.Encode(bytes.data());
+    const auto hear = [&](std::uint64_t from) {
+        SGamePeerAddress sender;
+        sender.UserID = from;
+        bob.voice->OnVoiceData(bytes.data(), bytes.size(), sender);
+    };
+    mox::SteamVoiceChat* chat = bob.steam.GetVoiceChat();
+    ASSERT_NE(chat, nullptr);
+    hear(100);
+    hear(300);
+    bob.Pass(16);
+    EXPECT_EQ(chat->SenderStreams(), 2u) << "one stream per member heard";
+
+    const CGameMemberSlot* alice = nullptr;
+    int aliceSlot = -1;
+    for (int i = 0; i < SGameNetSession::kSlotCount; ++i) {
+        if (bob.peer.Session().Slot[i].MemberID == 100) {
+            alice = &bob.peer.Session().Slot[i];
+            aliceSlot = i;
+        }
+    }
+    ASSERT_NE(alice, nullptr);
+    bob.peer.ctrl.RemoveSessionMember(aliceSlot);
+    bob.Pass(16);
+    EXPECT_EQ(chat->SenderStreams(), 1u) << "alice left: her stream ended, carol's goes on";
+    hear(100);
+    bob.Pass(16);
+    EXPECT_EQ(chat->SenderStreams(), 1u) << "no stream for a sender outside the session";
+    hear(300);
+    EXPECT_EQ(chat->SenderStreams(), 1u);
 }
 
 TEST_F(VoiceChatManagerTest, TalkTimersLastAQuarterSecondAfterTheLastPiece) {

@@ -82,9 +82,7 @@ struct VoiceEngine {
     }
 };
 
-// Off until a joiner that read the room before its voice flag was written switches voice on when the
-// flag arrives (about one run in four hangs so).
-TEST(OnlineVoice, DISABLED_WhatBobsMicrophoneTakesAlicesSpeakerPlaysAndHerScriptSeesHimSpeaking) {
+TEST(OnlineVoice, WhatBobsMicrophoneTakesAlicesSpeakerPlaysAndHerScriptSeesHimSpeaking) {
     testsupport::ProsodyServer server;
     server.AddUser("alice", "alice-Voice-Pa55");
     server.AddUser("bob", "bob-Voice-Pa55");

@@ -7,6 +7,7 @@
 #include "mox/Singleton.h"
 #include "mox/VoiceDecoders.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -36,6 +37,8 @@ public:
     virtual bool DecompressVoice(CSteamID sender, PcmRecord& out, const VoiceRecord& in);
     // The sender left: its stream ends.
     void ForgetSender(CSteamID sender);
+    // The senders with a stream of their own.
+    std::size_t SenderStreams() const { return m_decoders.Count(); }
     virtual void OnRecordingStopped();
 
 protected:
