@@ -287,6 +287,7 @@ struct XmppClient::Impl : public gloox::ConnectionListener,
         members.clear();
         owner.clear();
         roomData.clear();
+        unsent.clear();
         guests.clear();
     }
     void OpenRoom(const std::string& address) {
@@ -295,6 +296,19 @@ struct XmppClient::Impl : public gloox::ConnectionListener,
         roomAddress = address;
         room = std::make_unique<gloox::MUCRoom>(&client, gloox::JID(address + "/" + bare), this, this);
         room->join();
+    }
+    // The writes since the last Poll go out as one change, so that nobody reads the room with only
+    // some of them (a room half published).
+    void SendRoomData() {
+        if (unsent.empty() || !room || !entered) {
+            return;
+        }
+        RoomData data = roomData;
+        for (const auto& [key, text] : unsent) {
+            data[key] = text;
+        }
+        unsent.clear();
+        SubmitConfig({{"muc#roomconfig_roomdesc", EncodeData(data)}});
     }
     void SubmitConfig(const std::vector<std::pair<std::string, std::string>>& fields) {
         auto* form = new gloox::DataForm(gloox::TypeSubmit);
@@ -553,6 +567,7 @@ struct XmppClient::Impl : public gloox::ConnectionListener,
     std::vector<Member> members;
     std::string owner;
     RoomData roomData;
+    RoomData unsent;  // the room data written since the last Poll
     std::map<std::string, RoomData> found;
     bool searching = false;
     int searchGeneration = 0;
@@ -718,6 +733,9 @@ XmppClient::LogOn XmppClient::Connect(int timeoutMs) {
 
 void XmppClient::Poll() {
     Impl& impl = *m_impl;
+    if (impl.state == Impl::State::Online) {
+        impl.SendRoomData();
+    }
     if (impl.state == Impl::State::Online || impl.state == Impl::State::Connecting) {
         const Impl::State before = impl.state;
         const gloox::ConnectionError error = impl.client.recv(0);
@@ -785,12 +803,10 @@ void XmppClient::SetRoomData(const std::string& key, const std::string& text) {
     if (!impl.room || !impl.entered) {
         return;
     }
-    RoomData data = impl.roomData;
-    data[key] = text;
+    impl.unsent[key] = text;
     if (impl.owner == impl.bare) {
-        impl.roomData = data;
+        impl.roomData[key] = text;
     }
-    impl.SubmitConfig({{"muc#roomconfig_roomdesc", EncodeData(data)}});
 }
 
 RoomData XmppClient::Data(const std::string& room) const {

@@ -71,7 +71,8 @@ public:
     std::string CurrentRoom() const;
     std::vector<std::string> Members() const;
     std::string Owner() const;
-    // Sends the room data with the key changed; only the owner's is accepted by the server, and the
+    // Changes the key of the room data; the next Poll sends every change made since the last one
+    // together, so the others see them as one. Only the owner's is accepted by the server, and the
     // owner reads it back at once.
     void SetRoomData(const std::string& key, const std::string& text);
     // The data of the room joined or of a room found by the last search.

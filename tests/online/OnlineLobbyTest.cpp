@@ -68,6 +68,26 @@ TEST_F(OnlineLobbyTest, OnlyTheOwnersDataWritesHoldAndEveryMemberSeesThem) {
     EXPECT_GT(bob.events->dataUpdates, updates);
 }
 
+// The owner's writes of one frame reach the others as one change, so that nobody reads the room
+// with only some of them (a room half published: its voice flag or names not there yet).
+TEST_F(OnlineLobbyTest, TheOwnersWritesOfOneFrameReachTheOthersAsOneChange) {
+    Player& alice = LogOn("alice");
+    Player& bob = LogOn("bob");
+    const CSteamID lobby = CreateRoom(alice, 4);
+    ASSERT_TRUE(Join(bob, lobby));
+    ASSERT_TRUE(PumpUntil([&] { return bob.events->dataUpdates > 0; })) << "the room read on entering";
+    Pump(40);
+    const int updates = bob.events->dataUpdates;
+    const std::vector<std::string> keys = {"game version", "session flag", "member count",
+                                           "session name", "host name",    "host id string"};
+    for (const std::string& key : keys) alice.steam->SetLobbyData(0, key.c_str(), ("set " + key).c_str());
+    ASSERT_TRUE(
+        PumpUntil([&] { return bob.steam->GetLobbyData(0, "host id string") == "set host id string"; }));
+    for (const std::string& key : keys) EXPECT_EQ(bob.steam->GetLobbyData(0, key.c_str()), "set " + key);
+    Pump(40);  // room for the further changes there would be, were the writes sent apart
+    EXPECT_EQ(bob.events->dataUpdates, updates + 1);
+}
+
 TEST_F(OnlineLobbyTest, AFullRoomTurnsTheNextMemberAway) {
     Player& alice = LogOn("alice");
     Player& bob = LogOn("bob");
