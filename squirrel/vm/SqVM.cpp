@@ -134,23 +134,38 @@ bool SQVM::EnterFrame(SQInteger newbase, SQInteger newtop, bool tailcall) {
   return true;
 }
 
-SQ_ALWAYS_INLINE void SQVM::LeaveFrame() {
-  SQInteger last_top = _top;
-  const SQInteger last_stackbase = _stackbase;
+SQ_ALWAYS_INLINE void SQVM::PopCallInfo() {
   const SQInteger css = --_callsstacksize;
   ci->DropClosure();
   _stackbase = ci->_prevstkbase;
   _top = ci->_prevtop;
   ci = css ? &_callsstack[static_cast<SQUnsignedInteger>(css - 1)] : nullptr;
+}
+
+SQ_ALWAYS_INLINE void SQVM::LeaveFrame() {
+  SQInteger last_top = _top;
+  const SQInteger last_stackbase = _stackbase;
+  PopCallInfo();
   if (HasOpenOuters(last_stackbase)) CloseOuters(last_stackbase);
   const SQInteger limit = static_cast<SQInteger>(_stack.size()) - 1;
   if (last_top > limit) last_top = limit;
+  ReleaseSlotsDown(last_top, last_stackbase < _top ? last_stackbase : _top);
+}
+
+// LeaveFrame for a script frame with no outer open on it: its top lies inside the stack.
+SQ_ALWAYS_INLINE void SQVM::LeaveOuterlessFrame() {
+  const SQInteger last_top = _top;
+  const SQInteger last_stackbase = _stackbase;
+  PopCallInfo();
+  ReleaseSlotsDown(last_top, last_stackbase < _top ? last_stackbase : _top);
+}
+
+SQ_ALWAYS_INLINE void SQVM::ReleaseSlotsDown(SQInteger top, SQInteger floor) {
   // The whole frame releases what it holds, its arguments included (they are dead
   // temporaries of the caller), so objects go when the script drops them; plain values may
   // stay (every register is written before it is read).
   // (A release hook may use the VM, so the stack is re-read after an object dies.)
-  const SQInteger floor = last_stackbase < _top ? last_stackbase : _top;
-  SQObjectPtr* o = _stack.data() + last_top;
+  SQObjectPtr* o = _stack.data() + top;
   SQObjectPtr* end = _stack.data() + floor;
   for (; o >= end; --o) {
     if (ISREFCOUNTED(o->_type)) {
@@ -165,6 +180,73 @@ SQ_ALWAYS_INLINE void SQVM::LeaveFrame() {
       }
     }
   }
+}
+
+// Out of the interpreter loop: inlined there, it left the registers of the loop's hot paths to
+// the stack. It calls nothing but in tail position, so it saves no registers of its own.
+__attribute__((noinline)) void SQVM::ReleaseFrameSlots(SQInteger top, SQInteger floor, SQObject last) {
+  // The whole frame releases what it holds, its arguments included (they are dead
+  // temporaries of the caller), so objects go when the script drops them, from the top down;
+  // plain values may stay (every register is written before it is read). One type test per
+  // slot, unrolled (most slots hold no counted value); a slot is nulled before its count
+  // drops, and the first object that dies hands the rest to ReleaseDeadSlot.
+  const SQInteger n = top >= floor ? top - floor + 1 : 0;
+  SQObjectPtr* t = _stack.data() + top;
+#define SQ_RELEASE_SLOT(k)                                                                     \
+  if (ISREFCOUNTED(t[-(k)]._type)) {                                                           \
+    SQRefCounted* r = t[-(k)]._unVal.pRefCounted;                                              \
+    t[-(k)]._type = OT_NULL;                                                                   \
+    t[-(k)]._unVal.raw = 0;                                                                    \
+    if (--r->_uiRef == 0) return ReleaseDeadSlot(r, (t - _stack.data()) - (k)-1, floor, last); \
+  }
+  if (n & 1) {
+    SQ_RELEASE_SLOT(0);
+    t -= 1;
+  }
+  if (n & 2) {
+    SQ_RELEASE_SLOT(0);
+    SQ_RELEASE_SLOT(1);
+    t -= 2;
+  }
+  if (n & 4) {
+    SQ_RELEASE_SLOT(0);
+    SQ_RELEASE_SLOT(1);
+    SQ_RELEASE_SLOT(2);
+    SQ_RELEASE_SLOT(3);
+    t -= 4;
+  }
+  for (SQInteger groups = n >> 3; groups > 0; --groups) {
+    SQ_RELEASE_SLOT(0);
+    SQ_RELEASE_SLOT(1);
+    SQ_RELEASE_SLOT(2);
+    SQ_RELEASE_SLOT(3);
+    SQ_RELEASE_SLOT(4);
+    SQ_RELEASE_SLOT(5);
+    SQ_RELEASE_SLOT(6);
+    SQ_RELEASE_SLOT(7);
+    t -= 8;
+  }
+#undef SQ_RELEASE_SLOT
+  if (ISREFCOUNTED(last._type) && --last._unVal.pRefCounted->_uiRef == 0)
+    return SqReleaseObject(last._unVal.pRefCounted);
+}
+
+// ReleaseFrameSlots after an object of a slot died: destroys it, then releases slots top down to
+// floor and last. A release hook may use the VM (and grow its stack): the stack is re-read after
+// each object that dies.
+__attribute__((noinline)) void SQVM::ReleaseDeadSlot(SQRefCounted* dead, SQInteger top, SQInteger floor,
+                                                     SQObject last) {
+  SqReleaseObject(dead);
+  for (SQInteger i = top; i >= floor; --i) {
+    SQObjectPtr& o = _stack[static_cast<SQUnsignedInteger>(i)];
+    if (ISREFCOUNTED(o._type)) {
+      SQRefCounted* r = o._unVal.pRefCounted;
+      o._type = OT_NULL;
+      o._unVal.raw = 0;
+      SqDecRef(r);
+    }
+  }
+  SqReleaseRaw(last._type, last._unVal);
 }
 
 void SQVM::FindOuter(SQObjectPtr& target, SQInteger stackidx) {
@@ -1133,19 +1215,14 @@ dispatch:
         // the end of a call from native code: the value goes to the caller's result
         SQObjectPtr val;
         if (A0 != kNoTarget) val = std::move(STK(A1));
-        LeaveFrame();
+        LeaveOuterlessFrame();
         outres = std::move(val);
         return true;
       }
       // a plain return into a script caller, no outer open on this frame: a value for a
       // caller's register below this frame goes there first, then the frame is released
       const SQInteger target = ci->_target;
-      const SQInteger callerbase = ci->_prevstkbase;
-      const SQInteger dest = callerbase + target;
-      // the caller's frame lies below this one; its ip and literals are read while this frame
-      // stands (a release hook run by the exit may move the call stack)
-      const SQInstruction* const callerip = ci[-1]._ip;
-      const SQObjectPtr* const callerlits = ci[-1]._literals;
+      const SQInteger dest = ci->_prevstkbase + target;
       if (target != -1 && dest < _stackbase) {
         SQObjectPtr& slot = _stack[static_cast<SQUnsignedInteger>(dest)];
         // the old value may be the closure this frame borrows: it goes once the frame is left
@@ -1161,17 +1238,27 @@ dispatch:
           slot._type = OT_NULL;
           slot._unVal.raw = 0;
         }
-        LeaveFrame();
-        SqReleaseRaw(old._type, old._unVal);
+        // the frame goes (a frame entered from a script lies above its caller's)
+        const SQInteger last_top = _top;
+        const SQInteger last_stackbase = _stackbase;
+        SQCallInfo* const leaving = ci;
+        --_callsstacksize;
+        leaving->DropClosure();
+        _stackbase = leaving->_prevstkbase;
+        _top = leaving->_prevtop;
+        ci = leaving - 1;
+        ReleaseFrameSlots(last_top, last_stackbase < _top ? last_stackbase : _top, old);
+        // (the release may have run a hook that used the VM: the caller's frame is read anew)
+        RELOAD();
+        NEXT_FAST();
       } else {
         SQObjectPtr val;
         if (A0 != kNoTarget) val = std::move(STK(A1));
-        LeaveFrame();
+        LeaveOuterlessFrame();
         if (target != -1) _stack[static_cast<SQUnsignedInteger>(dest)] = std::move(val);
       }
-      stk = _stack.data() + callerbase;
-      ip = callerip;
-      lits = callerlits;
+      // (the release may have run a hook that used the VM: the caller's frame is read anew)
+      RELOAD();
       NEXT();
     }
     SAVE_IP();

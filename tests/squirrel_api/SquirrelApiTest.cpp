@@ -2,8 +2,10 @@
 // instances, stack inspection, threads, and deterministic table order.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -185,6 +187,67 @@ TEST_F(SquirrelApi, ReleaseHookOfAReturningClosuresValueSeesOnlyLiveFrames) {
     sq_pop(v, 1);
     EXPECT_EQ(r, 2);
     EXPECT_EQ(g_hookFrames, "main:5 ");
+}
+
+// Release hooks of user data made by hooked(id): each logs its id; with g_hookRecurses it also
+// calls the script function deep(n) with n growing at each release, which grows the stack again
+// and again while slots of the frame being left still wait for their release.
+std::vector<int> g_releasedIds;
+bool g_hookRecurses = false;
+SQInteger LogRelease(SQUserPointer p, SQInteger) {
+    g_releasedIds.push_back(*static_cast<int*>(p));
+    if (g_hookRecurses) {
+        const SQInteger top = sq_gettop(g_hookVm);
+        sq_pushroottable(g_hookVm);
+        sq_pushstring(g_hookVm, "deep", -1);
+        sq_get(g_hookVm, -2);
+        sq_pushroottable(g_hookVm);
+        sq_pushinteger(g_hookVm, 300 * static_cast<SQInteger>(g_releasedIds.size()));
+        sq_call(g_hookVm, 2, SQFalse, SQFalse);
+        sq_settop(g_hookVm, top);
+    }
+    return 1;
+}
+SQInteger MakeHooked(HSQUIRRELVM v) {
+    SQInteger id = 0;
+    sq_getinteger(v, 2, &id);
+    *static_cast<int*>(sq_newuserdata(v, sizeof(int))) = static_cast<int>(id);
+    sq_setreleasehook(v, -1, LogRelease);
+    return 1;
+}
+
+TEST_F(SquirrelApi, ReturningFrameReleasesEveryRegisterTopDown) {
+    // Frames of several sizes (the release tests registers in groups), each register holding
+    // its own object; the hooks either only log or also run script calls that grow the stack.
+    g_hookVm = v;
+    Register("hooked", MakeHooked, 2, ".i");
+    ASSERT_EQ(Run("function deep(n) { return n == 0 ? 0 : 1 + deep(n - 1); }"), SQ_OK);
+    sq_pop(v, 1);
+    for (bool recurse : {false, true}) {
+        for (int n : {1, 2, 3, 4, 5, 7, 8, 9, 12, 15, 16, 17, 24}) {
+            std::string body;
+            for (int i = 0; i < n; ++i)
+                body += "local u" + std::to_string(i) + " = hooked(" + std::to_string(i) + ");\n";
+            g_releasedIds.clear();
+            g_hookRecurses = recurse;
+            ASSERT_EQ(Run("function frame() {\n" + body + "return 1;\n}\nreturn frame() + deep(3);"), SQ_OK)
+                << n;
+            SQInteger r = 0;
+            sq_getinteger(v, -1, &r);
+            sq_pop(v, 1);
+            EXPECT_EQ(r, 4) << n;
+            std::vector<int> expected;
+            for (int i = n - 1; i >= 0; --i) expected.push_back(i);
+            // a hook's own calls reuse the stack above the caller's frame, which may release the
+            // objects there first: then only each release once counts
+            std::vector<int> got = g_releasedIds;
+            if (recurse) {
+                std::sort(got.begin(), got.end(), std::greater<int>());
+            }
+            EXPECT_EQ(got, expected) << n << (recurse ? " with hooks that call the VM" : "");
+        }
+    }
+    g_hookRecurses = false;
 }
 
 // ---- native closures ----
