@@ -920,6 +920,15 @@ __attribute__((noinline)) void SQVM::CallObject(const SQObjectPtr& fn, SQInteger
   }
 }
 
+// Out of the loop (rare there: a register held a counted value), so the loop's hot paths keep
+// their registers.
+__attribute__((noinline)) void SQVM::SetMethodAndThis(SQObjectPtr& fnreg, SQObjectPtr& thisreg, SQObject fn,
+                                                      SQObject self) {
+  SQObjectPtr held(fn);
+  thisreg = SQObjectPtr(self);
+  fnreg = std::move(held);
+}
+
 // Out of the loop: inlined there, it left the loop's other ops slower.
 __attribute__((noinline)) const SQObjectPtr* SQVM::RootSlot(const SQObjectPtr& self, const SQObjectPtr& key) {
   if (type(self) == OT_TABLE) {
@@ -1118,61 +1127,86 @@ dispatch:
     NEXT();
   }
   OPCODE_PURE(DELETE) PROTECT(DeleteSlot(HELD(STK(A1)), HELD(STK(A2)), res), TARGET = std::move(res));
-  OPCODE_PURE(PREPCALL)
-  OPCODE_PURE(PREPCALLK) {
-    const SQObjectPtr& key = in->op == _OP_PREPCALLK ? lits[A1] : STK(A1);
-    const SQObjectPtr& self = STK(A2);
-    if (type(self) == OT_TABLE) {
-      if (SQObjectPtr* p = _table(self)->GetPtr(key)) {
-        const SQObject& found = SqRealVal(*p);
-        if (found._type == TARGET._type && found._unVal.raw == TARGET._unVal.raw && A0 != A2) {
-          STK(A3) = self;  // the register already holds the function
-          NEXT_FAST();
-        }
-        SQObjectPtr& thisreg = STK(A3);
-        if (!((thisreg._type | TARGET._type) & SQOBJECT_REF_COUNTED) && A0 != A3) {
-          // neither register held a counted value: no release can run while they are written
-          SqAddRefRaw(found._type, found._unVal);
-          SqAddRefRaw(self._type, self._unVal);
-          static_cast<SQObject&>(thisreg) = self;
-          static_cast<SQObject&>(TARGET) = found;
-          NEXT_FAST();
-        }
-        SQObjectPtr fn = found;
-        STK(A3) = self;
-        TARGET = std::move(fn);
-        NEXT();
-      }
-    } else if (type(self) == OT_INSTANCE) {
-      if (const SQObjectPtr* m = _instance(self)->Member(key)) {
-        SQObjectPtr fn = SqRealVal(*m);
-        STK(A3) = self;
-        TARGET = std::move(fn);
-        NEXT();
-      }
-    } else if (type(key) == OT_STRING && type(self) != OT_USERDATA && type(self) != OT_CLASS) {
-      // methods of arrays, strings, numbers, functions, generators and threads come from
-      // their default delegate
-      if (SQTable* dd = _sharedstate->DefaultDelegate(type(self))) {
-        if (SQObjectPtr* p = dd->GetPtr(key)) {
-          STK(A3) = self;
-          TARGET = *p;
-          NEXT_FAST();
-        }
-      }
-    }
-    if (A2 == 0) {
-      if (const SQObjectPtr* g = RootSlot(self, key)) {
-        SQObjectPtr fn = SqRealVal(*g);
-        STK(A3) = self;
-        TARGET = std::move(fn);
-        NEXT();
-      }
-    }
-    SQObjectPtr s = self;  // this, also when the lookup changes its register
-    PROTECT(GetOrThrow(s, HELD(key), res, A2 == 0), (STK(A3) = s, TARGET = std::move(res)));
+// PREPCALLK and PREPCALL, with the method's name key: R(A0) = R(A2)[key], R(A3) = R(A2).
+#define PREPCALL_OP(keyexpr)                                                                     \
+  {                                                                                              \
+    const SQObjectPtr& key = (keyexpr);                                                          \
+    const SQObjectPtr& self = STK(A2);                                                           \
+    if (type(self) == OT_TABLE) {                                                                \
+      if (SQObjectPtr* p = _table(self)->GetPtr(key)) {                                          \
+        const SQObject& found = SqRealVal(*p);                                                   \
+        SQObjectPtr& thisreg = STK(A3);                                                          \
+        if (!((thisreg._type | TARGET._type) & SQOBJECT_REF_COUNTED) && A0 != A3) {              \
+          /* neither register held a counted value: no release can run while they are written */ \
+          SqAddRefRaw(found._type, found._unVal);                                                \
+          SqAddRefRaw(self._type, self._unVal);                                                  \
+          static_cast<SQObject&>(thisreg) = self;                                                \
+          static_cast<SQObject&>(TARGET) = found;                                                \
+          NEXT_FAST();                                                                           \
+        }                                                                                        \
+        if (found._type == TARGET._type && found._unVal.raw == TARGET._unVal.raw && A0 != A2) {  \
+          thisreg = self; /* the register already holds the function */                          \
+          NEXT_FAST();                                                                           \
+        }                                                                                        \
+        SetMethodAndThis(TARGET, thisreg, found, self);                                          \
+        NEXT();                                                                                  \
+      }                                                                                          \
+      /* not in the table: the root table or the full lookup */                                  \
+    } else if (type(self) == OT_INSTANCE) {                                                      \
+      if (const SQObjectPtr* m = _instance(self)->Member(key)) {                                 \
+        SQObjectPtr fn = SqRealVal(*m);                                                          \
+        STK(A3) = self;                                                                          \
+        TARGET = std::move(fn);                                                                  \
+        NEXT();                                                                                  \
+      }                                                                                          \
+    } else if (type(key) == OT_STRING && type(self) != OT_USERDATA && type(self) != OT_CLASS) {  \
+      /* methods of arrays, strings, numbers, functions, generators and threads come from */     \
+      /* their default delegate */                                                               \
+      if (SQTable* dd = _sharedstate->DefaultDelegate(type(self))) {                             \
+        if (SQObjectPtr* p = dd->GetPtr(key)) {                                                  \
+          STK(A3) = self;                                                                        \
+          TARGET = *p;                                                                           \
+          NEXT_FAST();                                                                           \
+        }                                                                                        \
+      }                                                                                          \
+    }                                                                                            \
+    if (A2 == 0) {                                                                               \
+      if (const SQObjectPtr* g = RootSlot(self, key)) {                                          \
+        SQObjectPtr fn = SqRealVal(*g);                                                          \
+        STK(A3) = self;                                                                          \
+        TARGET = std::move(fn);                                                                  \
+        NEXT();                                                                                  \
+      }                                                                                          \
+    }                                                                                            \
+    SQObjectPtr s = self; /* this, also when the lookup changes its register */                  \
+    PROTECT(GetOrThrow(s, HELD(key), res, A2 == 0), (STK(A3) = s, TARGET = std::move(res)));     \
   }
-  OPCODE_PURE(CALL)  // falls into TAILCALL's store of ip
+  OPCODE_PURE(PREPCALLK) PREPCALL_OP(lits[A1]);
+  OPCODE_PURE(PREPCALL) PREPCALL_OP(STK(A1));
+  OPCODE_PURE(CALL) {
+    // a plain call of a script function runs inline: the frame is entered here
+    const SQObjectPtr& fn = STK(A1);
+    if (type(fn) == OT_CLOSURE && A1 < A2) {
+      SQClosure* c = _closure(fn);
+      // (an outer open on the closure's register would let the callee overwrite it)
+      if (!HasOpenOuterAt(_stackbase + A1)) {
+        SAVE_IP();
+        if (const SQInstruction* start = EnterPlainCall(c, A0 == kNoTarget ? -1 : A0, A3, _stackbase + A2)) {
+          stk = _stack.data() + _stackbase;
+          ip = start;
+          lits = ci->_literals;
+          NEXT_FAST();
+        }
+      }
+    } else if (type(fn) == OT_NATIVECLOSURE) {
+      SAVE_IP();
+      // a native suspending the thread ends the loop
+      if (CallValue(fn, A0 == kNoTarget ? -1 : A0, A3, _stackbase + A2, traps, outres)) return true;
+      RELOAD();
+      NEXT_FAST();
+    }
+  }
+  // else on into TAILCALL, which tells them apart
   OPCODE(TAILCALL) {
     if (type(STK(A1)) == OT_CLOSURE && !_closure(STK(A1))->Proto()->_bgenerator) {
       // the closure stays referenced by its register during the call

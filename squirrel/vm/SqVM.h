@@ -88,6 +88,8 @@ struct SQVM : public SQCollectable {
   // hold ends there: self is a table without delegate or an instance whose class has no _get, and
   // the default delegate of self's type has no key. Null when the full lookup has to decide.
   const SQObjectPtr* RootSlot(const SQObjectPtr& self, const SQObjectPtr& key);
+  // thisreg = self, then fnreg = fn (both values as they were before either register changed).
+  void SetMethodAndThis(SQObjectPtr& fnreg, SQObjectPtr& thisreg, SQObject fn, SQObject self);
   // CallValue for a value that is not a native.
   void CallObject(const SQObjectPtr& fn, SQInteger target, SQInteger nargs, SQInteger base);
   bool Run(SQObjectPtr& outres, SQInteger& traps, bool raiseerror);
