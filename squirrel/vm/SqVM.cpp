@@ -187,56 +187,44 @@ SQ_ALWAYS_INLINE void SQVM::ReleaseSlotsDown(SQInteger top, SQInteger floor) {
 __attribute__((noinline)) void SQVM::ReleaseFrameSlots(SQInteger top, SQInteger floor, SQObject last) {
   // The whole frame releases what it holds, its arguments included (they are dead
   // temporaries of the caller), so objects go when the script drops them, from the top down;
-  // plain values may stay (every register is written before it is read). One type test per
-  // slot, unrolled (most slots hold no counted value); a slot is nulled before its count
-  // drops, and the first object that dies hands the rest to ReleaseDeadSlot.
-  const SQInteger n = top >= floor ? top - floor + 1 : 0;
-  SQObjectPtr* t = _stack.data() + top;
-#define SQ_RELEASE_SLOT(k)                                                                     \
-  if (ISREFCOUNTED(t[-(k)]._type)) {                                                           \
-    SQRefCounted* r = t[-(k)]._unVal.pRefCounted;                                              \
-    t[-(k)]._type = OT_NULL;                                                                   \
-    t[-(k)]._unVal.raw = 0;                                                                    \
-    if (--r->_uiRef == 0) return ReleaseDeadSlot(r, (t - _stack.data()) - (k)-1, floor, last); \
+  // plain values may stay (every register is written before it is read). Mostly only the
+  // bottom slot (this) holds a counted value: one test of the union of the other slots' types
+  // (four at a time, the last four overlapping the ones before) finds that out; else
+  // ReleaseSlotsFrom takes them one by one.
+  if (top > floor) {
+    const SQObjectPtr* const b = _stack.data() + floor;
+    const SQObjectPtr* p = _stack.data() + top;
+    unsigned types = 0;
+    if (p - b >= 4) {
+      do {
+        types |= p[0]._type | p[-1]._type | p[-2]._type | p[-3]._type;
+        p -= 4;
+      } while (p - b > 4);
+      types |= b[4]._type | b[3]._type | b[2]._type | b[1]._type;
+    } else {
+      for (; p > b; --p) types |= p->_type;
+    }
+    if (types & SQOBJECT_REF_COUNTED) return ReleaseSlotsFrom(nullptr, top, floor, last);
   }
-  if (n & 1) {
-    SQ_RELEASE_SLOT(0);
-    t -= 1;
+  if (top >= floor) {
+    SQObjectPtr& o = _stack[static_cast<SQUnsignedInteger>(floor)];
+    if (ISREFCOUNTED(o._type)) {
+      SQRefCounted* r = o._unVal.pRefCounted;
+      o._type = OT_NULL;
+      o._unVal.raw = 0;
+      if (--r->_uiRef == 0) return ReleaseSlotsFrom(r, floor - 1, floor, last);
+    }
   }
-  if (n & 2) {
-    SQ_RELEASE_SLOT(0);
-    SQ_RELEASE_SLOT(1);
-    t -= 2;
-  }
-  if (n & 4) {
-    SQ_RELEASE_SLOT(0);
-    SQ_RELEASE_SLOT(1);
-    SQ_RELEASE_SLOT(2);
-    SQ_RELEASE_SLOT(3);
-    t -= 4;
-  }
-  for (SQInteger groups = n >> 3; groups > 0; --groups) {
-    SQ_RELEASE_SLOT(0);
-    SQ_RELEASE_SLOT(1);
-    SQ_RELEASE_SLOT(2);
-    SQ_RELEASE_SLOT(3);
-    SQ_RELEASE_SLOT(4);
-    SQ_RELEASE_SLOT(5);
-    SQ_RELEASE_SLOT(6);
-    SQ_RELEASE_SLOT(7);
-    t -= 8;
-  }
-#undef SQ_RELEASE_SLOT
   if (ISREFCOUNTED(last._type) && --last._unVal.pRefCounted->_uiRef == 0)
     return SqReleaseObject(last._unVal.pRefCounted);
 }
 
-// ReleaseFrameSlots after an object of a slot died: destroys it, then releases slots top down to
-// floor and last. A release hook may use the VM (and grow its stack): the stack is re-read after
-// each object that dies.
-__attribute__((noinline)) void SQVM::ReleaseDeadSlot(SQRefCounted* dead, SQInteger top, SQInteger floor,
-                                                     SQObject last) {
-  SqReleaseObject(dead);
+// ReleaseFrameSlots one slot at a time: destroys dead (an object a slot above top held, or none),
+// then releases slots top down to floor and last. A release hook may use the VM (and grow its
+// stack): the stack is re-read after each object that dies.
+__attribute__((noinline)) void SQVM::ReleaseSlotsFrom(SQRefCounted* dead, SQInteger top, SQInteger floor,
+                                                      SQObject last) {
+  if (dead) SqReleaseObject(dead);
   for (SQInteger i = top; i >= floor; --i) {
     SQObjectPtr& o = _stack[static_cast<SQUnsignedInteger>(i)];
     if (ISREFCOUNTED(o._type)) {

@@ -123,15 +123,15 @@ struct SQVM : public SQCollectable {
   void GrowStackFor(SQInteger newtop);
   void LeaveFrame();
   // LeaveFrame's parts: the call frame goes; the stack slots floor .. top (both inclusive, top
-  // below the stack's size) release what they hold from the top down (ReleaseFrameSlots: one
-  // test per slot unrolled, out of the interpreter loop, then last, a value moved out of the
-  // stack).
+  // below the stack's size) release what they hold from the top down (ReleaseFrameSlots: out of
+  // the interpreter loop, then last, a value moved out of the stack).
   void PopCallInfo();
   void LeaveOuterlessFrame();
   void ReleaseSlotsDown(SQInteger top, SQInteger floor);
   void ReleaseFrameSlots(SQInteger top, SQInteger floor, SQObject last);
-  // The rest of ReleaseFrameSlots once dead, the value of the slot above top, lost its last count.
-  void ReleaseDeadSlot(SQRefCounted* dead, SQInteger top, SQInteger floor, SQObject last);
+  // ReleaseFrameSlots one slot at a time, after dead (when not null), the value of the slot
+  // above top, lost its last count.
+  void ReleaseSlotsFrom(SQRefCounted* dead, SQInteger top, SQInteger floor, SQObject last);
   void FindOuter(SQObjectPtr& target, SQInteger stackidx);
   void CloseOuters(SQInteger stackidx);
   // True when an outer is open on a stack slot at or above stackidx.
