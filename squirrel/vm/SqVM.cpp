@@ -19,6 +19,8 @@ constexpr SQInteger kSuspendFlag = -666;
 }  // namespace
 // The hot frame entry and exit, inlined into the interpreter loop.
 #define SQ_ALWAYS_INLINE inline __attribute__((always_inline))
+// A fast path's condition, laid out as the fall-through.
+#define SQ_LIKELY(x) __builtin_expect(!!(x), 1)
 
 SQVM::SQVM(SQSharedState* ss) : _sharedstate(ss) {
   _serial = ss->NextSerial();
@@ -184,16 +186,15 @@ SQ_ALWAYS_INLINE void SQVM::ReleaseSlotsDown(SQInteger top, SQInteger floor) {
 
 // Out of the interpreter loop: inlined there, it left the registers of the loop's hot paths to
 // the stack. It calls nothing but in tail position, so it saves no registers of its own.
-__attribute__((noinline)) void SQVM::ReleaseFrameSlots(SQInteger top, SQInteger floor, SQObject last) {
+__attribute__((noinline)) void SQVM::ReleaseFrameSlots(SQObjectPtr* b, SQObjectPtr* t, SQObject last) {
   // The whole frame releases what it holds, its arguments included (they are dead
   // temporaries of the caller), so objects go when the script drops them, from the top down;
   // plain values may stay (every register is written before it is read). Mostly only the
   // bottom slot (this) holds a counted value: one test of the union of the other slots' types
   // (four at a time, the last four overlapping the ones before) finds that out; else
   // ReleaseSlotsFrom takes them one by one.
-  if (top > floor) {
-    const SQObjectPtr* const b = _stack.data() + floor;
-    const SQObjectPtr* p = _stack.data() + top;
+  if (t > b) {
+    const SQObjectPtr* p = t;
     unsigned types = 0;
     if (p - b >= 4) {
       do {
@@ -204,15 +205,15 @@ __attribute__((noinline)) void SQVM::ReleaseFrameSlots(SQInteger top, SQInteger 
     } else {
       for (; p > b; --p) types |= p->_type;
     }
-    if (types & SQOBJECT_REF_COUNTED) return ReleaseSlotsFrom(nullptr, top, floor, last);
+    if (types & SQOBJECT_REF_COUNTED) return ReleaseSlotsFrom(nullptr, t - _stack.data(), b - _stack.data(), last);
   }
-  if (top >= floor) {
-    SQObjectPtr& o = _stack[static_cast<SQUnsignedInteger>(floor)];
-    if (ISREFCOUNTED(o._type)) {
-      SQRefCounted* r = o._unVal.pRefCounted;
-      o._type = OT_NULL;
-      o._unVal.raw = 0;
-      if (--r->_uiRef == 0) return ReleaseSlotsFrom(r, floor - 1, floor, last);
+  if (t >= b && ISREFCOUNTED(b->_type)) {
+    SQRefCounted* r = b->_unVal.pRefCounted;
+    b->_type = OT_NULL;
+    b->_unVal.raw = 0;
+    if (--r->_uiRef == 0) {
+      const SQInteger floor = b - _stack.data();
+      return ReleaseSlotsFrom(r, floor - 1, floor, last);
     }
   }
   if (ISREFCOUNTED(last._type) && --last._unVal.pRefCounted->_uiRef == 0)
@@ -538,8 +539,8 @@ SQ_ALWAYS_INLINE const SQInstruction* SQVM::EnterPlainCall(SQClosure* closure, S
                                                            SQInteger stackbase) {
   SQFunctionProto* func = closure->Proto();
   const SQInteger newtop = stackbase + func->_stacksize;
-  if (!IsPlainCall(closure, nargs) || _callsstacksize == static_cast<SQInteger>(_callsstack.size()) ||
-      newtop + kMinStackOverhead > static_cast<SQInteger>(_stack.size()))
+  if (!SQ_LIKELY(IsPlainCall(closure, nargs) && _callsstacksize < static_cast<SQInteger>(_callsstack.size()) &&
+                 newtop + kMinStackOverhead <= static_cast<SQInteger>(_stack.size())))
     return nullptr;
   SQCallInfo* n = &_callsstack[static_cast<SQUnsignedInteger>(_callsstacksize++)];
   n->_prevstkbase = _stackbase;
@@ -1124,7 +1125,7 @@ dispatch:
       if (SQObjectPtr* p = _table(self)->GetPtr(key)) {                                          \
         const SQObject& found = SqRealVal(*p);                                                   \
         SQObjectPtr& thisreg = STK(A3);                                                          \
-        if (!((thisreg._type | TARGET._type) & SQOBJECT_REF_COUNTED) && A0 != A3) {              \
+        if (SQ_LIKELY(!((thisreg._type | TARGET._type) & SQOBJECT_REF_COUNTED) && A0 != A3)) {   \
           /* neither register held a counted value: no release can run while they are written */ \
           SqAddRefRaw(found._type, found._unVal);                                                \
           SqAddRefRaw(self._type, self._unVal);                                                  \
@@ -1174,12 +1175,13 @@ dispatch:
   OPCODE_PURE(CALL) {
     // a plain call of a script function runs inline: the frame is entered here
     const SQObjectPtr& fn = STK(A1);
-    if (type(fn) == OT_CLOSURE && A1 < A2) {
+    if (SQ_LIKELY(type(fn) == OT_CLOSURE && A1 < A2)) {
       SQClosure* c = _closure(fn);
       // (an outer open on the closure's register would let the callee overwrite it)
-      if (!HasOpenOuterAt(_stackbase + A1)) {
+      if (SQ_LIKELY(!HasOpenOuterAt(_stackbase + A1))) {
         SAVE_IP();
-        if (const SQInstruction* start = EnterPlainCall(c, A0 == kNoTarget ? -1 : A0, A3, _stackbase + A2)) {
+        const SQInstruction* start = EnterPlainCall(c, A0 == kNoTarget ? -1 : A0, A3, _stackbase + A2);
+        if (SQ_LIKELY(start != nullptr)) {
           stk = _stack.data() + _stackbase;
           ip = start;
           lits = ci->_literals;
@@ -1232,8 +1234,8 @@ dispatch:
     NEXT_FAST();
   }
   OPCODE_PURE(RETURN) {
-    if (!ci->_generator && type(_debughook) == OT_NULL && !HasOpenOuters(_stackbase)) {
-      if (ci->_root) {
+    if (SQ_LIKELY(!ci->_generator && type(_debughook) == OT_NULL && !HasOpenOuters(_stackbase))) {
+      if (__builtin_expect(ci->_root, 0)) {
         // the end of a call from native code: the value goes to the caller's result
         SQObjectPtr val;
         if (A0 != kNoTarget) val = std::move(STK(A1));
@@ -1245,7 +1247,7 @@ dispatch:
       // caller's register below this frame goes there first, then the frame is released
       const SQInteger target = ci->_target;
       const SQInteger dest = ci->_prevstkbase + target;
-      if (target != -1 && dest < _stackbase) {
+      if (SQ_LIKELY(target != -1 && dest < _stackbase)) {
         SQObjectPtr& slot = _stack[static_cast<SQUnsignedInteger>(dest)];
         // the old value may be the closure this frame borrows: it goes once the frame is left
         const SQObject old = slot;
@@ -1269,7 +1271,8 @@ dispatch:
         _stackbase = leaving->_prevstkbase;
         _top = leaving->_prevtop;
         ci = leaving - 1;
-        ReleaseFrameSlots(last_top, last_stackbase < _top ? last_stackbase : _top, old);
+        SQObjectPtr* const slots = _stack.data();
+        ReleaseFrameSlots(slots + (last_stackbase < _top ? last_stackbase : _top), slots + last_top, old);
         // (the release may have run a hook that used the VM: the caller's frame is read anew)
         RELOAD();
         NEXT_FAST();

@@ -123,12 +123,13 @@ struct SQVM : public SQCollectable {
   void GrowStackFor(SQInteger newtop);
   void LeaveFrame();
   // LeaveFrame's parts: the call frame goes; the stack slots floor .. top (both inclusive, top
-  // below the stack's size) release what they hold from the top down (ReleaseFrameSlots: out of
-  // the interpreter loop, then last, a value moved out of the stack).
+  // below the stack's size) release what they hold from the top down.
   void PopCallInfo();
   void LeaveOuterlessFrame();
   void ReleaseSlotsDown(SQInteger top, SQInteger floor);
-  void ReleaseFrameSlots(SQInteger top, SQInteger floor, SQObject last);
+  // The same for the stack slots *b .. *t, out of the interpreter loop, then last (a value moved
+  // out of the stack).
+  void ReleaseFrameSlots(SQObjectPtr* b, SQObjectPtr* t, SQObject last);
   // ReleaseFrameSlots one slot at a time, after dead (when not null), the value of the slot
   // above top, lost its last count.
   void ReleaseSlotsFrom(SQRefCounted* dead, SQInteger top, SQInteger floor, SQObject last);
