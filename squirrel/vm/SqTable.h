@@ -65,6 +65,11 @@ struct SQTable : public SQDelegable {
   SQTable* Clone();
   bool Get(const SQObjectPtr& key, SQObjectPtr& val);
   SQObjectPtr* GetPtr(const SQObject& key);
+  // GetPtr for a key known to be a string.
+  SQObjectPtr* GetPtrOfString(const SQObject& key) {
+    Node* n = Find(key, key._unVal.pString->_hash);
+    return n ? &n->val : nullptr;
+  }
   bool Set(const SQObjectPtr& key, const SQObjectPtr& val);      // existing slots only
   bool NewSlot(const SQObjectPtr& key, const SQObjectPtr& val);  // true when the key is new
   void Remove(const SQObjectPtr& key);

@@ -86,7 +86,8 @@ struct SQVM : public SQCollectable {
                  SQObjectPtr& outres);
   // The root table's slot for key when a lookup of key on `this` (self) that self itself does not
   // hold ends there: self is a table without delegate or an instance whose class has no _get, and
-  // the default delegate of self's type has no key. Null when the full lookup has to decide.
+  // the default delegate of self's type has no key. Null when the full lookup has to decide (also
+  // for a table self and a key other than a string).
   const SQObjectPtr* RootSlot(const SQObjectPtr& self, const SQObjectPtr& key);
   // thisreg = self, then fnreg = fn (both values as they were before either register changed).
   void SetMethodAndThis(SQObjectPtr& fnreg, SQObjectPtr& thisreg, SQObject fn, SQObject self);

@@ -108,3 +108,30 @@ setroottable(root);
 results.extend([f.Call(), f.Read()]);
 show("root swapped and restored", results.reduce(@(a, b) a + " " + b));
 row("root restored");
+
+// A key of another type on a table `this` that holds it answers before the root table.
+getroottable()[7] <- function() { return "root 7"; };
+local keyed = { [7] = function() { return "table 7"; }, Call7 = function() { return this[7](); } };
+local seven = 7;
+keyed.CallVar <- function() { return this[seven](); };
+attempt("integer key on table", function() { return keyed.Call7(); });
+attempt("integer key in a local on table", function() { return keyed.CallVar(); });
+delete keyed[7];
+attempt("integer key left to the root", function() { return keyed.Call7(); });
+delete getroottable()[7];
+
+// An environment given with bindenv (held weakly, so kept in a local) is `this`: its slots, then
+// the root table's.
+local holding = { g = function() { return "bound env g"; } };
+local lacking = {};
+attempt("bindenv env holds it", CallG.bindenv(holding));
+attempt("bindenv env without it", CallG.bindenv(lacking));
+holding.g = function() { return "bound env g rebound"; };
+attempt("bindenv env slot rebound", CallG.bindenv(holding));
+
+// A global function calling itself: rebinding it during the recursion takes effect at the next call.
+function countdown(n) {
+  if (n == 2) ::countdown = function(n) { return "rebound at " + n; };
+  return n == 0 ? "end" : countdown(n - 1);
+}
+attempt("recursion rebound", function() { return countdown(4); });
