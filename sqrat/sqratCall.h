@@ -30,6 +30,14 @@ struct FunctionTraits<R (*)(A...) noexcept> {
     using Sig = R(A...);
 };
 template <class R, class L, class... A>
+struct FunctionTraits<R (L::*)(A...)> {
+    using Sig = R(A...);
+};
+template <class R, class L, class... A>
+struct FunctionTraits<R (L::*)(A...) noexcept> {
+    using Sig = R(A...);
+};
+template <class R, class L, class... A>
 struct FunctionTraits<R (L::*)(A...) const> {
     using Sig = R(A...);
 };
@@ -193,11 +201,11 @@ struct ReceiverCall;
 
 template <class F, class R, class P0, class... A>
 struct ReceiverCall<F, R(P0, A...)> {
-    static SQInteger Run(HSQUIRRELVM vm) {
-        const SQInteger top = sq_gettop(vm);
-        if (top - 2 != static_cast<SQInteger>(sizeof...(A))) return sq_throwerror(vm, kWrongParameterCount);
+    // Stack: this, the arguments, then `extra` values (the callable of a stored one).
+    static SQInteger Call(HSQUIRRELVM vm, const F& f, SQInteger extra) {
+        if (sq_gettop(vm) - 1 - extra != static_cast<SQInteger>(sizeof...(A)))
+            return sq_throwerror(vm, kWrongParameterCount);
         sq_reservestack(vm, kStackPerCall + static_cast<SQInteger>(sizeof...(A)));
-        const StoredCallable<F> f(vm, top);
         const StackValues<sizeof...(A) + 1> stack(vm);
         std::string receiverError;
         std::string error;
@@ -206,10 +214,26 @@ struct ReceiverCall<F, R(P0, A...)> {
         if (!receiverError.empty()) return sq_throwerror(vm, receiverError.c_str());
         if (!error.empty()) return sq_throwerror(vm, error.c_str());
         const auto invoke = [&]() -> R {
-            return std::apply([&](auto&... a) -> R { return f.Get()(self.Get(), a.Get()...); }, args);
+            return std::apply([&](auto&... a) -> R { return f(self.Get(), a.Get()...); }, args);
         };
         return CallAndPush<R, typename ReceiverArg<P0>::Class>(vm, invoke, 1, self.Pointer());
     }
+
+    // The callable stored in the closure's free variable, on top of the stack.
+    static SQInteger Run(HSQUIRRELVM vm) {
+        const StoredCallable<F> f(vm, sq_gettop(vm));
+        return Call(vm, f.Get(), 1);
+    }
+};
+
+// A member function of T's bound class known when compiling, called on the receiver.
+template <class T, auto Method, class Sig = typename FunctionTraits<decltype(Method)>::Sig>
+struct StaticMethodCall;
+
+template <class T, auto Method, class R, class... A>
+struct StaticMethodCall<T, Method, R(A...)> {
+    static R Invoke(T& self, A... a) { return (self.*Method)(std::forward<A>(a)...); }
+    static SQInteger Run(HSQUIRRELVM vm) { return ReceiverCall<decltype(&Invoke)>::Call(vm, &Invoke, 0); }
 };
 
 // Pushes a native closure named name that calls f without a receiver.
@@ -232,6 +256,14 @@ template <class F>
 void PushReceiverClosure(HSQUIRRELVM vm, const F& f, const SQChar* name) {
     PushCallable(vm, f);
     sq_newclosure(vm, &ReceiverCall<F>::Run, 1);
+    sq_setnativeclosurename(vm, -1, name);
+}
+
+// Pushes a native closure named name that calls Method on the receiver, a T.
+template <class T, auto Method>
+void PushStaticMethodClosure(HSQUIRRELVM vm, const SQChar* name) {
+    static_assert(std::is_member_function_pointer_v<decltype(Method)>, "a member function of the class");
+    sq_newclosure(vm, &StaticMethodCall<T, Method>::Run, 0);
     sq_setnativeclosurename(vm, -1, name);
 }
 

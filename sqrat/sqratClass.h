@@ -125,6 +125,14 @@ public:
         return *this;
     }
 
+    // The same for a member function named when compiling (the call need not fetch it).
+    template <auto Method>
+    Class& Func(const SQChar* name) {
+        detail::PushStaticMethodClosure<T, Method>(GetVM(), name);
+        SetSlotFromTop(name);
+        return *this;
+    }
+
     // A raw native: it sees the receiver at stack index 1 and the arguments above it.
     Class& SquirrelFunc(const SQChar* name, SQFUNCTION function) {
         sq_newclosure(GetVM(), function, 0);

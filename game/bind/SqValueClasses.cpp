@@ -21,32 +21,32 @@ void RegisterValueClasses(HSQUIRRELVM vm, Sqrat::RootTable& root) {
     Sqrat::Class<Vector2> vector2(vm, "Vector2");
     vector2.Var("x", &Vector2::x)
         .Var("y", &Vector2::y)
-        .Func("Set", &Vector2::Set)
-        .Func("Add", &Vector2::Add)
-        .Func("Sub", &Vector2::Sub)
-        .Func("Mul", &Vector2::Mul)
-        .Func("Scale", &Vector2::Scale)
-        .Func("Length", &Vector2::Length)
-        .Func("Length2", &Vector2::Length2);
+        .Func<&Vector2::Set>("Set")
+        .Func<&Vector2::Add>("Add")
+        .Func<&Vector2::Sub>("Sub")
+        .Func<&Vector2::Mul>("Mul")
+        .Func<&Vector2::Scale>("Scale")
+        .Func<&Vector2::Length>("Length")
+        .Func<&Vector2::Length2>("Length2");
     root.Bind("Vector2", vector2);
 
     Sqrat::Class<Vector3> vector3(vm, "Vector3");
     vector3.Var("x", &Vector3::x)
         .Var("y", &Vector3::y)
         .Var("z", &Vector3::z)
-        .Func("Set", &Vector3::Set)
-        .Func("Add", &Vector3::Add)
-        .Func("Sub", &Vector3::Sub)
-        .Func("Mul", &Vector3::Mul)
-        .Func("Scale", &Vector3::Scale)
-        .Func("Length", &Vector3::Length)
-        .Func("Length2", &Vector3::Length2)
-        .Func("Normalize", &Vector3::Normalize)
-        .Func("Transform", &Vector3::Transform)
-        .Func("Cross", &Vector3::Cross)
-        .Func("Dot", &Vector3::Dot)
-        .Func("Dist", &Vector3::Dist)
-        .Func("Dist2", &Vector3::Dist2);
+        .Func<&Vector3::Set>("Set")
+        .Func<&Vector3::Add>("Add")
+        .Func<&Vector3::Sub>("Sub")
+        .Func<&Vector3::Mul>("Mul")
+        .Func<&Vector3::Scale>("Scale")
+        .Func<&Vector3::Length>("Length")
+        .Func<&Vector3::Length2>("Length2")
+        .Func<&Vector3::Normalize>("Normalize")
+        .Func<&Vector3::Transform>("Transform")
+        .Func<&Vector3::Cross>("Cross")
+        .Func<&Vector3::Dot>("Dot")
+        .Func<&Vector3::Dist>("Dist")
+        .Func<&Vector3::Dist2>("Dist2");
     root.Bind("Vector3", vector3);
 
     Sqrat::Class<Vector4> vector4(vm, "Vector4");
@@ -58,23 +58,23 @@ void RegisterValueClasses(HSQUIRRELVM vm, Sqrat::RootTable& root) {
         .Var("g", &Color::g)
         .Var("b", &Color::b)
         .Var("a", &Color::a)
-        .Func("Set", &Color::Set);
+        .Func<&Color::Set>("Set");
     root.Bind("Color", color);
 
     // Script-made lists have no buffers and refuse every quad; copies would share the buffers.
     Sqrat::Class<QZW::CQzSpriteList, Sqrat::CloneRefused> spriteList(vm, "CQzSpriteList");
-    spriteList.Func("AppendSprite2", &QZW::CQzSpriteList::AppendSprite2)
-        .Func("Clear", &QZW::CQzSpriteList::Clear);
+    spriteList.Func<&QZW::CQzSpriteList::AppendSprite2>("AppendSprite2")
+        .Func<&QZW::CQzSpriteList::Clear>("Clear");
     root.Bind("CQzSpriteList", spriteList);
 
     Sqrat::Class<Matrix> matrix(vm, "Matrix");
-    matrix.Func("ResetMatrix", &Matrix::ResetMatrix)
-        .Func("RotateMatrixX", &Matrix::RotateMatrixX)
-        .Func("RotateMatrixY", &Matrix::RotateMatrixY)
-        .Func("RotateMatrixZ", &Matrix::RotateMatrixZ)
-        .Func("TransrateMatrix", &Matrix::TransrateMatrix)
-        .Func("ScaleMatrix", &Matrix::ScaleMatrix)
-        .Func("TransposeMatrix", &Matrix::TransposeMatrix);
+    matrix.Func<&Matrix::ResetMatrix>("ResetMatrix")
+        .Func<&Matrix::RotateMatrixX>("RotateMatrixX")
+        .Func<&Matrix::RotateMatrixY>("RotateMatrixY")
+        .Func<&Matrix::RotateMatrixZ>("RotateMatrixZ")
+        .Func<&Matrix::TransrateMatrix>("TransrateMatrix")
+        .Func<&Matrix::ScaleMatrix>("ScaleMatrix")
+        .Func<&Matrix::TransposeMatrix>("TransposeMatrix");
     root.Bind("Matrix", matrix);
 
     Sqrat::Class<ResultViewPosScScale> result(vm, "ResultViewPosScScale");

@@ -75,6 +75,8 @@ void Bind(HSQUIRRELVM vm) {
         .Func("Set", &Vec::Set)
         .Func("Scaled", &Vec::Scaled)
         .Prop("sum", &Vec::Sum);
+    // Members bound by the compile-time form (no stored callable), named ...Fixed.
+    vec.Func<&Vec::Set>("SetFixed").Func<&Vec::Scaled>("ScaledFixed");
     vec.Func("KeepSelf", [](Sqrat::Handle<Vec> self) { Keep(self); });
     vec.Func("Mirror", [](const Vec& self, Vec* other) {
         return other != nullptr ? other->Sum() == self.Sum() : false;
@@ -95,6 +97,8 @@ void Bind(HSQUIRRELVM vm) {
         .Var("value", &Mat::value);
     Sqrat::DerivedClass<SubMat, Mat> subMat(vm, "SubMat");
     subMat.Func("Extra", &SubMat::Extra);
+    mat.Func<&Mat::Self>("SelfFixed").Func<&Mat::Kind>("KindFixed");
+    subMat.Func<&Mat::GetValue>("BaseValueFixed").Func<&Mat::Self>("SelfFixed");
 
     Sqrat::Class<Node, Sqrat::CloneRefused> node(vm, "Node");
     node.Func("Resource", &Node::Resource).Func("Hold", &Node::Hold);

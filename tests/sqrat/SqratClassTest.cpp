@@ -137,6 +137,37 @@ TEST_F(SqratClassTest, ReceiverResultIsTheSameInstance) {
     });
 }
 
+TEST_F(SqratClassTest, CompileTimeMethodsConvertAndReturnLikeStoredOnes) {
+    ASSERT_EQ(
+        "", Run("class Named extends Vec { name = null; constructor(n) { base.constructor(); name = n; } }"));
+    ExpectAll({
+        {"Vec().SetFixed(1, 2).sum", "3"},
+        {"Vec().SetFixed(true, 2.5).sum", "3.5"},
+        {"Vec().SetFixed(1)", kWrongCount},
+        {"Vec().SetFixed(1, 2, 3)", kWrongCount},
+        {"Vec().SetFixed(\"a\", 2)", "error: wrong type (float expected, got string)"},
+        {"Vec.SetFixed.call(Mat(), 1, 2)", "error: wrong type (Vec expected, got Mat)"},
+        {"Vec.SetFixed.call(null, 1, 2)", "error: wrong type (Vec expected, got null)"},
+        // The receiver itself comes back, also called through call() and on a script subclass.
+        {"(function() { local v = Vec(); return v.SetFixed(1, 2) == v; })()", "true"},
+        {"(function() { local v = Vec(); v.SetFixed(1, 2).SetFixed(3, 4); return v.sum; })()", "7"},
+        {"(function() { local v = Vec(); return Vec.SetFixed.call(v, 1, 2) == v && v.sum == 3; })()", "true"},
+        {"(function() { local n = Named(\"a\"); return n.SetFixed(1, 2) == n && n.name == \"a\"; })()",
+         "true"},
+        // A copy result is a new instance; the receiver stays as it was.
+        {"(function() { local v = Vec().SetFixed(1, 2); local s = v.ScaledFixed(2); return (s == v) + \",\" "
+         "+ s.sum + "
+         "\",\" + v.sum; })()",
+         "false,6,3"},
+        // Base members on a derived receiver (its base at an offset), virtual members, and a base
+        // pointer to the receiver itself.
+        {"SubMat().BaseValueFixed()", "1"},
+        {"Mat.KindFixed.call(SubMat())", "SubMat"},
+        {"(function() { local m = SubMat(); return m.SelfFixed() == m; })()", "true"},
+        {"(function() { local m = Mat(); return m.SelfFixed() == m; })()", "true"},
+    });
+}
+
 TEST_F(SqratClassTest, CopyResultsAreIndependent) {
     ExpectAll({
         {"(function() { local v = Vec(); v.Set(1, 2); local s = v.Scaled(2); s.x = 100; return v.x + \",\" + "
