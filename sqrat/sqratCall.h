@@ -149,7 +149,8 @@ SQInteger CallAndPush(HSQUIRRELVM vm, const Invoke& invoke, SQInteger ownerIdx, 
         } else {
             decltype(auto) result = invoke();
             if (IsReceiver<R>(result, receiver)) {
-                sq_push(vm, ownerIdx);
+                // The receiver's own slot becomes the top: it is returned with no new reference.
+                sq_settop(vm, ownerIdx);
                 return 1;
             }
             if (!PushResult(vm, std::forward<R>(result), ownerIdx)) return sq_throwerror(vm, kUnboundResult);
