@@ -38,6 +38,14 @@ SQInteger Truncate(SQFloat f) {
 
 }  // namespace
 
+void SetWrongType(HSQUIRRELVM vm, SQInteger idx, const char* expected, std::string& error) {
+    error = WrongTypeText(vm, idx, expected);
+}
+
+void SetWrongInstance(HSQUIRRELVM vm, SQInteger idx, void* tag, std::string& error) {
+    error = WrongTypeText(vm, idx, ClassNameOf(vm, tag));
+}
+
 bool ToInteger(const HSQOBJECT& o, SQInteger& out) {
     switch (o._type) {
         case OT_INTEGER: out = o._unVal.nInteger; return true;

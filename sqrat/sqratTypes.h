@@ -34,6 +34,10 @@ extern const SQChar kWrongParameterCount[];
 extern const SQChar kUnboundResult[];
 
 bool ToInteger(const HSQOBJECT& o, SQInteger& out);
+// error = the wrong-type text for the value at idx (out of line: the readers' fast paths inline).
+[[gnu::cold]] void SetWrongType(HSQUIRRELVM vm, SQInteger idx, const char* expected, std::string& error);
+// The same with the script name of the class of tag expected.
+[[gnu::cold]] void SetWrongInstance(HSQUIRRELVM vm, SQInteger idx, void* tag, std::string& error);
 // Inline: float parameters (positions, sizes) are most often given as integers.
 inline bool ToFloat(const HSQOBJECT& o, SQFloat& out) {
     switch (o._type) {
@@ -78,7 +82,7 @@ public:
         if (o._type == OT_INTEGER)
             raw = o._unVal.nInteger;
         else if (!ToInteger(o, raw))
-            error = WrongTypeText(vm, idx, "integer");
+            SetWrongType(vm, idx, "integer", error);
         value_ = static_cast<N>(raw);
     }
     N Get() const { return value_; }
@@ -92,7 +96,7 @@ class FloatArg {
 public:
     FloatArg(HSQUIRRELVM vm, SQInteger idx, const HSQOBJECT& o, std::string& error) {
         SQFloat raw = 0;
-        if (!ToFloat(o, raw)) error = WrongTypeText(vm, idx, "float");
+        if (!ToFloat(o, raw)) SetWrongType(vm, idx, "float", error);
         value_ = static_cast<F>(raw);
     }
     F Get() const { return value_; }
@@ -153,7 +157,7 @@ class InstanceArg {
 public:
     InstanceArg(HSQUIRRELVM vm, SQInteger idx, const HSQOBJECT& o, std::string& error)
         : native_(InstanceOf<T>(vm, o)) {
-        if (native_ == nullptr) error = WrongTypeText(vm, idx, ClassNameOf(vm, TagOf<T>()));
+        if (native_ == nullptr) SetWrongInstance(vm, idx, TagOf<T>(), error);
     }
     T& Get() const { return *native_; }
     T* Pointer() const { return native_; }
