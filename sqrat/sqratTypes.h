@@ -60,6 +60,13 @@ struct Type {
 };
 
 template <class T>
+struct IsInstanceRef : std::false_type {};
+template <class T>
+struct IsInstanceRef<InstanceRef<T>> : std::true_type {
+    using Native = T;
+};
+
+template <class T>
 struct IsHandle : std::false_type {};
 template <class T>
 struct IsHandle<Handle<T>> : std::true_type {
@@ -195,6 +202,20 @@ private:
     Handle<T> value_;
 };
 
+// A bound instance or null, valid for the call (the value stays in its stack slot until then).
+template <class T>
+class InstanceRefArg {
+public:
+    InstanceRefArg(HSQUIRRELVM vm, SQInteger idx, const HSQOBJECT& o, std::string& error) {
+        PointerArg<T> pointer(vm, idx, o, error);
+        if (pointer.Get() != nullptr) value_ = InstanceRef<T>(pointer.Get(), vm, o);
+    }
+    const InstanceRef<T>& Get() const { return value_; }
+
+private:
+    InstanceRef<T> value_;
+};
+
 template <class P>
 constexpr auto SelectArg() {
     using D = std::remove_cv_t<std::remove_reference_t<P>>;
@@ -212,6 +233,8 @@ constexpr auto SelectArg() {
         return Type<ObjectArg>{};
     else if constexpr (IsHandle<D>::value)
         return Type<HandleArg<typename IsHandle<D>::Native>>{};
+    else if constexpr (IsInstanceRef<D>::value)
+        return Type<InstanceRefArg<typename IsInstanceRef<D>::Native>>{};
     else if constexpr (kIsClassPointer<D>)
         return Type<PointerArg<std::remove_cv_t<std::remove_pointer_t<D>>>>{};
     else if constexpr (std::is_class_v<D>)

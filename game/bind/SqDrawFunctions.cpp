@@ -66,12 +66,12 @@ void UpdateScreenMatrices() {
     WorldView().Inverse(g_InverseView);
 }
 
-// The engine material behind a script material. Script materials are not bound yet, so a script
-// can hand over null only.
-// The material for the layer's batch, held by the layer until it clears (the batch refers to it
-// until then).
+// The material for the layer's batch, its script instance held by the layer until it clears (the
+// batch refers to it until then): once however often the layer draws with it.
 QZW::CQzMaterial* EngineMaterial(CGameDrawTask* target, const MaterialArg& material, int layer) {
-    if (material) target->HoldUntilCleared(layer, ScriptHold(material.Instance()));
+    if (material)
+        target->HoldOnceUntilCleared(layer, material.Identity(),
+                                     [&material] { return ScriptHold(material.Keep()); });
     return material.Get();
 }
 

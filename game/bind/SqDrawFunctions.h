@@ -17,8 +17,8 @@ class CSqMaterial;
 namespace Sample {
 
 using QZW::CSqMaterial;
-// A script material or null; the layer it is drawn in holds it until the layer clears.
-using MaterialArg = Sqrat::Handle<CSqMaterial>;
+// A script material or null; the layer it is drawn in holds it (once) until the layer clears.
+using MaterialArg = Sqrat::InstanceRef<CSqMaterial>;
 class SqFunctionRegistry;
 
 void RegisterDrawFunctions(SqFunctionRegistry& registry);

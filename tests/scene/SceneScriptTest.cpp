@@ -308,6 +308,30 @@ TEST_F(SceneScript, SpriteFunctionsDrawWithScriptMaterials) {
     EXPECT_EQ(game.GetHeldCount(3), 0u);
 }
 
+// A material that the draw functions draw with many times in a frame, in two layers, and that the
+// script drops at once: each layer holds it once, it is there when the layers render, and it goes
+// (its texture with it) when they clear.
+TEST_F(SceneScript, DrawFunctionsHoldAMaterialOncePerLayerUntilItClears) {
+    Run("local t = CSqMaterial(); t.SetShaderType(1); t.SetTexture(0, \"images/w.tga\", false);"
+        "t.SetDeleteRelease(true); local v = Vector3();"
+        "for (local i = 0; i < 3; i += 1) SQ_AppendSprite2(Matrix(), 0.0, 0.0, 8, 8, 0, 0, Color(), t, 3);"
+        "SQ_AppendPrim(Matrix(), v, v, v, Color(), Color(), Color(), 3, t);"
+        "SQ_AppendSprite3(v, v, v, 0.0, 0.0, 4, 4, 0, 0, Color(), t, 5); t = null; collectgarbage();");
+    EXPECT_EQ(game.GetHeldCount(3), 1u);
+    EXPECT_EQ(game.GetHeldCount(5), 1u);
+    EXPECT_NE(drawTask.GetTexture("images/w.tga", false), nullptr);
+    for (int layer : {3, 5}) {
+        g.ClearLog();
+        game.GetLayer(layer)->RenderTree(&g);
+        const std::vector<std::string> set = g.Only({"SetTexture"});
+        EXPECT_NE(std::find(set.begin(), set.end(), "SetTexture(images/w.tga,0)"), set.end()) << layer;
+    }
+    game.Update();
+    EXPECT_EQ(game.GetHeldCount(3), 0u);
+    EXPECT_EQ(game.GetHeldCount(5), 0u);
+    EXPECT_EQ(drawTask.GetTexture("images/w.tga", false), nullptr);
+}
+
 TEST_F(SceneScript, FontsAreCachedByPathAndLaidOutWhenChanged) {
     const fontgen::FontDesc desc = scenetest::FixtureFontDesc("t_0.tga");
     folder.Write("font/t.fnt", fontgen::TextFormat(desc));
