@@ -201,13 +201,17 @@ void CGameDrawTask::HoldUntilCleared(int layer, std::shared_ptr<void> hold) {
 }
 
 bool CGameDrawTask::NoteHeldKey(int layer, const void* key) {
-    return ValidLayer(layer) && m_heldKeys[layer].insert(key).second;
+    if (!ValidLayer(layer)) return false;
+    if (key != nullptr && key == m_lastHeldKey[layer]) return false;
+    m_lastHeldKey[layer] = key;
+    return m_heldKeys[layer].insert(key).second;
 }
 
 void CGameDrawTask::ReleaseHeld() {
     for (auto& layer : m_pLayers) layer->Clear();
     for (auto& held : m_held) held.clear();
     for (auto& keys : m_heldKeys) keys.clear();
+    for (auto& key : m_lastHeldKey) key = nullptr;
 }
 
 std::size_t CGameDrawTask::GetHeldCount(int layer) const {

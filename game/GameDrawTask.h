@@ -116,6 +116,9 @@ private:
 
     std::vector<std::shared_ptr<void>> m_held[kLayerCount];
     std::unordered_set<const void*> m_heldKeys[kLayerCount];
+    // The key noted last in each layer (a material drawn many times in a row is found without the
+    // set's lookup); null after a clear.
+    const void* m_lastHeldKey[kLayerCount] = {};
     std::unique_ptr<QZW::CQzScreen> m_pMainScreen;
     std::unique_ptr<QZW::CQzEnvironmentNode> m_pEnvironment;
     QZW::Vector3 m_mainEye, m_mainTarget, m_mainUp, m_mainSpare;
