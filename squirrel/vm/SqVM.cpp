@@ -191,12 +191,14 @@ __attribute__((noinline)) void SQVM::ReleaseFrameSlots(SQObjectPtr* b, SQObjectP
   // temporaries of the caller), so objects go when the script drops them, from the top down;
   // plain values may stay (every register is written before it is read). Mostly only the
   // bottom slot (this) holds a counted value: one test of the union of the other slots' types
-  // (four at a time, the last four overlapping the ones before) finds that out; else
-  // ReleaseSlotsFrom takes them one by one.
+  // (four at a time, the last four overlapping the ones before; a frame of up to eight slots above
+  // this in one go) finds that out; else ReleaseSlotsFrom takes them one by one.
   if (t > b) {
     const SQObjectPtr* p = t;
     unsigned types = 0;
-    if (p - b >= 4) {
+    if (static_cast<size_t>(t - b - 4) <= 4) {
+      types = b[1]._type | b[2]._type | b[3]._type | b[4]._type | t[0]._type | t[-1]._type | t[-2]._type | t[-3]._type;
+    } else if (p - b >= 4) {
       do {
         types |= p[0]._type | p[-1]._type | p[-2]._type | p[-3]._type;
         p -= 4;
