@@ -117,6 +117,14 @@ struct SQCallInfo {
   bool _root = false;
   // _closure is borrowed from the caller's register (no count held): see SQVM::EnterPlainCall
   bool _borrowed = false;
+  // A frame entered by EnterPlainCall that returns to a caller's register below it, its closure
+  // borrowed, not a root: the plain return takes it without testing those one by one.
+  bool _plainret = false;
+  // A root frame ends the loop it runs in when it returns.
+  void SetRoot(bool root) {
+    _root = root;
+    if (root) _plainret = false;
+  }
   // Drops the frame's closure, whether held or borrowed.
   void DropClosure() {
     if (_borrowed) {

@@ -129,6 +129,7 @@ bool SQVM::EnterFrame(SQInteger newbase, SQInteger newtop, bool tailcall) {
     ci->_generator = nullptr;
     ci->_etraps = 0;
     ci->_borrowed = false;
+    ci->_plainret = false;
   }
   _stackbase = newbase;
   _top = newtop;
@@ -488,12 +489,14 @@ bool SQVM::CallWithTwoArgs(SQObjectPtr& closure, const SQObject& a, const SQObje
   temp_reg = closure;
   SQClosure* clo = _closure(closure);
   try {
-    if (!EnterPlainCall(clo, 3, 3, base)) StartCall(clo, 3, 3, base, false);
+    if (!EnterPlainCall(clo, 3, 3, base, true)) {
+      StartCall(clo, 3, 3, base, false);
+      ci->SetRoot(true);
+    }
   } catch (SQVMError&) {
     Pop(3);
     return false;
   }
-  ci->_root = true;
   const bool ok = RunRoot(outres, traps, false);
   _top = base;  // the frame released its arguments when it left
   return ok;
@@ -538,7 +541,7 @@ SQ_ALWAYS_INLINE bool SQVM::IsPlainCall(SQClosure* closure, SQInteger nargs) con
 }
 
 SQ_ALWAYS_INLINE const SQInstruction* SQVM::EnterPlainCall(SQClosure* closure, SQInteger target, SQInteger nargs,
-                                                           SQInteger stackbase) {
+                                                           SQInteger stackbase, bool root) {
   SQFunctionProto* func = closure->Proto();
   const SQInteger newtop = stackbase + func->_stacksize;
   if (!SQ_LIKELY(IsPlainCall(closure, nargs) && _callsstacksize < static_cast<SQInteger>(_callsstack.size()) &&
@@ -548,7 +551,7 @@ SQ_ALWAYS_INLINE const SQInstruction* SQVM::EnterPlainCall(SQClosure* closure, S
   n->_prevstkbase = _stackbase;
   n->_prevtop = _top;
   n->_target = target;
-  n->_root = false;
+  n->_root = root;
   n->_generator = nullptr;
   n->_etraps = 0;
   // The closure sits in a register of the caller below the new frame, which nothing changes
@@ -558,6 +561,7 @@ SQ_ALWAYS_INLINE const SQInstruction* SQVM::EnterPlainCall(SQClosure* closure, S
   n->_closure._unVal.raw = 0;
   n->_closure._unVal.pClosure = closure;
   n->_borrowed = true;
+  n->_plainret = !root && target != -1 && _stackbase + target < stackbase;
   n->_literals = func->_literals.data();
   const SQInstruction* start = func->_instructions.data();
   n->_ip = start;
@@ -576,6 +580,7 @@ SQ_ALWAYS_INLINE void SQVM::ReuseFrame(SQClosure* closure, SQInteger nparams, SQ
   const SQInteger oldtop = _top;
   for (SQInteger i = _stackbase + nparams; i < oldtop; ++i) _stack[static_cast<SQUnsignedInteger>(i)].Null();
   EnterFrame(_stackbase, _stackbase + closure->Proto()->_stacksize, true);
+  ci->_plainret = false;
   ci->DropClosure();
   ci->_closure = std::move(keep);
 }
@@ -717,20 +722,20 @@ bool SQVM::Execute(SQObjectPtr& closure, SQInteger nargs, SQInteger stackbase, S
           LeaveFrame();
           return true;
         }
-        ci->_root = true;
+        ci->SetRoot(true);
         break;
       }
       case ET_RESUME_GENERATOR: {
         SQGenerator* gen = _generator(closure);
         gen->Resume(this, outres);
-        ci->_root = true;
+        ci->SetRoot(true);
         traps += ci->_etraps;
         break;
       }
       case ET_RESUME_VM:
       case ET_RESUME_THROW_VM:
         traps = _suspended_traps;
-        ci->_root = _suspended_root;
+        ci->SetRoot(_suspended_root);
         _suspended = false;
         if (et == ET_RESUME_THROW_VM) throw SQVMError();
         break;
@@ -1237,21 +1242,12 @@ dispatch:
     NEXT_FAST();
   }
   OPCODE_PURE(RETURN) {
-    if (SQ_LIKELY(!ci->_generator && type(_debughook) == OT_NULL && !HasOpenOuters(_stackbase))) {
-      if (__builtin_expect(ci->_root, 0)) {
-        // the end of a call from native code: the value goes to the caller's result
-        SQObjectPtr val;
-        if (A0 != kNoTarget) val = std::move(STK(A1));
-        LeaveOuterlessFrame();
-        outres = std::move(val);
-        return true;
-      }
-      // a plain return into a script caller, no outer open on this frame: a value for a
-      // caller's register below this frame goes there first, then the frame is released
-      const SQInteger target = ci->_target;
-      const SQInteger dest = ci->_prevstkbase + target;
-      if (SQ_LIKELY(target != -1 && dest < _stackbase)) {
-        SQObjectPtr& slot = _stack[static_cast<SQUnsignedInteger>(dest)];
+    if (SQ_LIKELY(type(_debughook) == OT_NULL && !HasOpenOuters(_stackbase))) {
+      if (SQ_LIKELY(ci->_plainret)) {
+        // a plain return into a script caller's register below this frame, no outer open on
+        // it: the value goes there first, then the frame is released
+        SQCallInfo* const leaving = ci;
+        SQObjectPtr& slot = _stack[static_cast<SQUnsignedInteger>(leaving->_prevstkbase + leaving->_target)];
         // the old value may be the closure this frame borrows: it goes once the frame is left
         const SQObject old = slot;
         if (A0 != kNoTarget) {
@@ -1265,12 +1261,13 @@ dispatch:
           slot._type = OT_NULL;
           slot._unVal.raw = 0;
         }
-        // the frame goes (a frame entered from a script lies above its caller's)
+        // the frame goes (a frame entered from a script lies above its caller's); its borrowed
+        // closure is dropped without a count (the flags are set anew when the entry is reused)
         const SQInteger last_top = _top;
         const SQInteger last_stackbase = _stackbase;
-        SQCallInfo* const leaving = ci;
         --_callsstacksize;
-        leaving->DropClosure();
+        leaving->_closure._type = OT_NULL;
+        leaving->_closure._unVal.raw = 0;
         _stackbase = leaving->_prevstkbase;
         _top = leaving->_prevtop;
         ci = leaving - 1;
@@ -1279,15 +1276,24 @@ dispatch:
         // (the release may have run a hook that used the VM: the caller's frame is read anew)
         RELOAD();
         NEXT_FAST();
-      } else {
+      }
+      if (!ci->_generator) {
         SQObjectPtr val;
         if (A0 != kNoTarget) val = std::move(STK(A1));
+        if (__builtin_expect(ci->_root, 0)) {
+          // the end of a call from native code: the value goes to the caller's result
+          LeaveOuterlessFrame();
+          outres = std::move(val);
+          return true;
+        }
+        const SQInteger target = ci->_target;
+        const SQInteger dest = ci->_prevstkbase + target;
         LeaveOuterlessFrame();
         if (target != -1) _stack[static_cast<SQUnsignedInteger>(dest)] = std::move(val);
+        // (the release may have run a hook that used the VM: the caller's frame is read anew)
+        RELOAD();
+        NEXT();
       }
-      // (the release may have run a hook that used the VM: the caller's frame is read anew)
-      RELOAD();
-      NEXT();
     }
     SAVE_IP();
     if (ci->_generator) ci->_generator->Kill();

@@ -69,7 +69,9 @@ struct SQVM : public SQCollectable {
   bool StartCall(SQClosure* closure, SQInteger target, SQInteger nargs, SQInteger stackbase, bool tailcall);
   // Enters a call that needs no argument adjustment, environment, hook or growth and returns
   // the callee's first instruction; null (nothing done) otherwise.
-  const SQInstruction* EnterPlainCall(SQClosure* closure, SQInteger target, SQInteger nargs, SQInteger stackbase);
+  // root: the frame is a call from native code (its return ends the loop that runs it).
+  const SQInstruction* EnterPlainCall(SQClosure* closure, SQInteger target, SQInteger nargs, SQInteger stackbase,
+                                      bool root = false);
   // True when a call of closure with nargs arguments needs no adjustment, environment or hook.
   bool IsPlainCall(SQClosure* closure, SQInteger nargs) const;
   // The same for a tail call, which reuses the running frame.

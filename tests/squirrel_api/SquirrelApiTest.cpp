@@ -218,35 +218,52 @@ SQInteger MakeHooked(HSQUIRRELVM v) {
 
 TEST_F(SquirrelApi, ReturningFrameReleasesEveryRegisterTopDown) {
     // Frames of several sizes (the release tests registers in groups), each register holding
-    // its own object; the hooks either only log or also run script calls that grow the stack.
+    // its own object, entered in each way a script calls a function; the hooks either only log
+    // or also run script calls that grow the stack.
     g_hookVm = v;
     Register("hooked", MakeHooked, 2, ".i");
-    ASSERT_EQ(Run("function deep(n) { return n == 0 ? 0 : 1 + deep(n - 1); }"), SQ_OK);
+    ASSERT_EQ(Run("function deep(n) { return n == 0 ? 0 : 1 + deep(n - 1); }\n"
+                  "function via() { return frame(); }\n"
+                  "function dropping() { frame(); return 1; }"),
+              SQ_OK);
     sq_pop(v, 1);
-    for (bool recurse : {false, true}) {
-        for (int n : {1, 2, 3, 4, 5, 7, 8, 9, 12, 15, 16, 17, 24}) {
-            std::string body;
-            for (int i = 0; i < n; ++i)
-                body += "local u" + std::to_string(i) + " = hooked(" + std::to_string(i) + ");\n";
-            g_releasedIds.clear();
-            g_hookRecurses = recurse;
-            ASSERT_EQ(Run("function frame() {\n" + body + "return 1;\n}\nreturn frame() + deep(3);"), SQ_OK)
-                << n;
-            SQInteger r = 0;
-            sq_getinteger(v, -1, &r);
-            sq_pop(v, 1);
-            EXPECT_EQ(r, 4) << n;
-            std::vector<int> expected;
-            for (int i = n - 1; i >= 0; --i) expected.push_back(i);
-            // a hook's own calls reuse the stack above the caller's frame, which may release the
-            // objects there first: then only each release once counts
-            std::vector<int> got = g_releasedIds;
-            if (recurse) {
-                std::sort(got.begin(), got.end(), std::greater<int>());
+    struct Form {
+        const char* head;  // the function's head
+        const char* call;  // the expression that calls it
+    };
+    const Form forms[] = {
+        {"function frame()", "frame()"},        {"function frame(k = 0)", "frame()"},
+        {"function frame(...)", "frame(5, 6)"}, {"function frame()", "via()"},
+        {"function frame()", "dropping()"},     {"function frame()", "[0].map(@(a) frame())[0]"},
+    };
+    for (const Form& form : forms)
+        for (bool recurse : {false, true}) {
+            for (int n : {1, 2, 3, 4, 5, 7, 8, 9, 12, 15, 16, 17, 24}) {
+                std::string body;
+                for (int i = 0; i < n; ++i)
+                    body += "local u" + std::to_string(i) + " = hooked(" + std::to_string(i) + ");\n";
+                g_releasedIds.clear();
+                g_hookRecurses = recurse;
+                ASSERT_EQ(Run(std::string(form.head) + " {\n" + body + "return 1;\n}\nreturn " + form.call +
+                              " + deep(3);"),
+                          SQ_OK)
+                    << n << " " << form.call;
+                SQInteger r = 0;
+                sq_getinteger(v, -1, &r);
+                sq_pop(v, 1);
+                EXPECT_EQ(r, 4) << n << " " << form.call;
+                std::vector<int> expected;
+                for (int i = n - 1; i >= 0; --i) expected.push_back(i);
+                // a hook's own calls reuse the stack above the caller's frame, which may release the
+                // objects there first: then only each release once counts
+                std::vector<int> got = g_releasedIds;
+                if (recurse) {
+                    std::sort(got.begin(), got.end(), std::greater<int>());
+                }
+                EXPECT_EQ(got, expected)
+                    << n << " " << form.call << (recurse ? " with hooks that call the VM" : "");
             }
-            EXPECT_EQ(got, expected) << n << (recurse ? " with hooks that call the VM" : "");
         }
-    }
     g_hookRecurses = false;
 }
 
