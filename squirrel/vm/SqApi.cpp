@@ -286,6 +286,7 @@ SQRESULT sq_bindenv(HSQUIRRELVM v, SQInteger idx) {
     SQClosure* c = _closure(o)->Clone();
     ret = SQObjectPtr(c);
     c->_env = w;
+    c->_plainargs = -1;
   } else {
     SQNativeClosure* c = _nativeclosure(o)->Clone();
     ret = SQObjectPtr(c);

@@ -44,6 +44,7 @@ SQClosure* SQClosure::Create(SQSharedState* ss, SQFunctionProto* func) {
   c->_function = SQObjectPtr(func);
   c->_outervalues.resize(func->_outervalues.size());
   c->_defaultparams.resize(func->_defaultparams.size());
+  c->_plainargs = func->_plainargs;
   c->AddToChain(ss);
   return c;
 }
@@ -77,6 +78,7 @@ SQClosure* SQClosure::Clone() {
   c->_outervalues = _outervalues;
   c->_defaultparams = _defaultparams;
   c->_env = _env;
+  c->_plainargs = _plainargs;
   c->_base = _base;
   if (_base) ++_base->_uiRef;
   return c;

@@ -70,6 +70,8 @@ struct SQClosure : public SQCollectable {
   SQObjectPtrVec _defaultparams;
   SQObjectPtr _env;          // weak reference set by bindenv
   SQClass* _base = nullptr;  // base class for `base` in methods
+  // The argument count of a plain call (the prototype's, -1 once an environment is bound).
+  SQInteger _plainargs = -1;
 
   static SQClosure* Create(SQSharedState* ss, SQFunctionProto* func);
   ~SQClosure() override;

@@ -537,7 +537,7 @@ inline SQInteger IntMul(SQInteger a, SQInteger b) {
 }  // namespace
 
 SQ_ALWAYS_INLINE bool SQVM::IsPlainCall(SQClosure* closure, SQInteger nargs) const {
-  return closure->Proto()->_plainargs == nargs && type(closure->_env) != OT_WEAKREF && type(_debughook) == OT_NULL;
+  return closure->_plainargs == nargs && type(_debughook) == OT_NULL;
 }
 
 SQ_ALWAYS_INLINE const SQInstruction* SQVM::EnterPlainCall(SQClosure* closure, SQInteger target, SQInteger nargs,
