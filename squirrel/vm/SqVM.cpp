@@ -185,9 +185,17 @@ SQ_ALWAYS_INLINE void SQVM::ReleaseSlotsDown(SQInteger top, SQInteger floor) {
   }
 }
 
+namespace {
+// SqReleaseObject in tail position for ReleaseFrameSlots: true (code may have run).
+__attribute__((noinline)) bool ReleaseDeadObject(SQRefCounted* r) {
+  SqReleaseObject(r);
+  return true;
+}
+}  // namespace
+
 // Out of the interpreter loop: inlined there, it left the registers of the loop's hot paths to
 // the stack. It calls nothing but in tail position, so it saves no registers of its own.
-__attribute__((noinline)) void SQVM::ReleaseFrameSlots(SQObjectPtr* b, SQObjectPtr* t, SQObject last) {
+__attribute__((noinline)) bool SQVM::ReleaseFrameSlots(SQObjectPtr* b, SQObjectPtr* t, SQObject last) {
   // The whole frame releases what it holds, its arguments included (they are dead
   // temporaries of the caller), so objects go when the script drops them, from the top down;
   // plain values may stay (every register is written before it is read). Mostly only the
@@ -220,13 +228,14 @@ __attribute__((noinline)) void SQVM::ReleaseFrameSlots(SQObjectPtr* b, SQObjectP
     }
   }
   if (ISREFCOUNTED(last._type) && --last._unVal.pRefCounted->_uiRef == 0)
-    return SqReleaseObject(last._unVal.pRefCounted);
+    return ReleaseDeadObject(last._unVal.pRefCounted);
+  return false;
 }
 
 // ReleaseFrameSlots one slot at a time: destroys dead (an object a slot above top held, or none),
 // then releases slots top down to floor and last. A release hook may use the VM (and grow its
 // stack): the stack is re-read after each object that dies.
-__attribute__((noinline)) void SQVM::ReleaseSlotsFrom(SQRefCounted* dead, SQInteger top, SQInteger floor,
+__attribute__((noinline)) bool SQVM::ReleaseSlotsFrom(SQRefCounted* dead, SQInteger top, SQInteger floor,
                                                       SQObject last) {
   if (dead) SqReleaseObject(dead);
   for (SQInteger i = top; i >= floor; --i) {
@@ -239,6 +248,7 @@ __attribute__((noinline)) void SQVM::ReleaseSlotsFrom(SQRefCounted* dead, SQInte
     }
   }
   SqReleaseRaw(last._type, last._unVal);
+  return true;
 }
 
 void SQVM::FindOuter(SQObjectPtr& target, SQInteger stackidx) {
@@ -1270,11 +1280,16 @@ dispatch:
         leaving->_closure._unVal.raw = 0;
         _stackbase = leaving->_prevstkbase;
         _top = leaving->_prevtop;
-        ci = leaving - 1;
+        SQCallInfo* const caller = leaving - 1;
+        ci = caller;
         SQObjectPtr* const slots = _stack.data();
-        ReleaseFrameSlots(slots + (last_stackbase < _top ? last_stackbase : _top), slots + last_top, old);
-        // (the release may have run a hook that used the VM: the caller's frame is read anew)
-        RELOAD();
+        // the caller's frame is read before the release: it holds unless an object died
+        stk = slots + _stackbase;
+        ip = caller->_ip;
+        lits = caller->_literals;
+        if (__builtin_expect(
+                ReleaseFrameSlots(slots + (last_stackbase < _top ? last_stackbase : _top), slots + last_top, old), 0))
+          RELOAD();  // (a release hook may have used the VM)
         NEXT_FAST();
       }
       if (!ci->_generator) {
