@@ -195,7 +195,7 @@ __attribute__((noinline)) bool ReleaseDeadObject(SQRefCounted* r) {
 
 // Out of the interpreter loop: inlined there, it left the registers of the loop's hot paths to
 // the stack. It calls nothing but in tail position, so it saves no registers of its own.
-__attribute__((noinline)) bool SQVM::ReleaseFrameSlots(SQObjectPtr* b, SQObjectPtr* t, SQObject last) {
+__attribute__((noinline)) bool SQVM::ReleaseFrameSlots(SQObject last, SQObjectPtr* b, SQObjectPtr* t) {
   // The whole frame releases what it holds, its arguments included (they are dead
   // temporaries of the caller), so objects go when the script drops them, from the top down;
   // plain values may stay (every register is written before it is read). Mostly only the
@@ -216,7 +216,7 @@ __attribute__((noinline)) bool SQVM::ReleaseFrameSlots(SQObjectPtr* b, SQObjectP
     } else {
       for (; p > b; --p) types |= p->_type;
     }
-    if (types & SQOBJECT_REF_COUNTED) return ReleaseSlotsFrom(nullptr, t - _stack.data(), b - _stack.data(), last);
+    if (types & SQOBJECT_REF_COUNTED) return ReleaseSlotsFrom(last, nullptr, t - _stack.data(), b - _stack.data());
   }
   if (t >= b && ISREFCOUNTED(b->_type)) {
     SQRefCounted* r = b->_unVal.pRefCounted;
@@ -224,7 +224,7 @@ __attribute__((noinline)) bool SQVM::ReleaseFrameSlots(SQObjectPtr* b, SQObjectP
     b->_unVal.raw = 0;
     if (--r->_uiRef == 0) {
       const SQInteger floor = b - _stack.data();
-      return ReleaseSlotsFrom(r, floor - 1, floor, last);
+      return ReleaseSlotsFrom(last, r, floor - 1, floor);
     }
   }
   if (ISREFCOUNTED(last._type) && --last._unVal.pRefCounted->_uiRef == 0)
@@ -235,8 +235,8 @@ __attribute__((noinline)) bool SQVM::ReleaseFrameSlots(SQObjectPtr* b, SQObjectP
 // ReleaseFrameSlots one slot at a time: destroys dead (an object a slot above top held, or none),
 // then releases slots top down to floor and last. A release hook may use the VM (and grow its
 // stack): the stack is re-read after each object that dies.
-__attribute__((noinline)) bool SQVM::ReleaseSlotsFrom(SQRefCounted* dead, SQInteger top, SQInteger floor,
-                                                      SQObject last) {
+__attribute__((noinline)) bool SQVM::ReleaseSlotsFrom(SQObject last, SQRefCounted* dead, SQInteger top,
+                                                      SQInteger floor) {
   if (dead) SqReleaseObject(dead);
   for (SQInteger i = top; i >= floor; --i) {
     SQObjectPtr& o = _stack[static_cast<SQUnsignedInteger>(i)];
@@ -1288,7 +1288,7 @@ dispatch:
         ip = caller->_ip;
         lits = caller->_literals;
         if (__builtin_expect(
-                ReleaseFrameSlots(slots + (last_stackbase < _top ? last_stackbase : _top), slots + last_top, old), 0))
+                ReleaseFrameSlots(old, slots + (last_stackbase < _top ? last_stackbase : _top), slots + last_top), 0))
           RELOAD();  // (a release hook may have used the VM)
         NEXT_FAST();
       }

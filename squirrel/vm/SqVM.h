@@ -132,10 +132,10 @@ struct SQVM : public SQCollectable {
   void ReleaseSlotsDown(SQInteger top, SQInteger floor);
   // The same for the stack slots *b .. *t, out of the interpreter loop, then last (a value moved
   // out of the stack). False: no object died (no code ran, the VM is as it was).
-  bool ReleaseFrameSlots(SQObjectPtr* b, SQObjectPtr* t, SQObject last);
+  bool ReleaseFrameSlots(SQObject last, SQObjectPtr* b, SQObjectPtr* t);
   // ReleaseFrameSlots one slot at a time, after dead (when not null), the value of the slot
   // above top, lost its last count. True (code may have run).
-  bool ReleaseSlotsFrom(SQRefCounted* dead, SQInteger top, SQInteger floor, SQObject last);
+  bool ReleaseSlotsFrom(SQObject last, SQRefCounted* dead, SQInteger top, SQInteger floor);
   void FindOuter(SQObjectPtr& target, SQInteger stackidx);
   void CloseOuters(SQInteger stackidx);
   // True when an outer is open on a stack slot at or above stackidx.
