@@ -24,7 +24,7 @@
   X(NEWSLOT)     /* R(A1)[R(A2)] <- R(A3); R(A0) = R(A3)                                                */ \
   X(NEWSLOTA)    /* class R(A1): member R(A2) <- R(A3); A0 bit 0: attributes in R(A2 - 1), bit 1: static */ \
   X(DELETE)      /* R(A0) = delete R(A1)[R(A2)]                                                         */ \
-  X(PREPCALL)    /* R(A0) = R(A2)[R(A1)]; R(A3) = R(A2)      (a method and its this)                    */ \
+  X(PREPCALL)    /* R(A0) = R(A2)[R(A1)]; R(A3) = R(A2)      (a method and its this; A3 is A0 + 1)      */ \
   X(PREPCALLK)   /* R(A0) = R(A2)[K(A1)]; R(A3) = R(A2)                                                 */ \
   X(CALL)        /* R(A0) = R(A1)(A3 arguments R(A2) ..., this first)                                   */ \
   X(TAILCALL)    /* as CALL; the callee takes over the running frame                                    */ \

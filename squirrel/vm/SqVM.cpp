@@ -1135,58 +1135,58 @@ dispatch:
   }
   OPCODE_PURE(DELETE) PROTECT(DeleteSlot(HELD(STK(A1)), HELD(STK(A2)), res), TARGET = std::move(res));
 // PREPCALLK and PREPCALL, with the method's name key: R(A0) = R(A2)[key], R(A3) = R(A2).
-#define PREPCALL_OP(keyexpr)                                                                                \
-  {                                                                                                         \
-    const SQObjectPtr& key = (keyexpr);                                                                     \
-    const SQObjectPtr& self = STK(A2);                                                                      \
-    if (type(self) == OT_TABLE && type(key) == OT_STRING) {                                                 \
-      if (SQObjectPtr* p = _table(self)->GetPtrOfString(key)) {                                             \
-        const SQObject& found = SqRealVal(*p);                                                              \
-        SQObjectPtr& thisreg = STK(A3);                                                                     \
-        if (SQ_LIKELY(!((thisreg._type | TARGET._type) & SQOBJECT_REF_COUNTED) && A0 != A3)) {              \
-          /* neither register held a counted value: no release can run while they are written */            \
-          SqAddRefRaw(found._type, found._unVal);                                                           \
-          SqAddRefRaw(self._type, self._unVal);                                                             \
-          static_cast<SQObject&>(thisreg) = self;                                                           \
-          static_cast<SQObject&>(TARGET) = found;                                                           \
-          NEXT_FAST();                                                                                      \
-        }                                                                                                   \
-        if (found._type == TARGET._type && found._unVal.raw == TARGET._unVal.raw && A0 != A2) {             \
-          thisreg = self; /* the register already holds the function */                                     \
-          NEXT_FAST();                                                                                      \
-        }                                                                                                   \
-        SetMethodAndThis(TARGET, thisreg, found, self);                                                     \
-        NEXT();                                                                                             \
-      }                                                                                                     \
-      /* not in the table: the root table or the full lookup (RootSlot leaves keys of other types to it) */ \
-    } else if (type(self) == OT_INSTANCE) {                                                                 \
-      if (const SQObjectPtr* m = _instance(self)->Member(key)) {                                            \
-        SQObjectPtr fn = SqRealVal(*m);                                                                     \
-        STK(A3) = self;                                                                                     \
-        TARGET = std::move(fn);                                                                             \
-        NEXT();                                                                                             \
-      }                                                                                                     \
-    } else if (type(key) == OT_STRING && type(self) != OT_USERDATA && type(self) != OT_CLASS) {             \
-      /* methods of arrays, strings, numbers, functions, generators and threads come from */                \
-      /* their default delegate */                                                                          \
-      if (SQTable* dd = _sharedstate->DefaultDelegate(type(self))) {                                        \
-        if (SQObjectPtr* p = dd->GetPtr(key)) {                                                             \
-          STK(A3) = self;                                                                                   \
-          TARGET = *p;                                                                                      \
-          NEXT_FAST();                                                                                      \
-        }                                                                                                   \
-      }                                                                                                     \
-    }                                                                                                       \
-    if (A2 == 0) {                                                                                          \
-      if (const SQObjectPtr* g = RootSlot(self, key)) {                                                     \
-        SQObjectPtr fn = SqRealVal(*g);                                                                     \
-        STK(A3) = self;                                                                                     \
-        TARGET = std::move(fn);                                                                             \
-        NEXT();                                                                                             \
-      }                                                                                                     \
-    }                                                                                                       \
-    SQObjectPtr s = self; /* this, also when the lookup changes its register */                             \
-    PROTECT(GetOrThrow(s, HELD(key), res, A2 == 0), (STK(A3) = s, TARGET = std::move(res)));                \
+#define PREPCALL_OP(keyexpr)                                                                                 \
+  {                                                                                                          \
+    const SQObjectPtr& key = (keyexpr);                                                                      \
+    const SQObjectPtr& self = STK(A2);                                                                       \
+    if (type(self) == OT_TABLE && type(key) == OT_STRING) {                                                  \
+      if (SQObjectPtr* p = _table(self)->GetPtrOfString(key)) {                                              \
+        const SQObject& found = SqRealVal(*p);                                                               \
+        SQObjectPtr& thisreg = STK(A3);                                                                      \
+        if (SQ_LIKELY(!((thisreg._type | TARGET._type) & SQOBJECT_REF_COUNTED))) {                           \
+          /* neither register (A3 is A0 + 1) held a counted value: no release runs while they are written */ \
+          SqAddRefRaw(found._type, found._unVal);                                                            \
+          SqAddRefRaw(self._type, self._unVal);                                                              \
+          static_cast<SQObject&>(thisreg) = self;                                                            \
+          static_cast<SQObject&>(TARGET) = found;                                                            \
+          NEXT_FAST();                                                                                       \
+        }                                                                                                    \
+        if (found._type == TARGET._type && found._unVal.raw == TARGET._unVal.raw && A0 != A2) {              \
+          thisreg = self; /* the register already holds the function */                                      \
+          NEXT_FAST();                                                                                       \
+        }                                                                                                    \
+        SetMethodAndThis(TARGET, thisreg, found, self);                                                      \
+        NEXT();                                                                                              \
+      }                                                                                                      \
+      /* not in the table: the root table or the full lookup (RootSlot leaves keys of other types to it) */  \
+    } else if (type(self) == OT_INSTANCE) {                                                                  \
+      if (const SQObjectPtr* m = _instance(self)->Member(key)) {                                             \
+        SQObjectPtr fn = SqRealVal(*m);                                                                      \
+        STK(A3) = self;                                                                                      \
+        TARGET = std::move(fn);                                                                              \
+        NEXT();                                                                                              \
+      }                                                                                                      \
+    } else if (type(key) == OT_STRING && type(self) != OT_USERDATA && type(self) != OT_CLASS) {              \
+      /* methods of arrays, strings, numbers, functions, generators and threads come from */                 \
+      /* their default delegate */                                                                           \
+      if (SQTable* dd = _sharedstate->DefaultDelegate(type(self))) {                                         \
+        if (SQObjectPtr* p = dd->GetPtr(key)) {                                                              \
+          STK(A3) = self;                                                                                    \
+          TARGET = *p;                                                                                       \
+          NEXT_FAST();                                                                                       \
+        }                                                                                                    \
+      }                                                                                                      \
+    }                                                                                                        \
+    if (A2 == 0) {                                                                                           \
+      if (const SQObjectPtr* g = RootSlot(self, key)) {                                                      \
+        SQObjectPtr fn = SqRealVal(*g);                                                                      \
+        STK(A3) = self;                                                                                      \
+        TARGET = std::move(fn);                                                                              \
+        NEXT();                                                                                              \
+      }                                                                                                      \
+    }                                                                                                        \
+    SQObjectPtr s = self; /* this, also when the lookup changes its register */                              \
+    PROTECT(GetOrThrow(s, HELD(key), res, A2 == 0), (STK(A3) = s, TARGET = std::move(res)));                 \
   }
   OPCODE_PURE(PREPCALLK) PREPCALL_OP(lits[A1]);
   OPCODE_PURE(PREPCALL) PREPCALL_OP(STK(A1));
