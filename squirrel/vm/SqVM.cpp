@@ -41,7 +41,12 @@ void SQVM::Finalize() {
   _errorhandler.Null();
   _debughook.Null();
   temp_reg.Null();
-  for (SQInteger i = 0; i < _callsstacksize; ++i) _callsstack[static_cast<SQUnsignedInteger>(i)].DropClosure();
+  for (SQInteger i = 0; i < _callsstacksize; ++i) {
+    SQCallInfo& c = _callsstack[static_cast<SQUnsignedInteger>(i)];
+    c.DropClosure();
+    c._generator = nullptr;
+    c._etraps = 0;
+  }
   _callsstacksize = 0;
   ci = nullptr;
   const SQUnsignedInteger n = _stack.size();
@@ -126,8 +131,7 @@ bool SQVM::EnterFrame(SQInteger newbase, SQInteger newtop, bool tailcall) {
     ci->_prevtop = _top;
     ci->_target = -1;
     ci->_root = false;
-    ci->_generator = nullptr;
-    ci->_etraps = 0;
+    // (_generator and _etraps are clear: see PopCallInfo)
     ci->_borrowed = false;
     ci->_plainret = false;
   }
@@ -137,9 +141,14 @@ bool SQVM::EnterFrame(SQInteger newbase, SQInteger newtop, bool tailcall) {
   return true;
 }
 
+// An entry left holds no generator and no traps (EnterPlainCall does not set them; the plain
+// return leaves a frame that never had them: only a resume gives a frame its generator, through
+// EnterFrame, and the compiler pops a frame's traps before each RETURN).
 SQ_ALWAYS_INLINE void SQVM::PopCallInfo() {
   const SQInteger css = --_callsstacksize;
   ci->DropClosure();
+  ci->_generator = nullptr;
+  ci->_etraps = 0;
   _stackbase = ci->_prevstkbase;
   _top = ci->_prevtop;
   ci = css ? &_callsstack[static_cast<SQUnsignedInteger>(css - 1)] : nullptr;
@@ -562,8 +571,7 @@ SQ_ALWAYS_INLINE const SQInstruction* SQVM::EnterPlainCall(SQClosure* closure, S
   n->_prevtop = _top;
   n->_target = target;
   n->_root = root;
-  n->_generator = nullptr;
-  n->_etraps = 0;
+  // (_generator and _etraps are clear in every entry above the running frame: see PopCallInfo)
   // The closure sits in a register of the caller below the new frame, which nothing changes
   // while this frame runs (the call site sees that no outer is open on it), so the frame
   // borrows it instead of counting it.

@@ -20,6 +20,19 @@ local reader = function() { return withouter; };
 function outered(n) { if (n < 2) return withouter(n); return outered(n - 1) + withouter(n); }
 function gen(n) { for (local i = 0; i < n; i++) yield plain(i); }
 function thread_body(n) { local a = plain(n); local b = ::suspend(a); return plain(b) + a; }
+// A frame entered after a generator's frame left (returned, raised, or suspended inside a try) may
+// reuse its call entry: it holds no generator or trap of that frame.
+function counted() { yield 1; yield 2; return 3; }
+function raising() { yield 1; throw "gone"; }
+function trapped() { try { yield 1; yield 2; } catch (e) { yield "lost " + e; } }
+function fails(n) { if (n > 0) return fails(n - 1) + 1; throw "failed"; }
+function after_generator(g) {
+  local s = "";
+  try { foreach (v in g) s += v; } catch (e) { s += " (" + e + ")"; }
+  g = null;
+  try { fails(3); } catch (e) { s += " caught " + e; }
+  return s + " " + tail(5000, 0);
+}
 
 local cases = [
   ["plain", @() plain(15)],
@@ -49,6 +62,14 @@ local cases = [
     local s = "";
     foreach (v in gen(8)) s += v + ",";
     return s;
+  }],
+  ["after a returned generator", @() after_generator(counted())],
+  ["after a raising generator", @() after_generator(raising())],
+  ["after a generator suspended in a try", function() {
+    local g = trapped();
+    local s = "" + resume g;
+    try { fails(2); } catch (e) { s += " caught " + e; }
+    return s + " then " + resume g + " " + tail(5000, 0);
   }],
   ["thread", function() {
     local t = newthread(thread_body);
